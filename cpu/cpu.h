@@ -1,0 +1,93 @@
+// Z80 processor.
+//
+// Models: the Zilog Z80 instruction set (unprefixed, CB, ED, DD, FD, DD CB, FD CB, including the
+// undocumented index halves and SLL), the three interrupt modes, NMI, HALT and the one-instruction
+// EI delay, run against a cycle budget that the console sets per scanline.
+//
+// Deliberately not modelled: the refresh register's per-fetch counting (R moves only on LD A,R),
+// flag bits 5 and 3 beyond DAA, BIT's S and P/V from the tested bit, the MEMPTR register, and bus
+// timing below one instruction. Unrecognized prefixed opcodes are skipped and optionally reported.
+//
+// How it is called: the owner fills CyclePeriod, AutoClearPending and ReportIllegal, calls CpuReset
+// and then CpuRun, which returns when LineTick answers IntQuit. The processor reaches memory, ports
+// and time only through BusRead, BusWrite, PortIn, PortOut and LineTick: plain functions that the
+// program linking this library defines (the console, or a test bus).
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+
+struct CpuState {
+    uint16_t AF, BC, DE, HL;  // first-named register in the high byte
+    uint16_t IX, IY;
+    uint16_t PC, SP;
+    uint16_t AltAF, AltBC, AltDE, AltHL;
+    uint8_t IntFlags;
+    uint8_t I;
+    uint8_t R;
+    int32_t CyclePeriod;  // length of the next budget; set by the owner and by LineTick
+    int32_t CycleCount;   // cycles left in the current budget
+    int32_t SavedCount;   // CycleCount put aside by EI while EiDelay runs
+    uint16_t PendingVector;
+    uint8_t AutoClearPending;
+    uint8_t ReportIllegal;
+    uint32_t InstanceTag;
+};
+
+// The record is shared with code that reaches fields by offset, so its layout is fixed.
+static_assert(offsetof(CpuState, AF) == 0 && offsetof(CpuState, PC) == 12 &&
+              offsetof(CpuState, AltHL) == 22 && offsetof(CpuState, IntFlags) == 24 &&
+              offsetof(CpuState, R) == 26 && offsetof(CpuState, CyclePeriod) == 28 &&
+              offsetof(CpuState, SavedCount) == 36 && offsetof(CpuState, PendingVector) == 40 &&
+              offsetof(CpuState, ReportIllegal) == 43 && offsetof(CpuState, InstanceTag) == 44 &&
+              sizeof(CpuState) == 48,
+              "CpuState layout");
+
+// Register pairs keep their low register in the low byte of a host word; the console refuses to
+// start on a host that stores the high byte first.
+constexpr bool HostStoresLowByteFirst = std::endian::native == std::endian::little;
+
+// IntFlags bits.
+constexpr uint8_t Iff1 = 0x01;
+constexpr uint8_t Im1 = 0x02;
+constexpr uint8_t Im2 = 0x04;
+constexpr uint8_t EiDelay = 0x20;
+constexpr uint8_t Iff2 = 0x40;
+constexpr uint8_t Halted = 0x80;
+
+// Interrupt codes returned by LineTick and offered to CpuInterrupt.
+constexpr uint16_t IntNone = 0xFFFF;
+constexpr uint16_t IntQuit = 0xFFFE;
+constexpr uint16_t NmiVector = 0x0066;
+
+// Flag bits of F.
+constexpr uint8_t FlagS = 0x80;
+constexpr uint8_t FlagZ = 0x40;
+constexpr uint8_t Flag5 = 0x20;
+constexpr uint8_t FlagH = 0x10;
+constexpr uint8_t Flag3 = 0x08;
+constexpr uint8_t FlagPV = 0x04;
+constexpr uint8_t FlagN = 0x02;
+constexpr uint8_t FlagC = 0x01;
+
+void CpuReset(CpuState& cpu);
+uint16_t CpuRun(CpuState& cpu);
+void CpuInterrupt(CpuState& cpu, uint16_t code);
+
+// Machine callbacks: defined by the program that links the processor.
+uint8_t BusRead(uint16_t address);
+void BusWrite(uint16_t address, uint8_t value);
+uint8_t PortIn(uint8_t port);
+void PortOut(uint8_t port, uint8_t value);
+uint16_t LineTick(CpuState& cpu);
+
+// Shared lookup tables.
+extern const uint8_t FlagsSZ[256];
+extern const uint8_t FlagsSZP[256];
+extern const uint16_t DecimalAdjustTable[2048];
+extern const uint8_t CycleTable[256];
+extern const uint8_t CycleTableCB[256];
+extern const uint8_t CycleTableXYCB[256];
+extern const uint8_t CycleTableED[256];
+extern const uint8_t CycleTableXY[256];
