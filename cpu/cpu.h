@@ -14,6 +14,7 @@
 // program linking this library defines (the console, or a test bus).
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -83,11 +84,11 @@ void PortOut(uint8_t port, uint8_t value);
 uint16_t LineTick(CpuState& cpu);
 
 // Shared lookup tables.
-extern const uint8_t FlagsSZ[256];
-extern const uint8_t FlagsSZP[256];
-extern const uint16_t DecimalAdjustTable[2048];
-extern const uint8_t CycleTable[256];
-extern const uint8_t CycleTableCB[256];
-extern const uint8_t CycleTableXYCB[256];
-extern const uint8_t CycleTableED[256];
-extern const uint8_t CycleTableXY[256];
+extern const std::array<uint8_t, 256> FlagsSZ;             // S and Z of a result
+extern const std::array<uint8_t, 256> FlagsSZP;            // S, Z and even parity of a result
+extern const std::array<uint16_t, 2048> DecimalAdjustTable; // DAA: A << 8 | F, by A + 256C + 512H + 1024N
+extern const std::array<uint8_t, 256> CycleTable;          // unprefixed opcodes, charged at fetch
+extern const std::array<uint8_t, 256> CycleTableCB;        // CB opcodes, prefix included
+extern const std::array<uint8_t, 256> CycleTableXYCB;      // DD CB / FD CB opcodes, whole instruction
+extern const std::array<uint8_t, 256> CycleTableED;        // ED opcodes, prefix included
+extern const std::array<uint8_t, 256> CycleTableXY;        // DD / FD opcodes, prefix included

@@ -1,0 +1,86 @@
+// A frame's sound work (chip writes, the flush, the render, silence) allocates nothing.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "sound.h"
+
+namespace {
+size_t Allocations = 0;
+}  // namespace
+
+// Every allocation of this program passes here, so the count covers the code under test.
+void* operator new(std::size_t size)
+{
+    ++Allocations;
+    if (void* p = std::malloc(size == 0 ? 1 : size)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+namespace {
+
+TEST(FrameAllocation, WritesFlushRenderAndSilenceAllocateNothing)
+{
+    const int32_t savedMaster = MasterVolume;
+    MasterVolume = 1;
+    std::vector<uint8_t> buffer(768, 0);
+    SynthInit(22050, static_cast<uint32_t>(buffer.size()), buffer.data());
+    PsgState psg{};
+    PsgReset(psg, SynthSetChannel);
+    PsgSync(psg, PsgModeSynchronous);
+
+    const size_t before = Allocations;
+    for (int frame = 0; frame < 60; ++frame) {
+        const uint8_t low = static_cast<uint8_t>(frame & 0x0F);
+        for (uint8_t latch : {uint8_t{0x80}, uint8_t{0xA0}, uint8_t{0xC0}}) {
+            PsgWrite(psg, static_cast<uint8_t>(latch | low));
+            PsgWrite(psg, static_cast<uint8_t>(frame + 1));
+        }
+        PsgWrite(psg, static_cast<uint8_t>(0x90 | low));
+        PsgWrite(psg, static_cast<uint8_t>(0xB0 | low));
+        PsgWrite(psg, static_cast<uint8_t>(0xD0 | low));
+        PsgWrite(psg, static_cast<uint8_t>(0xF0 | low));
+        PsgWrite(psg, static_cast<uint8_t>(0xE0 | (frame & 3)));
+        PsgSync(psg, PsgFlushOnly);
+        SynthRender();
+    }
+    int sounding = 0;
+    for (uint8_t s : buffer) {
+        sounding += s != SampleCentre;
+    }
+    SoundSilence();
+    const size_t after = Allocations;
+
+    EXPECT_EQ(after, before);
+    // The frames reached the synthesizer, and the silence replaced them.
+    EXPECT_GT(sounding, 0);
+    EXPECT_EQ(buffer[0], SampleCentre);
+
+    // The counter does see allocations.
+    {
+        std::vector<int> probe(4);
+        EXPECT_GT(Allocations, after);
+    }
+
+    SynthStop();
+    Synth.Buffer = nullptr;
+    MasterVolume = savedMaster;
+}
+
+}  // namespace
