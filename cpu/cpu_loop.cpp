@@ -154,7 +154,11 @@ inline void ExecBase(CpuState& c, uint8_t op) {
         SetAF(c, static_cast<uint8_t>((a << 1) | CarryOf(c)), static_cast<uint8_t>((F(c) & KeepSZ53PV) | (a >> 7)));
         break;
     }
-    case 0x18: JumpRelative(c, true); break;                               // JR e
+    case 0x18: {                                                           // JR e
+        auto d = static_cast<int8_t>(FetchByte(c));
+        c.PC = static_cast<uint16_t>(c.PC + d);
+        break;
+    }
     case 0x19: c.HL = Add16(c, c.HL, c.DE); break;                         // ADD HL,DE
     case 0x1A: SetA(c, BusRead(c.DE)); break;                              // LD A,(DE)
     case 0x1B: --c.DE; break;                                              // DEC DE

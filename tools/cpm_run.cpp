@@ -39,13 +39,19 @@ CpuState Cpu;
 
 uint64_t CyclesDone;       // cycles of the budgets already finished
 uint64_t MaxCycles;        // 0: no limit
-bool Finished;             // the program jumped to 0x0000
 std::string Failure;       // non-empty: the run stops with this error
 
 std::string Output;        // buffered until the end of each budget
 bool LineOpen;             // the program's last line has no newline yet
 
-void StopNow() { Cpu.CycleCount = 0; }  // the budget ends after the current instruction
+bool Stopped;              // the run ends at this budget's end; its cycles are counted
+
+// Ends the budget after the current instruction, counting exactly the cycles spent so far.
+void StopNow() {
+    CyclesDone += static_cast<uint64_t>(Cpu.CyclePeriod - Cpu.CycleCount);
+    Stopped = true;
+    Cpu.CycleCount = 0;
+}
 
 void FlushOutput() {
     if (Output.empty()) return;
@@ -103,15 +109,14 @@ void PortOut(uint8_t port, uint8_t) {
     if (port == BdosPort && Cpu.PC == BdosEntry + 2) {
         Bdos();
     } else if (port == WarmBootPort && Cpu.PC == WarmBoot + 2) {
-        Finished = true;
-        StopNow();
+        StopNow();  // the program jumped to 0x0000
     }
 }
 
 uint16_t LineTick(CpuState& cpu) {
-    CyclesDone += static_cast<uint64_t>(cpu.CyclePeriod - cpu.CycleCount);
     FlushOutput();
-    if (Finished || !Failure.empty()) return IntQuit;
+    if (Stopped) return IntQuit;
+    CyclesDone += static_cast<uint64_t>(cpu.CyclePeriod - cpu.CycleCount);
     if (MaxCycles != 0) {
         if (CyclesDone >= MaxCycles) {
             Failure = "stopped after " + std::to_string(CyclesDone) + " cycles (--max-cycles " +

@@ -70,6 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
         InstructionCase{"InLeavesFlags", {0xDB, 0x10}, {0x12D7, 0, 0, 0}, {0xFFD7, 0, 0, 0}, 2, 11},
         InstructionCase{"DjnzNotTaken", {0x10, 0x10}, {0, 0x0100, 0, 0}, {0, 0x0000, 0, 0}, 2, 8},
         InstructionCase{"DjnzTaken", {0x10, 0x10}, {0, 0x0500, 0, 0}, {0, 0x0400, 0, 0}, 0x12, 13},
+        InstructionCase{"JrAlwaysTwelve", {0x18, 0xFE}, {0, 0, 0, 0}, {0, 0, 0, 0}, 0, 12},
         InstructionCase{"JrNzNotTaken", {0x20, 0x10}, {0x0040, 0, 0, 0}, {0x0040, 0, 0, 0}, 2, 7},
         InstructionCase{"JrNzTaken", {0x20, 0xFE}, {0x0000, 0, 0, 0}, {0x0000, 0, 0, 0}, 0, 12},
         InstructionCase{"JpCcAlwaysTen", {0xCA, 0x34, 0x12}, {0x0000, 0, 0, 0}, {0x0000, 0, 0, 0}, 3, 10},
