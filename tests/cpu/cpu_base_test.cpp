@@ -1,6 +1,8 @@
 // Unprefixed instructions: flag results, cycle counts, and the order of bus and port calls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "test_bus.h"
 
 namespace {
@@ -144,6 +146,35 @@ TEST_F(UnprefixedBus, AddressesWrapAtSixteenBits) {
     Step(cpu);
     EXPECT_EQ(cpu.AF >> 8, 0x77);
     EXPECT_EQ(cpu.PC, 0x0001);
+}
+
+// Every unprefixed opcode costs its table entry, plus the taken extra for the conditional ones
+// and nothing else: run each with all flags clear and all set, one condition holds in one run.
+TEST_F(UnprefixedBus, EachOpcodeCostsItsTableEntry) {
+    auto extraWhenTaken = [](int op) {
+        if (op == 0x10 || op == 0x20 || op == 0x28 || op == 0x30 || op == 0x38) return 5;  // DJNZ, JR cc
+        if ((op & 0xC7) == 0xC4) return 7;                                                  // CALL cc
+        if ((op & 0xC7) == 0xC0) return 6;                                                  // RET cc
+        return 0;
+    };
+    for (int op = 0; op < 256; ++op) {
+        if (op == 0xCB || op == 0xDD || op == 0xED || op == 0xFD || op == 0x76) continue;
+        int costs[2];
+        for (int run = 0; run < 2; ++run) {
+            ResetBus();
+            Bus.memory[0x0100] = static_cast<uint8_t>(op);
+            CpuState cpu = MakeCpu();
+            cpu.PC = 0x0100;
+            cpu.SP = 0x8000;
+            cpu.AF = run ? 0x00FF : 0x0000;
+            cpu.BC = run ? 0x0200 : 0x0100;  // DJNZ taken only in the second run
+            costs[run] = Step(cpu);
+        }
+        int extra = extraWhenTaken(op);
+        int base = CycleTable[op];
+        EXPECT_EQ(std::min(costs[0], costs[1]), base) << std::hex << "opcode " << op;
+        EXPECT_EQ(std::max(costs[0], costs[1]), base + extra) << std::hex << "opcode " << op;
+    }
 }
 
 TEST(FlagTables, SignZeroAndParity) {

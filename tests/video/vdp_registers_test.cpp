@@ -1,0 +1,169 @@
+// Register writes: mode selection, table positions per mode, stored values and colours.
+#include <string>
+#include <utility>
+
+#include "video_fixture.h"
+
+namespace {
+
+using Writes = std::vector<std::pair<int, uint8_t>>;
+
+struct ModeCase {
+    std::string name;
+    Writes writes;  // after power-on (text mode)
+    uint8_t mode;
+};
+
+class ModeSelection : public VideoTest, public ::testing::WithParamInterface<ModeCase> {};
+
+TEST_P(ModeSelection, PicksModeFromRegistersZeroAndOne)
+{
+    for (const auto& [reg, value] : GetParam().writes) {
+        WriteRegister(reg, value);
+    }
+    EXPECT_EQ(ScrMODE, GetParam().mode);
+    EXPECT_EQ(ScreenModeTable[ScrMODE].Refresh, ScreenModeTable[GetParam().mode].Refresh);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bits, ModeSelection,
+    ::testing::Values(
+        ModeCase{"PowerOnIsText", {}, ModeText},
+        ModeCase{"NoModeBitIsGraphics1", {{1, 0x00}, {0, 0x00}}, ModeGraphics1},
+        ModeCase{"M3IsGraphics2", {{1, 0x00}, {0, 0x02}}, ModeGraphics2},
+        ModeCase{"M2IsMulticolour", {{0, 0x00}, {1, 0x08}}, ModeMulticolour},
+        ModeCase{"M1IsText", {{1, 0x00}, {1, 0x10}}, ModeText},
+        ModeCase{"OtherRegister1BitsIgnored", {{1, 0xE7}}, ModeGraphics1},
+        ModeCase{"OtherRegister0BitsIgnored", {{1, 0x00}, {0, 0xF3}}, ModeGraphics2},
+        ModeCase{"M1WithM2KeepsMode", {{1, 0x00}, {0, 0x02}, {1, 0x18}}, ModeGraphics2},
+        ModeCase{"Register0Bit2KeepsMode", {{1, 0x00}, {0, 0x04}}, ModeGraphics1},
+        ModeCase{"Register0Bit3KeepsMode", {{1, 0x08}, {0, 0x08}}, ModeMulticolour},
+        ModeCase{"M3WithM2KeepsMode", {{1, 0x00}, {0, 0x02}, {1, 0x08}}, ModeGraphics2},
+        ModeCase{"M3WithM1KeepsText", {{0, 0x02}}, ModeText}),
+    [](const ::testing::TestParamInfo<ModeCase>& p) { return p.param.name; });
+
+struct PositionCase {
+    std::string name;
+    Writes writes;  // after power-on (text mode)
+    const uint32_t* position;
+    uint32_t expected;
+};
+
+class TablePositions : public VideoTest, public ::testing::WithParamInterface<PositionCase> {};
+
+TEST_P(TablePositions, AreMaskedPerMode)
+{
+    for (const auto& [reg, value] : GetParam().writes) {
+        WriteRegister(reg, value);
+    }
+    EXPECT_EQ(*GetParam().position, GetParam().expected);
+}
+
+const Writes Graphics1 = {{1, 0x00}, {0, 0x00}};
+const Writes Graphics2 = {{1, 0x00}, {0, 0x02}};
+const Writes Multicolour = {{0, 0x00}, {1, 0x08}};
+
+Writes Then(Writes mode, int reg, uint8_t value)
+{
+    mode.emplace_back(reg, value);
+    return mode;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Masks, TablePositions,
+    ::testing::Values(
+        PositionCase{"Graphics2ColourTableTopBitOnly", Then(Graphics2, 3, 0xFF), &ColTab, 0x2000},
+        PositionCase{"Graphics2ColourTableLowBitsIgnored", Then(Graphics2, 3, 0x7F), &ColTab, 0x0000},
+        PositionCase{"Graphics2PatternsLowBitsIgnored", Then(Graphics2, 4, 0x03), &ChrGen, 0x0000},
+        PositionCase{"Graphics2PatternsUpperHalf", Then(Graphics2, 4, 0x07), &ChrGen, 0x2000},
+        PositionCase{"Graphics1ColourTable", Then(Graphics1, 3, 0xFF), &ColTab, 0x3FC0},
+        PositionCase{"Graphics1Patterns", Then(Graphics1, 4, 0x03), &ChrGen, 0x1800},
+        PositionCase{"Graphics1PatternsPastVideoRam", Then(Graphics1, 4, 0xFF), &ChrGen, 0x1F800},
+        PositionCase{"Graphics1SpriteAttributes", Then(Graphics1, 5, 0x36), &SprTab, 0x1B00},
+        PositionCase{"Graphics1SpriteAttributesPastVideoRam", Then(Graphics1, 5, 0xFF), &SprTab, 0x7F80},
+        PositionCase{"NameTableMask", Then(Graphics1, 2, 0xFF), &ChrTab, 0x1FC00},
+        PositionCase{"NameTable", Then(Graphics2, 2, 0x0E), &ChrTab, 0x3800},
+        PositionCase{"TextHasNoColourTable", {{3, 0xFF}}, &ColTab, 0},
+        PositionCase{"TextHasNoSpriteTable", {{5, 0xFF}}, &SprTab, 0},
+        PositionCase{"TextPatterns", {{4, 0x01}}, &ChrGen, 0x0800},
+        PositionCase{"TextNameTable", {{2, 0x0F}}, &ChrTab, 0x3C00},
+        PositionCase{"MulticolourHasNoColourTable", Then(Multicolour, 3, 0xFF), &ColTab, 0},
+        PositionCase{"MulticolourSpriteAttributes", Then(Multicolour, 5, 0x7F), &SprTab, 0x3F80},
+        PositionCase{"SpritePatterns", {{6, 0x07}}, &SprGen, 0x3800},
+        PositionCase{"SpritePatternsHighBitsIgnored", {{6, 0xC7}}, &SprGen, 0x3800},
+        PositionCase{"SpritePatternsPastVideoRam", Then(Graphics2, 6, 0x3F), &SprGen, 0x1F800}),
+    [](const ::testing::TestParamInfo<PositionCase>& p) { return p.param.name; });
+
+// Leaving text mode applies the new masks to registers written while text mode hid them.
+TEST_F(VideoTest, ModeChangeRecomputesAllFivePositions)
+{
+    WriteRegister(2, 0x06);
+    WriteRegister(3, 0xFF);
+    WriteRegister(4, 0x03);
+    WriteRegister(5, 0x36);
+    WriteRegister(6, 0x07);
+    ASSERT_EQ(ColTab, 0u);
+    ASSERT_EQ(SprTab, 0u);
+
+    WriteRegister(1, 0x00);
+    ASSERT_EQ(ScrMODE, ModeGraphics1);
+    EXPECT_EQ(ChrTab, 0x1800u);
+    EXPECT_EQ(ColTab, 0x3FC0u);
+    EXPECT_EQ(ChrGen, 0x1800u);
+    EXPECT_EQ(SprTab, 0x1B00u);
+    EXPECT_EQ(SprGen, 0x3800u);
+
+    WriteRegister(0, 0x02);
+    ASSERT_EQ(ScrMODE, ModeGraphics2);
+    EXPECT_EQ(ColTab, 0x2000u);
+    EXPECT_EQ(ChrGen, 0x0000u);
+
+    WriteRegister(1, 0x10);  // M1 with M3: no mode, nothing recomputed
+    EXPECT_EQ(ScrMODE, ModeGraphics2);
+    EXPECT_EQ(ColTab, 0x2000u);
+}
+
+struct StoredCase {
+    uint8_t second;  // second control byte: 0x80 | register number, 8-15 folding to 0-7
+    uint8_t value;
+    int reg;
+    uint8_t stored;
+};
+
+class RegisterStore : public VideoTest, public ::testing::WithParamInterface<StoredCase> {};
+
+TEST_P(RegisterStore, KeepsWrittenValue)
+{
+    VdpWriteControl(GetParam().value);
+    VdpWriteControl(GetParam().second);
+    EXPECT_EQ(VdpRegs[GetParam().reg], GetParam().stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, RegisterStore,
+                         ::testing::Values(StoredCase{0x80, 0xFF, 0, 0xFF}, StoredCase{0x81, 0xE2, 1, 0xE2},
+                                           StoredCase{0x82, 0xFF, 2, 0xFF}, StoredCase{0x85, 0x36, 5, 0x36},
+                                           StoredCase{0x86, 0xC7, 6, 0x07}, StoredCase{0x8E, 0xFF, 6, 0x3F},
+                                           StoredCase{0x8B, 0x12, 3, 0x12}, StoredCase{0xBF, 0x34, 7, 0x34}));
+
+struct ColourCase {
+    uint8_t first;
+    uint8_t second;
+    uint8_t fg;
+    uint8_t bg;
+};
+
+class ColourRegister : public VideoTest, public ::testing::WithParamInterface<ColourCase> {};
+
+TEST_P(ColourRegister, SplitsIntoTextAndBackdrop)
+{
+    VdpWriteControl(GetParam().first);
+    VdpWriteControl(GetParam().second);
+    EXPECT_EQ(FgColour, GetParam().fg);
+    EXPECT_EQ(BgColour, GetParam().bg);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, ColourRegister,
+                         ::testing::Values(ColourCase{0x07, 0x87, 0, 7}, ColourCase{0x07, 0x8F, 0, 7},
+                                           ColourCase{0xF4, 0x87, 15, 4}, ColourCase{0xF4, 0x86, 0, 0}));
+
+}  // namespace

@@ -1,0 +1,104 @@
+// Pieces shared by the line refreshers and the sprite code: wrapped video-memory reads, row
+// addressing and the fills of borders and blank rows. Private to the video library.
+#pragma once
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+#include "video.h"
+
+// Graphics I, graphics II and multicolour draw 32 cells of 8 pixels.
+constexpr int TileColumns = 32;
+constexpr int TileWidth = 8;
+
+// A pattern is 8 bytes, one per pixel row; name rows are 8 scanlines high.
+constexpr uint32_t PatternBytes = 8;
+
+inline uint32_t NameRow(int y)
+{
+    return static_cast<uint32_t>(y) >> 3;
+}
+
+inline uint32_t PatternRow(int y)
+{
+    return static_cast<uint32_t>(y) & (PatternBytes - 1);
+}
+
+// A colour byte holds the colour of set pattern bits in its high nibble, of clear bits in its low.
+inline uint8_t SetColour(uint8_t colours)
+{
+    return colours >> 4;
+}
+
+inline uint8_t ClearColour(uint8_t colours)
+{
+    return colours & 0x0F;
+}
+
+// Table positions may point past 16 KB; the chip's address lines simply wrap.
+inline uint8_t VramAt(uint32_t position)
+{
+    return VideoRam[position & VideoRamMask];
+}
+
+inline bool IsVisibleLine(int y)
+{
+    return static_cast<unsigned>(y) < static_cast<unsigned>(PictureHeight);
+}
+
+inline uint8_t* ScreenRow(int y)
+{
+    return ScreenImage + (PictureTop + y) * ScreenImageWidth;
+}
+
+inline bool DisplayEnabled()
+{
+    return (VdpRegs[1] & Reg1DisplayEnable) != 0;
+}
+
+inline void BlankRow(uint8_t* row)
+{
+    std::memset(row, BgColour, ScreenImageWidth);
+}
+
+// Backdrop on both sides of a row, `width` pixels each.
+inline void FillSideBorders(uint8_t* row, int width)
+{
+    std::memset(row, BgColour, width);
+    std::memset(row + ScreenImageWidth - width, BgColour, width);
+}
+
+// Eight pixels of a pattern byte as one word: bytes in memory order match pixels left to right,
+// 0xFF where the pattern bit is set. Built here by code for all 256 pattern bytes.
+struct PatternMaskTable {
+    uint64_t Mask[256];
+};
+
+constexpr PatternMaskTable BuildPatternMasks()
+{
+    PatternMaskTable table{};
+    for (int pattern = 0; pattern < 256; ++pattern) {
+        uint64_t mask = 0;
+        for (int pixel = 0; pixel < 8; ++pixel) {
+            if ((pattern & (0x80 >> pixel)) == 0) {
+                continue;
+            }
+            const int shift = std::endian::native == std::endian::little ? 8 * pixel : 56 - 8 * pixel;
+            mask |= uint64_t{0xFF} << shift;
+        }
+        table.Mask[pattern] = mask;
+    }
+    return table;
+}
+
+inline constexpr PatternMaskTable PatternMasks = BuildPatternMasks();
+
+constexpr uint64_t EveryByte = 0x0101010101010101ull;
+
+// Pixels of one pattern byte: `on` where a bit is set, `off` where it is clear.
+inline uint64_t PatternPixels(uint8_t pattern, uint8_t on, uint8_t off)
+{
+    const uint64_t mask = PatternMasks.Mask[pattern];
+    return (mask & (on * EveryByte)) | (~mask & (off * EveryByte));
+}

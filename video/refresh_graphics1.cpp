@@ -1,0 +1,34 @@
+// Graphics I: 32 x 24 characters, one colour pair per group of eight patterns.
+#include "line_common.h"
+
+namespace {
+
+constexpr int NamesPerColour = 8;
+
+}  // namespace
+
+void RefreshGraphics1Line(int y)
+{
+    if (!IsVisibleLine(y)) {
+        return;
+    }
+    uint8_t* row = ScreenRow(y);
+    if (!DisplayEnabled()) {
+        BlankRow(row);
+    } else {
+        FillSideBorders(row, PictureLeft);
+        const uint32_t names = ChrTab + NameRow(y) * TileColumns;
+        const uint32_t patterns = ChrGen + PatternRow(y);
+        uint8_t* pixel = row + PictureLeft;
+        for (int column = 0; column < TileColumns; ++column) {
+            const uint8_t name = VramAt(names + column);
+            const uint8_t colours = VramAt(ColTab + name / NamesPerColour);
+            const uint64_t cell =
+                PatternPixels(VramAt(patterns + name * PatternBytes), SetColour(colours), ClearColour(colours));
+            std::memcpy(pixel, &cell, TileWidth);
+            pixel += TileWidth;
+        }
+        DrawSpriteLine(y);
+    }
+    FillBorders(y);
+}

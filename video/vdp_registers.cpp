@@ -1,0 +1,104 @@
+// Register writes: the screen mode and the table positions are decoded here, once, so that the
+// line refreshers only index memory.
+#include "video.h"
+
+const ScreenMode ScreenModeTable[ScreenModeCount] = {
+    // refresher               ChrTab ColTab ChrGen SprTab
+    {RefreshTextLine,          0x7F,  0x00,  0x3F,  0x00},
+    {RefreshGraphics1Line,     0x7F,  0xFF,  0x3F,  0xFF},
+    {RefreshGraphics2Line,     0x7F,  0x80,  0x3C,  0xFF},
+    {RefreshMulticolourLine,   0x7F,  0x00,  0x3F,  0xFF},
+};
+
+namespace {
+
+// Size of one step of each table register.
+constexpr uint32_t ChrTabUnit = 0x400;
+constexpr uint32_t ColTabUnit = 0x40;
+constexpr uint32_t ChrGenUnit = 0x800;
+constexpr uint32_t SprTabUnit = 0x80;
+constexpr uint32_t SprGenUnit = 0x800;
+
+// Mode bits gathered as (M3, R0 bit 2, R0 bit 3, M2, M1) in bits 0-4.
+constexpr int ModeBitsNone = 0x00;
+constexpr int ModeBitsM3 = 0x01;
+constexpr int ModeBitsM2 = 0x08;
+constexpr int ModeBitsM1 = 0x10;
+
+int ModeBits(uint8_t reg0, uint8_t reg1)
+{
+    return ((reg0 & Reg0ModeBits) >> 1) | (reg1 & Reg1ModeBits);
+}
+
+// Mode for a combination of mode bits; mixed combinations keep the mode that was set.
+uint8_t ModeFromBits(int bits, uint8_t current)
+{
+    switch (bits) {
+    case ModeBitsNone:
+        return ModeGraphics1;
+    case ModeBitsM3:
+        return ModeGraphics2;
+    case ModeBitsM2:
+        return ModeMulticolour;
+    case ModeBitsM1:
+        return ModeText;
+    default:
+        return current;
+    }
+}
+
+void SetChrTab(uint8_t value) { ChrTab = (value & ScreenModeTable[ScrMODE].ChrTabMask) * ChrTabUnit; }
+void SetColTab(uint8_t value) { ColTab = (value & ScreenModeTable[ScrMODE].ColTabMask) * ColTabUnit; }
+void SetChrGen(uint8_t value) { ChrGen = (value & ScreenModeTable[ScrMODE].ChrGenMask) * ChrGenUnit; }
+void SetSprTab(uint8_t value) { SprTab = (value & ScreenModeTable[ScrMODE].SprTabMask) * SprTabUnit; }
+void SetSprGen(uint8_t value) { SprGen = (value & Reg6Mask) * SprGenUnit; }
+
+void SelectMode(int bits)
+{
+    const uint8_t mode = ModeFromBits(bits, ScrMODE);
+    if (mode == ScrMODE) {
+        return;
+    }
+    ScrMODE = mode;
+    SetChrTab(VdpRegs[2]);
+    SetColTab(VdpRegs[3]);
+    SetChrGen(VdpRegs[4]);
+    SetSprTab(VdpRegs[5]);
+    SetSprGen(VdpRegs[6]);
+}
+
+}  // namespace
+
+void VdpWriteRegister(int reg, uint8_t value)
+{
+    reg &= VdpRegisterCount - 1;
+    switch (reg) {
+    case 0:
+        SelectMode(ModeBits(value, VdpRegs[1]));
+        break;
+    case 1:
+        SelectMode(ModeBits(VdpRegs[0], value));
+        break;
+    case 2:
+        SetChrTab(value);
+        break;
+    case 3:
+        SetColTab(value);
+        break;
+    case 4:
+        SetChrGen(value);
+        break;
+    case 5:
+        SetSprTab(value);
+        break;
+    case 6:
+        value &= Reg6Mask;
+        SetSprGen(value);
+        break;
+    case 7:
+        FgColour = value >> 4;
+        BgColour = value & 0x0F;
+        break;
+    }
+    VdpRegs[reg] = value;
+}

@@ -1,0 +1,128 @@
+// Video display processor (TMS9918 family).
+//
+// Models: the 16 KB of video memory behind the data port, the two-byte control-port protocol with
+// separate read and write addresses, the eight write-only registers and the status byte; the four
+// screen modes (text, graphics I, graphics II, multicolour) drawn one scanline at a time into a
+// 272 x 208 frame image with its borders; 32 sprites of 8x8 or 16x16 pixels, four per line, with
+// early clock and top-edge entry; a frame-end sprite collision test.
+//
+// Deliberately not modelled: the read-ahead buffer (a data read returns the byte at the read
+// address at once), the fifth-sprite flag and number (status bits 0-4 read 1), sprite
+// magnification, the graphics II table-masking bits of registers 3 and 4, external video input,
+// and any timing below one scanline. Colour 0 is stored as 0 (shown black), not as the backdrop.
+// Table positions that reach past 16 KB read video memory wrapped modulo 16 KB.
+//
+// How it is called: machine start-up allocates VideoRam (16 KB), fills it and calls VdpReset; the
+// port map sends even video ports to VdpReadData / VdpWriteData and odd ones to VdpReadStatus /
+// VdpWriteControl; the scanline loop calls ScreenModeTable[ScrMODE].Refresh(line) for lines
+// 0-191 and, at frame end outside text mode, CheckSpriteCollisions. The front end shows
+// ScreenImage through ScreenPalette. Every operation expects VideoRam to be allocated.
+#pragma once
+
+#include <cstdint>
+
+// Video memory.
+constexpr uint32_t VideoRamSize = 0x4000;
+constexpr uint32_t VideoRamMask = VideoRamSize - 1;  // addresses and table reads wrap at 16 KB
+
+// Register numbers and bits.
+constexpr int VdpRegisterCount = 8;
+constexpr uint8_t Reg0ModeBits = 0x0E;       // M3 in bit 1; bits 2-3 select no mode of this chip
+constexpr uint8_t Reg1ModeBits = 0x18;       // M2 in bit 3, M1 in bit 4
+constexpr uint8_t Reg1DisplayEnable = 0x40;
+constexpr uint8_t Reg1FrameInterrupt = 0x20;
+constexpr uint8_t Reg1LargeSprites = 0x02;   // 16x16 instead of 8x8
+constexpr uint8_t Reg1Magnify = 0x01;        // accepted, not modelled
+constexpr uint8_t Reg6Mask = 0x3F;
+
+// Status bits.
+constexpr uint8_t VdpStatusFrame = 0x80;
+constexpr uint8_t VdpStatusFifthSprite = 0x40;  // never set: not modelled
+constexpr uint8_t VdpStatusCollision = 0x20;
+constexpr uint8_t VdpStatusSpriteNumber = 0x1F; // always reads 1s
+constexpr uint8_t VdpStatusAtReset = VdpStatusFrame | VdpStatusSpriteNumber;
+
+// Screen modes, the values of ScrMODE.
+constexpr uint8_t ModeText = 0;
+constexpr uint8_t ModeGraphics1 = 1;
+constexpr uint8_t ModeGraphics2 = 2;
+constexpr uint8_t ModeMulticolour = 3;
+constexpr int ScreenModeCount = 4;
+
+// Frame image: one colour number per pixel, the 256 x 192 picture at column 8, row 8.
+constexpr int ScreenImageWidth = 272;
+constexpr int ScreenImageHeight = 208;
+constexpr int PictureLeft = 8;
+constexpr int PictureTop = 8;
+constexpr int PictureWidth = 256;
+constexpr int PictureHeight = 192;  // visible scanlines 0-191
+
+// Colours: 0-15 the chip's, 16 the front end's sound scope.
+constexpr int PaletteSize = 17;
+constexpr uint8_t ScopeColour = 16;
+
+using LineRefresher = void (*)(int y);
+
+// One row per screen mode: its line refresher and the masks ANDed with registers 2-5 before
+// they become table positions.
+struct ScreenMode {
+    LineRefresher Refresh;
+    uint8_t ChrTabMask;  // register 2
+    uint8_t ColTabMask;  // register 3
+    uint8_t ChrGenMask;  // register 4
+    uint8_t SprTabMask;  // register 5
+};
+
+struct RgbColour {
+    uint8_t Red, Green, Blue;
+};
+
+// Chip state.
+extern uint8_t* VideoRam;  // 16 KB, owned by machine start-up
+extern uint8_t VdpRegs[VdpRegisterCount];
+extern uint8_t VdpStatus;
+extern bool VdpLatchEmpty;     // the next control byte is the first of a pair
+extern uint8_t VdpLatchByte;   // first byte of a pair, held for the second
+extern uint16_t VdpReadAddress;
+extern uint16_t VdpWriteAddress;
+
+// Decoded from the registers when they are written; positions may exceed 16 KB.
+extern uint8_t ScrMODE;
+extern uint32_t ChrTab;  // pattern name table
+extern uint32_t ChrGen;  // pattern generator table
+extern uint32_t ColTab;  // colour table
+extern uint32_t SprTab;  // sprite attribute table
+extern uint32_t SprGen;  // sprite pattern table
+extern uint8_t FgColour; // text colour of text mode
+extern uint8_t BgColour; // backdrop and border colour
+
+extern const ScreenMode ScreenModeTable[ScreenModeCount];
+
+// Picture.
+extern uint8_t ScreenImage[ScreenImageWidth * ScreenImageHeight];
+extern const RgbColour ScreenPalette[PaletteSize];
+
+// Power-on state of the chip. Video memory, the latch byte and both addresses are left alone.
+void VdpReset();
+
+// Ports.
+uint8_t VdpReadData();
+uint8_t VdpReadStatus();
+void VdpWriteData(uint8_t value);
+void VdpWriteControl(uint8_t value);
+// Reached through VdpWriteControl; the register number is taken modulo 8.
+void VdpWriteRegister(int reg, uint8_t value);
+
+// Line refreshers, one per mode: draw scanline y (0-191) into row 8 + y of ScreenImage. Other
+// values of y draw nothing.
+void RefreshTextLine(int y);
+void RefreshGraphics1Line(int y);
+void RefreshGraphics2Line(int y);
+void RefreshMulticolourLine(int y);
+
+// Top border rows after line 0, bottom border rows after line 191, in the current backdrop.
+void FillBorders(int y);
+
+// Sprites of scanline y over its background; collision test over the whole sprite list.
+void DrawSpriteLine(int y);
+void CheckSpriteCollisions();
