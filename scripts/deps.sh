@@ -3,7 +3,7 @@
 # Usage: scripts/deps.sh [extra packages...]
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config libgtest-dev libbenchmark-dev pasmo "$@")
+packages=(cmake g++ make pkg-config libgtest-dev libbenchmark-dev pasmo libpng-dev "$@")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,0 +1,194 @@
+// console-run: the console alone, headless, with do-nothing front-end hooks. Runs a cartridge on a
+// BIOS for a number of frames, optionally with scripted controller words, then writes the picture
+// as a PNG, compares it with a baseline, or prints the speed. The golden-image tests, the fuzzing
+// and the console benchmark use it.
+//
+// console-run [--bios FILE] [--frames N] [--input FILE] [--screenshot FILE] [--compare FILE]
+//             [--verbose N] [--bench] CARTRIDGE
+//
+// Input script: one line per change, "FRAME JOY1 JOY2" with the two controller words in hex
+// (active low, as the console's controller state holds them); from that frame on they hold.
+// '#' starts a comment.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "machine.h"
+#include "png_file.h"
+#include "video/video.h"
+
+namespace {
+
+struct InputChange {
+    long frame;
+    uint16_t joy[ControllerCount];
+};
+
+long FramesWanted = 600;
+long FramesDone;
+std::vector<InputChange> Input;
+size_t NextInput;
+uint16_t CurrentInput[ControllerCount] = {JoyIdle, JoyIdle};
+
+bool ParseNumber(const char* text, long& value, long low, long high) {
+    char* end = nullptr;
+    errno = 0;
+    long parsed = std::strtol(text, &end, 10);
+    if (errno != 0 || end == text || *end != '\0' || parsed < low || parsed > high) return false;
+    value = parsed;
+    return true;
+}
+
+bool ParseWord(const std::string& text, uint16_t& value) {
+    if (text.empty() || text.size() > 4) return false;
+    char* end = nullptr;
+    unsigned long parsed = std::strtoul(text.c_str(), &end, 16);
+    if (*end != '\0') return false;
+    value = static_cast<uint16_t>(parsed);
+    return true;
+}
+
+bool LoadInput(const std::string& path, std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = "cannot open input script " + path;
+        return false;
+    }
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        line = line.substr(0, line.find('#'));
+        std::istringstream words(line);
+        std::string frame, joy1, joy2, extra;
+        if (!(words >> frame)) continue;
+        InputChange change{};
+        if (!(words >> joy1 >> joy2) || (words >> extra) || !ParseNumber(frame.c_str(), change.frame, 0, 1L << 30) ||
+            !ParseWord(joy1, change.joy[0]) || !ParseWord(joy2, change.joy[1]) ||
+            (!Input.empty() && change.frame < Input.back().frame)) {
+            error = path + ":" + std::to_string(number) + ": expected \"FRAME JOY1 JOY2\" (hex words, frames in order)";
+            return false;
+        }
+        Input.push_back(change);
+    }
+    return true;
+}
+
+RgbPicture CapturePicture() {
+    RgbPicture picture;
+    picture.Width = PictureWidth;
+    picture.Height = PictureHeight;
+    picture.Pixels.reserve(static_cast<size_t>(PictureWidth) * PictureHeight * 3);
+    for (int y = 0; y < PictureHeight; ++y) {
+        const uint8_t* row = &ScreenImage[(PictureTop + y) * ScreenImageWidth + PictureLeft];
+        for (int x = 0; x < PictureWidth; ++x) {
+            const RgbColour& c = ScreenPalette[row[x] % PaletteSize];
+            picture.Pixels.insert(picture.Pixels.end(), {c.Red, c.Green, c.Blue});
+        }
+    }
+    return picture;
+}
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "console-run: %s\n", message.c_str());
+    return 1;
+}
+
+// The BIOS that the build places beside the executable.
+std::string DefaultBios(const char* argv0) {
+    std::string path = argv0;
+    size_t slash = path.find_last_of('/');
+    return (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + "coleco.rom";
+}
+
+}  // namespace
+
+void FramePoll() {
+    ++FramesDone;
+    while (NextInput < Input.size() && Input[NextInput].frame <= FramesDone) {
+        CurrentInput[0] = Input[NextInput].joy[0];
+        CurrentInput[1] = Input[NextInput].joy[1];
+        ++NextInput;
+    }
+    // Rewritten every frame, as the front end does, so autofire never sticks.
+    JoyState[0] = CurrentInput[0];
+    JoyState[1] = CurrentInput[1];
+    if (FramesDone >= FramesWanted) QuitRequested = true;
+}
+
+void DisplayFrame() {}
+
+int main(int argc, char** argv) {
+    const char* usage =
+        "usage: console-run [--bios FILE] [--frames N] [--input FILE] [--screenshot FILE] [--compare FILE] "
+        "[--verbose N] [--bench] CARTRIDGE";
+    std::string bios = DefaultBios(argv[0]);
+    std::string inputPath, screenshot, compare;
+    const char* cartridge = nullptr;
+    long verbose = 0;
+    bool bench = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        bool hasValue = i + 1 < argc;
+        if (arg == "--bench") {
+            bench = true;
+        } else if (arg == "--bios" && hasValue) {
+            bios = argv[++i];
+        } else if (arg == "--frames" && hasValue) {
+            if (!ParseNumber(argv[++i], FramesWanted, 1, 1L << 30)) return Fail("--frames needs a count from 1");
+        } else if (arg == "--verbose" && hasValue) {
+            if (!ParseNumber(argv[++i], verbose, 0, 255)) return Fail("--verbose needs a number from 0 to 255");
+        } else if (arg == "--input" && hasValue) {
+            inputPath = argv[++i];
+        } else if (arg == "--screenshot" && hasValue) {
+            screenshot = argv[++i];
+        } else if (arg == "--compare" && hasValue) {
+            compare = argv[++i];
+        } else if (arg[0] == '-' || cartridge) {
+            return Fail(usage);
+        } else {
+            cartridge = argv[i];
+        }
+    }
+    if (!cartridge) return Fail(usage);
+    if (bios.size() >= PathBufferSize) return Fail("BIOS path too long: " + bios);
+    std::string error;
+    if (!inputPath.empty() && !LoadInput(inputPath, error)) return Fail(error);
+
+    std::snprintf(BiosPath, sizeof BiosPath, "%s", bios.c_str());
+    VerboseLevel = static_cast<uint8_t>(verbose);
+
+    auto start = std::chrono::steady_clock::now();
+    bool ran = StartMachine(cartridge);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    StopMachine();
+    if (!ran) return Fail(std::string("the console did not start with ") + cartridge + " on " + bios);
+
+    if (bench) {
+        double mhz = static_cast<double>(FramesDone) * VPeriod / seconds / 1e6;
+        std::printf("frames=%ld seconds=%.3f fps=%.1f mhz=%.1f\n", FramesDone, seconds, FramesDone / seconds, mhz);
+    }
+    RgbPicture picture = CapturePicture();
+    if (!screenshot.empty() && !WritePng(screenshot, picture, error)) return Fail(error);
+    if (!compare.empty()) {
+        RgbPicture expected;
+        if (!ReadPng(compare, expected, error)) return Fail(error);
+        if (expected.Width != picture.Width || expected.Height != picture.Height) {
+            return Fail("baseline " + compare + " is not 256 x 192");
+        }
+        long differing = 0;
+        for (size_t p = 0; p < picture.Pixels.size(); p += 3) {
+            differing += !std::equal(&picture.Pixels[p], &picture.Pixels[p] + 3, &expected.Pixels[p]);
+        }
+        if (differing != 0) {
+            return Fail(std::to_string(differing) + " pixels differ from " + compare +
+                        (screenshot.empty() ? "" : "; this run's picture: " + screenshot));
+        }
+        std::printf("picture matches %s\n", compare.c_str());
+    }
+    return 0;
+}

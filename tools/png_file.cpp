@@ -1,0 +1,105 @@
+#include "png_file.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+// libpng reports errors by longjmp; the handlers below keep its message for the caller.
+void OnError(png_structp png, png_const_charp message) {
+    auto* error = static_cast<std::string*>(png_get_error_ptr(png));
+    *error = message;
+    png_longjmp(png, 1);
+}
+
+void OnWarning(png_structp, png_const_charp) {}
+
+}  // namespace
+
+bool WritePng(const std::string& path, const RgbPicture& picture, std::string& error) {
+    if (picture.Width <= 0 || picture.Height <= 0 ||
+        picture.Pixels.size() != static_cast<size_t>(picture.Width) * picture.Height * 3) {
+        error = "picture size does not match its pixels";
+        return false;
+    }
+    File file(std::fopen(path.c_str(), "wb"));
+    if (!file) {
+        error = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, OnError, OnWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        error = "out of memory";
+        return false;
+    }
+    std::vector<png_bytep> rows(picture.Height);
+    for (int y = 0; y < picture.Height; ++y) {
+        rows[y] = const_cast<png_bytep>(&picture.Pixels[static_cast<size_t>(y) * picture.Width * 3]);
+    }
+    bool ok = false;
+    if (setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, file.get());
+        png_set_IHDR(png, info, picture.Width, picture.Height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        png_write_image(png, rows.data());
+        png_write_end(png, nullptr);
+        ok = true;
+    } else {
+        error = "cannot write " + path + ": " + error;
+    }
+    png_destroy_write_struct(&png, &info);
+    return ok;
+}
+
+bool ReadPng(const std::string& path, RgbPicture& picture, std::string& error) {
+    File file(std::fopen(path.c_str(), "rb"));
+    if (!file) {
+        error = "cannot open " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &error, OnError, OnWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        error = "out of memory";
+        return false;
+    }
+    bool ok = false;
+    std::vector<png_bytep> rows;
+    if (setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, file.get());
+        png_read_info(png, info);
+        // Whatever the file holds, deliver 8-bit RGB.
+        png_set_expand(png);
+        png_set_strip_16(png);
+        png_set_strip_alpha(png);
+        png_set_gray_to_rgb(png);
+        png_read_update_info(png, info);
+        picture.Width = static_cast<int>(png_get_image_width(png, info));
+        picture.Height = static_cast<int>(png_get_image_height(png, info));
+        if (png_get_rowbytes(png, info) != static_cast<size_t>(picture.Width) * 3) {
+            png_error(png, "unexpected pixel format");
+        }
+        picture.Pixels.assign(static_cast<size_t>(picture.Width) * picture.Height * 3, 0);
+        rows.resize(picture.Height);
+        for (int y = 0; y < picture.Height; ++y) rows[y] = &picture.Pixels[static_cast<size_t>(y) * picture.Width * 3];
+        png_read_image(png, rows.data());
+        png_read_end(png, nullptr);
+        ok = true;
+    } else {
+        error = "cannot read " + path + ": " + error;
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    return ok;
+}
