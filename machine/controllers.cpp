@@ -1,0 +1,34 @@
+// The two hand controllers as the console program reads them.
+#include "machine.h"
+
+uint16_t JoyState[ControllerCount] = {JoyIdle, JoyIdle};
+
+// Keypad code reported for each key number (JoyState bits 0-3); 15 means no key.
+// Key 10 is '*' and key 11 is '#'; 12 and 13 are the SuperAction controller's extra buttons.
+const uint8_t KeypadCodes[KeypadKeys] = {
+//        x0  x1  x2  x3  x4  x5  x6  x7  x8  x9  xA  xB  xC  xD  xE  xF
+/* 0x */  10, 13,  7, 12,  2,  3, 14,  5,  1, 11,  9,  6,  8,  4, 15, 15,
+};
+
+namespace {
+
+// What reaches the console: bit 6 the fire button, bits 0-3 the keypad code or the directions.
+constexpr uint8_t ControllerDataBits = 0x4F;
+// Bits 4 and 5 always read 1, bit 7 always 0.
+constexpr uint8_t ControllerFixedBits = 0x30;
+constexpr uint16_t KeypadFireBits = 0x00F0;
+constexpr int StickShift = 8;
+
+}  // namespace
+
+uint8_t ReadController(int controller)
+{
+    const uint16_t word = JoyState[controller & 1];
+    uint8_t value;
+    if (JoystickMode) {
+        value = static_cast<uint8_t>(word >> StickShift);
+    } else {
+        value = static_cast<uint8_t>(KeypadCodes[word & JoyKeyMask] | (word & KeypadFireBits));
+    }
+    return static_cast<uint8_t>((value & ControllerDataBits) | ControllerFixedBits);
+}

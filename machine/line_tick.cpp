@@ -1,0 +1,65 @@
+// The console's clock: one call per scanline budget, the frame work in the vertical blank.
+#include "machine.h"
+#include "video/video.h"
+
+uint8_t ScanLine = 0;
+uint8_t AutofirePhase = 0;
+bool QuitRequested = false;
+
+namespace {
+
+// Held fire buttons read released in the second half of every eight frames.
+void ApplyAutofire()
+{
+    AutofirePhase = (AutofirePhase + 1) & AutofirePhaseMask;
+    if (AutofirePhase < AutofireReleasedFrom) {
+        return;
+    }
+    uint16_t released = 0;
+    if (AutofireA) {
+        released |= JoyFireA;
+    }
+    if (AutofireB) {
+        released |= JoyFireB;
+    }
+    for (int controller = 0; controller < ControllerCount; ++controller) {
+        JoyState[controller] |= released;
+    }
+}
+
+uint16_t EndFrame(CpuState& cpu)
+{
+    // The blank fills the frame up to VPeriod cycles.
+    cpu.CyclePeriod = VPeriod - VisibleLines * HPeriod;
+    FramePoll();
+    ApplyAutofire();
+    PsgSync(Psg, PsgFlushOnly);
+    DisplayFrame();
+    VdpStatus = static_cast<uint8_t>((VdpStatus & ~VdpStatusCollision) | VdpStatusFrame);
+    // Text mode has no sprites.
+    if (ScrMODE != ModeText) {
+        CheckSpriteCollisions();
+    }
+    if (QuitRequested) {
+        return IntQuit;
+    }
+    // Not between the two bytes of a control write: the handler's own control writes would pair
+    // with the stray first byte.
+    if (VdpLatchEmpty && (VdpRegs[1] & Reg1FrameInterrupt)) {
+        return NmiVector;
+    }
+    return IntNone;
+}
+
+}  // namespace
+
+uint16_t LineTick(CpuState& cpu)
+{
+    ScanLine = static_cast<uint8_t>((ScanLine + 1) % LinesPerFrame);
+    if (ScanLine < VisibleLines) {
+        ScreenModeTable[ScrMODE].Refresh(ScanLine);
+        cpu.CyclePeriod = HPeriod;
+        return IntNone;
+    }
+    return EndFrame(cpu);
+}

@@ -1,0 +1,133 @@
+// Console machine: start-up, memory and port map, controllers, scanline and frame loop.
+//
+// Models: one ColecoVision console around the Z80. The 64 KB address space holds the 8 KB BIOS at
+// 0x0000, 1 KB of RAM mirrored eight times over 0x6000-0x7FFF and a cartridge of up to 32 KB at
+// 0x8000; everything else reads 0xFF and only RAM can be written. I/O ports decode on address
+// bits 5-7 (and bit 0 for the video chip): keypad/joystick mode selection, the video chip, the
+// sound chip and the two hand controllers. The scanline loop gives the processor one budget per
+// visible line and one for the vertical blank, and does all frame work in that blank.
+//
+// Deliberately not modelled: bus timing below one instruction, the controllers' spinner and
+// interrupt lines, expansion ports, and any cartridge bank switching (images past 32 KB are cut).
+//
+// How it is called: the program sets the settings below (command line), then for each cartridge
+// calls StartMachine, which loads the images, resets the chips and runs the processor until the
+// front end sets QuitRequested; then SoundSilence and StopMachine. The processor reaches the
+// console only through BusRead, BusWrite, PortIn, PortOut and LineTick, defined here. The frame
+// loop calls FramePoll and DisplayFrame, which the front end (or a test or tool) defines.
+#pragma once
+
+#include <cstdint>
+
+#include "cpu.h"
+#include "sound.h"
+
+// ---------------------------------------------------------------------------------------------
+// Settings, set from the command line before the first machine starts
+
+constexpr int PathBufferSize = 260;  // 259 characters and the terminator
+
+extern uint8_t VerboseLevel;  // nonzero: start-up progress; bit 2: unrecognized instructions
+extern int32_t HPeriod;       // CPU cycles per scanline
+extern int32_t VPeriod;       // CPU cycles per frame
+extern uint8_t UpdatePeriod;  // only range-checked
+extern bool AutofireA;
+extern bool AutofireB;
+extern char BiosPath[PathBufferSize];
+
+constexpr uint8_t VerboseIllegalOps = 0x04;
+
+constexpr uint8_t DefaultVerboseLevel = 5;
+constexpr int32_t DefaultHPeriod = 215;
+constexpr int32_t DefaultVPeriod = 60000;
+constexpr uint8_t DefaultUpdatePeriod = 2;
+
+// ---------------------------------------------------------------------------------------------
+// Start-up and shutdown
+
+// Loads the BIOS (BiosPath) and the cartridge, resets the console and runs it until it quits.
+// False when it could not start; the reason is printed while VerboseLevel is nonzero.
+bool StartMachine(const char* cartridgePath);
+// Frees what StartMachine allocated; safe after any result of StartMachine.
+void StopMachine();
+// The register pairs need a host that stores the low byte first; otherwise this prints why the
+// machine cannot start and answers false.
+bool CheckHostByteOrder(bool lowByteFirst);
+// Power-on state of the video chip, the controllers and the sound chip (not the processor, not
+// memory). StartMachine calls it once both memories are loaded.
+void PowerOnConsole();
+
+extern CpuState Cpu;  // the console's processor
+extern PsgState Psg;  // the console's sound chip
+
+// ---------------------------------------------------------------------------------------------
+// Memory map
+
+constexpr uint32_t CpuMemorySize = 0x10000;
+constexpr uint16_t BiosBase = 0x0000;
+constexpr uint32_t BiosSize = 0x2000;
+constexpr uint16_t RamBase = 0x6000;
+constexpr uint16_t RamEnd = 0x7FFF;
+constexpr uint16_t RamSize = 0x400;
+constexpr int RamMirrors = 8;
+constexpr uint16_t CartridgeBase = 0x8000;
+constexpr uint32_t CartridgeMaxSize = 0x8000;
+constexpr uint32_t CartridgeMinSize = 0x1000;
+constexpr uint8_t UnmappedByte = 0xFF;  // what no image covers reads as
+
+// The whole address space; RAM mirrors are real copies, so a read is a plain index.
+extern uint8_t* CpuMemory;
+
+// ---------------------------------------------------------------------------------------------
+// Ports and controllers
+
+// Port blocks: only bits 5-7 of the port number decode, plus bit 0 for the video chip.
+constexpr uint8_t PortBlockMask = 0xE0;
+constexpr uint8_t PortKeypadMode = 0x80;    // write: keypad mode
+constexpr uint8_t PortVideo = 0xA0;         // even: data, odd: control / status
+constexpr uint8_t PortJoystickMode = 0xC0;  // write: joystick mode
+constexpr uint8_t PortController = 0xE0;    // read: controllers; write: sound chip
+constexpr uint8_t PortVideoControlBit = 0x01;
+constexpr uint8_t PortControllerSelect = 0x02;  // clear: controller 1 (0xFC), set: 2 (0xFF)
+
+// JoyState bits, all active low.
+constexpr uint16_t JoyIdle = 0xFFFF;
+constexpr uint16_t JoyKeyMask = 0x000F;  // keypad key number, not a bit mask
+constexpr uint16_t JoyFireA = 0x0040;
+constexpr uint16_t JoyUp = 0x0100;
+constexpr uint16_t JoyRight = 0x0200;
+constexpr uint16_t JoyDown = 0x0400;
+constexpr uint16_t JoyLeft = 0x0800;
+constexpr uint16_t JoyFireB = 0x4000;
+constexpr uint8_t KeyStar = 10;
+constexpr uint8_t KeyHash = 11;
+constexpr uint8_t KeyNone = 15;
+
+constexpr int ControllerCount = 2;
+constexpr int KeypadKeys = 16;
+
+// Element 0 controller 1, element 1 controller 2; rebuilt by the front end every frame.
+extern uint16_t JoyState[ControllerCount];
+// false: reads return the keypad and fire A; true: the stick and fire B.
+extern bool JoystickMode;
+// Code the keypad hardware reports for each key number.
+extern const uint8_t KeypadCodes[KeypadKeys];
+
+// The byte a console read of controller 0 or 1 returns in the current mode.
+uint8_t ReadController(int controller);
+
+// ---------------------------------------------------------------------------------------------
+// Scanline and frame loop
+
+constexpr int VisibleLines = 192;
+constexpr int LinesPerFrame = VisibleLines + 1;  // the vertical blank is one long budget
+constexpr uint8_t AutofirePhaseMask = 0x07;
+constexpr uint8_t AutofireReleasedFrom = 4;  // phases 4-7 read the fire buttons released
+
+extern uint8_t ScanLine;       // 0-191 visible, 192 the vertical blank
+extern uint8_t AutofirePhase;  // kept across machine runs
+extern bool QuitRequested;     // set by the front end; the machine stops at the frame end
+
+// Front-end hooks called at each vertical blank (defined by the front end, a test or a tool).
+void FramePoll();
+void DisplayFrame();

@@ -1,0 +1,22 @@
+// The CPU address space: BIOS, mirrored RAM and cartridge in one 64 KB array.
+#include "machine.h"
+
+uint8_t* CpuMemory = nullptr;
+
+// The most frequent call of the system: kept a bare index so that it inlines into the processor.
+uint8_t BusRead(uint16_t address)
+{
+    return CpuMemory[address];
+}
+
+// Only RAM takes writes; the byte goes into all eight mirrors so that reads need no decoding.
+void BusWrite(uint16_t address, uint8_t value)
+{
+    if (address < RamBase || address > RamEnd) {
+        return;
+    }
+    const uint16_t offset = address & (RamSize - 1);
+    for (int mirror = 0; mirror < RamMirrors; ++mirror) {
+        CpuMemory[RamBase + mirror * RamSize + offset] = value;
+    }
+}

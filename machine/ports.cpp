@@ -1,0 +1,53 @@
+// The I/O port map: 32-port blocks decoded on bits 5-7, the video chip also on bit 0.
+#include "machine.h"
+#include "video/video.h"
+
+// Only the console program's port writes change it. Start-up's reset of it also makes every
+// program that starts the machine link this file, which the processor needs for its port calls.
+bool JoystickMode = false;
+
+namespace {
+
+// Controller ports: 0xFC (bit 1 clear) reads controller 1, 0xFF (bit 1 set) controller 2.
+int ControllerOfPort(uint8_t port)
+{
+    return (port & PortControllerSelect) ? 1 : 0;
+}
+
+}  // namespace
+
+uint8_t PortIn(uint8_t port)
+{
+    switch (port & PortBlockMask) {
+    case PortVideo:
+        return (port & PortVideoControlBit) ? VdpReadStatus() : VdpReadData();
+    case PortController:
+        return ReadController(ControllerOfPort(port));
+    default:
+        return UnmappedByte;
+    }
+}
+
+void PortOut(uint8_t port, uint8_t value)
+{
+    switch (port & PortBlockMask) {
+    case PortKeypadMode:
+        JoystickMode = false;
+        break;
+    case PortVideo:
+        if (port & PortVideoControlBit) {
+            VdpWriteControl(value);
+        } else {
+            VdpWriteData(value);
+        }
+        break;
+    case PortJoystickMode:
+        JoystickMode = true;
+        break;
+    case PortController:
+        PsgWrite(Psg, value);
+        break;
+    default:
+        break;  // 0x00-0x7F: nothing answers
+    }
+}

@@ -1,0 +1,11 @@
+// Emulation settings with their defaults; the command line overrides them before the first run.
+#include "machine.h"
+
+uint8_t VerboseLevel = DefaultVerboseLevel;
+int32_t HPeriod = DefaultHPeriod;
+int32_t VPeriod = DefaultVPeriod;
+uint8_t UpdatePeriod = DefaultUpdatePeriod;
+bool AutofireA = false;
+bool AutofireB = false;
+// A bare name resolves against the current directory, ROMS once the program has made it current.
+char BiosPath[PathBufferSize] = "coleco.rom";

@@ -1,0 +1,201 @@
+// Machine start-up: memories, ROM images, power-on state, the processor run; and shutdown.
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#include "machine.h"
+#include "video/video.h"
+
+CpuState Cpu = {};
+PsgState Psg = {};
+
+namespace {
+
+constexpr uint8_t HeaderFirstA = 0x55;  // the two header orders a cartridge may carry
+constexpr uint8_t HeaderFirstB = 0xAA;
+constexpr uint32_t HeaderSize = 2;
+constexpr uint8_t VerboseOff = 0;
+
+// Result words of the start-up steps; null is success.
+constexpr const char* Failed = "FAILED";
+constexpr const char* NotFound = "NOT FOUND";
+constexpr const char* ShortFile = "SHORT FILE";
+constexpr const char* InvalidImage = "INVALID IMAGE";
+
+bool Verbose()
+{
+    return VerboseLevel != VerboseOff;
+}
+
+void Report(const char* text)
+{
+    if (Verbose()) {
+        std::fputs(text, stdout);
+    }
+}
+
+// Prints the failure word that completes the current progress line.
+bool Fail(const char* word)
+{
+    if (Verbose()) {
+        std::printf("%s\n", word);
+    }
+    return false;
+}
+
+bool ValidHeader(const uint8_t* header)
+{
+    return (header[0] == HeaderFirstA && header[1] == HeaderFirstB) ||
+           (header[0] == HeaderFirstB && header[1] == HeaderFirstA);
+}
+
+const char* LoadBios(const char* path)
+{
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) {
+        return NotFound;
+    }
+    const size_t count = std::fread(CpuMemory + BiosBase, 1, BiosSize, file);
+    std::fclose(file);
+    return count < BiosSize ? ShortFile : nullptr;
+}
+
+// Loads the cartridge at 0x8000 and leaves its size (header included) in size.
+const char* LoadCartridge(const char* path, uint32_t& size)
+{
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) {
+        return NotFound;
+    }
+    uint8_t* image = CpuMemory + CartridgeBase;
+    const char* result = nullptr;
+    if (std::fread(image, 1, HeaderSize, file) < HeaderSize) {
+        result = ShortFile;
+    } else if (!ValidHeader(image)) {
+        result = InvalidImage;
+    } else {
+        size = static_cast<uint32_t>(std::fread(image + HeaderSize, 1, CartridgeMaxSize - HeaderSize, file)) +
+               HeaderSize;
+        if (size < CartridgeMinSize) {
+            result = ShortFile;
+        }
+    }
+    std::fclose(file);
+    return result;
+}
+
+// A frame must hold at least 256 lines' worth of cycles. Compared as a product, not a quotient,
+// so that a zero HPeriod cannot divide by zero.
+void CheckTiming()
+{
+    constexpr int64_t MinLinesPerFrame = 256;
+    if (UpdatePeriod == 0) {
+        UpdatePeriod = 1;
+    }
+    const int64_t shortest = static_cast<int64_t>(HPeriod) * MinLinesPerFrame;
+    if (VPeriod < shortest) {
+        VPeriod = static_cast<int32_t>(shortest);
+    }
+}
+
+}  // namespace
+
+bool CheckHostByteOrder(bool lowByteFirst)
+{
+    if (lowByteFirst) {
+        return true;
+    }
+    // Printed at every verbose level: this build cannot run at all on such a host.
+    std::fputs("********** This machine is high-endian. **********\n", stdout);
+    std::fputs("Take #define LSB_FIRST out and compile Pelkor again.\n", stdout);
+    return false;
+}
+
+void PowerOnConsole()
+{
+    VdpReset();
+    ScanLine = 0;
+    JoystickMode = false;
+    for (int controller = 0; controller < ControllerCount; ++controller) {
+        JoyState[controller] = JoyIdle;
+    }
+    PsgReset(Psg, SynthSetChannel);
+    PsgSync(Psg, PsgModeSynchronous);
+}
+
+bool StartMachine(const char* cartridgePath)
+{
+    if (cartridgePath == nullptr) {
+        cartridgePath = "";  // opens nothing: reported as not found
+    }
+    if (!CheckHostByteOrder(HostStoresLowByteFirst)) {
+        return false;
+    }
+
+    CheckTiming();
+
+    Cpu.CyclePeriod = HPeriod;
+    Cpu.AutoClearPending = 0;
+    Cpu.ReportIllegal = VerboseLevel & VerboseIllegalOps;
+    CpuMemory = nullptr;
+    VideoRam = nullptr;
+    QuitRequested = false;
+
+    Report("Allocating 64kB for CPU address space...");
+    CpuMemory = new (std::nothrow) uint8_t[CpuMemorySize];
+    if (CpuMemory == nullptr) {
+        return Fail(Failed);
+    }
+    std::memset(CpuMemory, UnmappedByte, CpuMemorySize);
+
+    Report("OK\nAllocating 16kB for VDP address space...");
+    VideoRam = new (std::nothrow) uint8_t[VideoRamSize];
+    if (VideoRam == nullptr) {
+        return Fail(Failed);
+    }
+    std::memset(VideoRam, UnmappedByte, VideoRamSize);
+
+    Report("OK\nLoading ROMs:\n  Opening COLECO.ROM...");
+    if (const char* failure = LoadBios(BiosPath)) {
+        return Fail(failure);
+    }
+
+    if (Verbose()) {
+        std::printf("OK\n  Opening %s...", cartridgePath);
+    }
+    uint32_t size = 0;
+    if (const char* failure = LoadCartridge(cartridgePath, size)) {
+        return Fail(failure);
+    }
+
+    if (Verbose()) {
+        std::printf("%d bytes loaded\n", static_cast<int>(size));
+        std::printf("Initializing CPU and System Hardware:\n");
+        std::printf("  VBlank = %d cycles\n  HBlank = %d cycles\n", static_cast<int>(VPeriod),
+                    static_cast<int>(HPeriod));
+    }
+
+    PowerOnConsole();
+    CpuReset(Cpu);
+
+    Report("RUNNING ROM CODE...\n");
+    const uint16_t pc = CpuRun(Cpu);
+    if (Verbose()) {
+        std::printf("EXITED at PC = %04Xh.\n", static_cast<unsigned>(pc));
+    }
+    return true;
+}
+
+void StopMachine()
+{
+    // Nulled after freeing so that a second call, or a start that fails before allocating, frees
+    // nothing twice.
+    if (CpuMemory != nullptr) {
+        delete[] CpuMemory;
+        CpuMemory = nullptr;
+    }
+    if (VideoRam != nullptr) {
+        delete[] VideoRam;
+        VideoRam = nullptr;
+    }
+}

@@ -1,0 +1,73 @@
+// A console with both memories allocated by the test and the chips in their power-on state,
+// without a processor run: the bus, ports and scanline loop are called directly.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "frame_hooks.h"
+#include "machine.h"
+#include "video/video.h"
+
+class ConsoleTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        memory_.assign(CpuMemorySize, UnmappedByte);
+        videoRam_.assign(VideoRamSize, 0);
+        CpuMemory = memory_.data();
+        VideoRam = videoRam_.data();
+        PowerOnConsole();
+        ResetHooks();
+        savedH_ = HPeriod;
+        savedV_ = VPeriod;
+        savedA_ = AutofireA;
+        savedB_ = AutofireB;
+        HPeriod = DefaultHPeriod;
+        VPeriod = DefaultVPeriod;
+        AutofireA = false;
+        AutofireB = false;
+        AutofirePhase = 0;
+        QuitRequested = false;
+        cpu_ = {};
+    }
+
+    void TearDown() override
+    {
+        CpuMemory = nullptr;
+        VideoRam = nullptr;
+        HPeriod = savedH_;
+        VPeriod = savedV_;
+        AutofireA = savedA_;
+        AutofireB = savedB_;
+    }
+
+    // Writes a VDP register the way the console program does, through the control port.
+    static void WriteRegister(int reg, uint8_t value)
+    {
+        PortOut(0xBF, value);
+        PortOut(0xBF, static_cast<uint8_t>(0x80 | reg));
+    }
+
+    // Runs LineTick until the end of the current frame and returns what that call answered.
+    uint16_t RunToFrameEnd()
+    {
+        for (;;) {
+            const uint16_t code = LineTick(cpu_);
+            if (ScanLine == VisibleLines) {
+                return code;
+            }
+        }
+    }
+
+    std::vector<uint8_t> memory_;
+    std::vector<uint8_t> videoRam_;
+    CpuState cpu_ = {};
+
+private:
+    int32_t savedH_ = 0;
+    int32_t savedV_ = 0;
+    bool savedA_ = false;
+    bool savedB_ = false;
+};

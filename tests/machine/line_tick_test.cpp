@@ -1,0 +1,293 @@
+// The scanline loop: budgets, the order of the frame work, autofire, the frame interrupt, quitting
+// and the collision check.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "console_fixture.h"
+
+namespace {
+
+using ScanlineLoop = ConsoleTest;
+
+struct BudgetCase {
+    int32_t HPeriod;
+    int32_t VPeriod;
+    int32_t Blank;
+};
+
+const BudgetCase BudgetCases[] = {
+    {215, 60000, 18720},
+    {300, 76800, 19200},
+    {100, 100000, 80800},
+};
+
+class Budgets : public ConsoleTest, public ::testing::WithParamInterface<BudgetCase> {};
+
+TEST_P(Budgets, FrameIs192LinesAndOneBlankThatFillsVPeriod)
+{
+    const BudgetCase& c = GetParam();
+    HPeriod = c.HPeriod;
+    VPeriod = c.VPeriod;
+    RunToFrameEnd();
+    for (int frame = 0; frame < 2; ++frame) {
+        int64_t total = 0;
+        for (int call = 0; call < LinesPerFrame; ++call) {
+            EXPECT_EQ(LineTick(cpu_), IntNone);
+            const bool blank = call == VisibleLines;
+            ASSERT_EQ(cpu_.CyclePeriod, blank ? c.Blank : c.HPeriod) << "call " << call;
+            EXPECT_EQ(ScanLine, call);
+            total += cpu_.CyclePeriod;
+        }
+        EXPECT_EQ(total, c.VPeriod);
+    }
+    EXPECT_EQ(Hooks.Polls, 3);
+    EXPECT_EQ(Hooks.Displays, 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Periods, Budgets, ::testing::ValuesIn(BudgetCases));
+
+TEST_F(ScanlineLoop, FirstCallDrawsLine1AndTheFirstFrameEndsAfter192Calls)
+{
+    constexpr uint8_t Backdrop = 0x05;
+    constexpr uint8_t Untouched = 0xEE;
+    WriteRegister(1, 0x80);  // graphics I, display off: a drawn line is all backdrop
+    WriteRegister(7, Backdrop);
+    std::memset(ScreenImage, Untouched, sizeof ScreenImage);
+
+    LineTick(cpu_);
+
+    EXPECT_EQ(ScanLine, 1);
+    const uint8_t* line0 = ScreenImage + PictureTop * ScreenImageWidth;
+    const uint8_t* line1 = line0 + ScreenImageWidth;
+    for (int x = 0; x < ScreenImageWidth; ++x) {
+        ASSERT_EQ(line0[x], Untouched) << x;
+        ASSERT_EQ(line1[x], Backdrop) << x;
+    }
+    int calls = 1;
+    while (Hooks.Polls == 0 && calls < 1000) {
+        LineTick(cpu_);
+        ++calls;
+    }
+    EXPECT_EQ(calls, VisibleLines);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Order of the frame work
+
+struct OrderSeen {
+    uint16_t JoyAtSound;
+    uint8_t StatusAtDisplay;
+};
+
+OrderSeen Seen;
+
+void HoldFireA(int)
+{
+    JoyState[0] = JoyState[1] = static_cast<uint16_t>(JoyIdle & ~JoyFireA);
+}
+
+void SoundSeesJoyState(int32_t, uint32_t, int32_t)
+{
+    RecordEvent(FrameEvent::Sound);
+    Seen.JoyAtSound = JoyState[0];
+}
+
+void DisplaySeesStatus()
+{
+    Seen.StatusAtDisplay = VdpStatus;
+}
+
+TEST_F(ScanlineLoop, FramePollAutofireSoundDisplayThenStatus)
+{
+    AutofireA = true;
+    AutofirePhase = 3;  // this frame's phase is 4: fire reads released
+    Hooks.OnPoll = HoldFireA;
+    Hooks.OnDisplay = DisplaySeesStatus;
+    PsgReset(Psg, SoundSeesJoyState);
+    PsgSync(Psg, PsgModeSynchronous);
+    PsgWrite(Psg, 0x90);  // a change held back for the frame end
+    VdpStatus = VdpStatusCollision | VdpStatusSpriteNumber;
+    Seen = {};
+
+    const uint16_t code = RunToFrameEnd();
+
+    ASSERT_EQ(Hooks.EventCount, 3);
+    EXPECT_EQ(Hooks.Events[0], FrameEvent::Poll);
+    EXPECT_EQ(Hooks.Events[1], FrameEvent::Sound);
+    EXPECT_EQ(Hooks.Events[2], FrameEvent::Display);
+    EXPECT_EQ(Seen.JoyAtSound, JoyIdle) << "autofire runs after FramePoll and before the sound";
+    EXPECT_EQ(Seen.StatusAtDisplay, VdpStatusCollision | VdpStatusSpriteNumber)
+        << "the frame flag is raised after the picture is shown";
+    EXPECT_EQ(VdpStatus, VdpStatusFrame | VdpStatusSpriteNumber);
+    EXPECT_EQ(code, IntNone);
+    EXPECT_EQ(cpu_.CyclePeriod, DefaultVPeriod - VisibleLines * DefaultHPeriod);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Autofire
+
+struct AutofireCase {
+    const char* Name;
+    bool A;
+    bool B;
+    uint16_t Stored;    // what the front end writes every frame
+    uint16_t Released;  // what the words read in phases 4-7
+};
+
+const AutofireCase AutofireCases[] = {
+    {"AOnFireAHeld", true, false, 0xFFBF, 0xFFFF},
+    {"BOnFireBHeld", false, true, 0xBFFF, 0xFFFF},
+    {"BothOnBothHeld", true, true, 0xBFB3, 0xFFF3},
+    {"AOnBothHeld", true, false, 0xBEBF, 0xBEFF},
+    {"OffLeavesWordsAlone", false, false, 0x1234, 0x1234},
+};
+
+// Frames 1-16 after the phase was 0: the new phase is 4-7 in these frames.
+const bool ReleasedInFrame[16] = {false, false, false, true, true, true, true, false,
+                                  false, false, false, true, true, true, true, false};
+
+uint16_t StoredWord;
+
+void StoreWord(int)
+{
+    JoyState[0] = JoyState[1] = StoredWord;
+}
+
+class Autofire : public ConsoleTest, public ::testing::WithParamInterface<AutofireCase> {};
+
+TEST_P(Autofire, HeldButtonsReadReleasedInPhases4To7OnBothControllers)
+{
+    const AutofireCase& c = GetParam();
+    AutofireA = c.A;
+    AutofireB = c.B;
+    StoredWord = c.Stored;
+    Hooks.OnPoll = StoreWord;
+    for (int frame = 0; frame < 16; ++frame) {
+        RunToFrameEnd();
+        const uint16_t expected = ReleasedInFrame[frame] ? c.Released : c.Stored;
+        EXPECT_EQ(JoyState[0], expected) << "frame " << frame + 1;
+        EXPECT_EQ(JoyState[1], expected) << "frame " << frame + 1;
+        EXPECT_EQ(AutofirePhase, (frame + 1) & 7);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Flags, Autofire, ::testing::ValuesIn(AutofireCases),
+                         [](const auto& row) { return std::string(row.param.Name); });
+
+// ---------------------------------------------------------------------------------------------
+// Frame interrupt and quitting
+
+struct InterruptCase {
+    const char* Name;
+    uint8_t Reg1;
+    bool HalfWritten;  // the console program sent only the first byte of a control pair
+    uint16_t Expected;
+};
+
+const InterruptCase InterruptCases[] = {
+    {"EnabledLatchEmpty", 0xE0, false, NmiVector},
+    {"EnabledDisplayOff", 0xA0, false, NmiVector},
+    {"EnabledHalfWritten", 0xE0, true, IntNone},
+    {"Disabled", 0xC0, false, IntNone},
+    {"DisabledHalfWritten", 0xC0, true, IntNone},
+};
+
+class FrameInterrupt : public ConsoleTest, public ::testing::WithParamInterface<InterruptCase> {};
+
+TEST_P(FrameInterrupt, RequestedWhenEnabledAndNoControlPairIsOpen)
+{
+    const InterruptCase& c = GetParam();
+    WriteRegister(1, c.Reg1);
+    if (c.HalfWritten) {
+        PortOut(0xBF, 0x00);
+    }
+    EXPECT_EQ(RunToFrameEnd(), c.Expected);
+    EXPECT_EQ(VdpLatchEmpty, !c.HalfWritten) << "the frame end leaves the latch alone";
+}
+
+INSTANTIATE_TEST_SUITE_P(States, FrameInterrupt, ::testing::ValuesIn(InterruptCases),
+                         [](const auto& row) { return std::string(row.param.Name); });
+
+TEST_F(ScanlineLoop, InterruptComesEveryFrameUnreadAndReturnsOnceThePairIsComplete)
+{
+    WriteRegister(1, 0xE0);
+    EXPECT_EQ(RunToFrameEnd(), NmiVector);
+    EXPECT_EQ(RunToFrameEnd(), NmiVector) << "no status read in between";
+    PortOut(0xBF, 0x00);
+    EXPECT_EQ(RunToFrameEnd(), IntNone);
+    PortOut(0xBF, 0x40);
+    EXPECT_EQ(RunToFrameEnd(), NmiVector);
+}
+
+TEST_F(ScanlineLoop, QuitWinsOverTheInterruptAfterTheFrameIsShown)
+{
+    WriteRegister(1, 0xE0);
+    VdpStatus = VdpStatusSpriteNumber;
+    Hooks.QuitAtPoll = 2;
+
+    EXPECT_EQ(RunToFrameEnd(), NmiVector);
+    EXPECT_EQ(RunToFrameEnd(), IntQuit);
+
+    EXPECT_EQ(Hooks.Displays, 2);
+    EXPECT_NE(VdpStatus & VdpStatusFrame, 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Collision check
+
+constexpr uint16_t SpriteAttributes = 0x1B00;  // register 5 = 0x36
+constexpr uint16_t SpritePatterns = 0x3800;    // register 6 = 0x07
+constexpr uint8_t SpriteListEnd = 0xD0;
+
+struct CollisionCase {
+    const char* Name;
+    uint8_t Reg0;
+    uint8_t Reg1;
+    bool Overlap;
+    bool Expected;
+};
+
+const CollisionCase CollisionCases[] = {
+    {"TextModeOverlapping", 0x00, 0xD0, true, false},
+    {"Graphics1Overlapping", 0x00, 0xC0, true, true},
+    {"Graphics1Apart", 0x00, 0xC0, false, false},
+    {"Graphics2Overlapping", 0x02, 0xC0, true, true},
+    {"MulticolourOverlapping", 0x00, 0xC8, true, true},
+};
+
+// Two solid 8x8 sprites, at the same place or far apart, in the attribute table and also at 0:
+// text mode decodes the sprite table position to 0.
+void PlaceSprites(std::vector<uint8_t>& vram, bool overlap)
+{
+    for (uint16_t table : {uint16_t{0}, SpriteAttributes}) {
+        const uint8_t secondX = overlap ? 52 : 120;
+        const uint8_t sprites[] = {50, 50, 0, 15, 50, secondX, 0, 15, SpriteListEnd};
+        std::memcpy(&vram[table], sprites, sizeof sprites);
+    }
+    std::memset(&vram[SpritePatterns], 0xFF, 8);
+}
+
+class CollisionCheck : public ConsoleTest, public ::testing::WithParamInterface<CollisionCase> {};
+
+TEST_P(CollisionCheck, RunsOutsideTextModeAfterTheFlagIsCleared)
+{
+    const CollisionCase& c = GetParam();
+    PlaceSprites(videoRam_, c.Overlap);
+    WriteRegister(5, 0x36);
+    WriteRegister(6, 0x07);
+    WriteRegister(0, c.Reg0);
+    WriteRegister(1, c.Reg1);
+    VdpStatus = VdpStatusCollision | VdpStatusSpriteNumber;  // left over from the last frame
+
+    RunToFrameEnd();
+
+    EXPECT_EQ((VdpStatus & VdpStatusCollision) != 0, c.Expected);
+    EXPECT_NE(VdpStatus & VdpStatusFrame, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, CollisionCheck, ::testing::ValuesIn(CollisionCases),
+                         [](const auto& row) { return std::string(row.param.Name); });
+
+}  // namespace

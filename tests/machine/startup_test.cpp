@@ -1,0 +1,431 @@
+// Machine start-up: what it prints, what it loads, when it refuses, the timing check and the
+// power-on state the console program meets.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "frame_hooks.h"
+#include "machine.h"
+#include "temp_files.h"
+#include "video/video.h"
+
+namespace {
+
+constexpr uint8_t OpHalt = 0x76;
+constexpr uint8_t OpJp = 0xC3;
+constexpr uint16_t HaltAddress = 0x1ABC;  // hex letters show the printed case
+
+// A BIOS that jumps to a HALT: the machine then idles until the hooks quit.
+std::vector<uint8_t> HaltingBios(size_t size = BiosSize)
+{
+    std::vector<uint8_t> bios = PatternImage(size, OpJp, HaltAddress & 0xFF);
+    if (size > 2) {
+        bios[2] = HaltAddress >> 8;
+    }
+    if (size > HaltAddress) {
+        bios[HaltAddress] = OpHalt;
+    }
+    return bios;
+}
+
+const std::string AllocationLines =
+    "Allocating 64kB for CPU address space...OK\n"
+    "Allocating 16kB for VDP address space...OK\n";
+const std::string BiosLine = AllocationLines + "Loading ROMs:\n  Opening COLECO.ROM...";
+
+std::string CartridgeLine(const std::string& path)
+{
+    return BiosLine + "OK\n  Opening " + path + "...";
+}
+
+std::string SuccessTranscript(const std::string& path, int loaded, int vperiod, int hperiod)
+{
+    return CartridgeLine(path) + std::to_string(loaded) + " bytes loaded\n" +
+           "Initializing CPU and System Hardware:\n" + "  VBlank = " + std::to_string(vperiod) +
+           " cycles\n" + "  HBlank = " + std::to_string(hperiod) + " cycles\n" + "RUNNING ROM CODE...\n" +
+           "EXITED at PC = 1ABCh.\n";
+}
+
+struct StartResult {
+    bool Started;
+    std::string Output;
+};
+
+class StartMachineTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        savedVerbose_ = VerboseLevel;
+        savedH_ = HPeriod;
+        savedV_ = VPeriod;
+        savedUpdate_ = UpdatePeriod;
+        std::memcpy(savedBios_, BiosPath, sizeof BiosPath);
+        VerboseLevel = DefaultVerboseLevel;
+        HPeriod = DefaultHPeriod;
+        VPeriod = DefaultVPeriod;
+        UpdatePeriod = DefaultUpdatePeriod;
+        UseBios(WriteTempFile("coleco.rom", HaltingBios()));
+        ResetHooks();
+        Hooks.QuitAtPoll = 1;
+    }
+
+    void TearDown() override
+    {
+        StopMachine();
+        VerboseLevel = savedVerbose_;
+        HPeriod = savedH_;
+        VPeriod = savedV_;
+        UpdatePeriod = savedUpdate_;
+        std::memcpy(BiosPath, savedBios_, sizeof BiosPath);
+    }
+
+    static void UseBios(const std::string& path)
+    {
+        ASSERT_LT(path.size(), sizeof BiosPath);
+        std::strcpy(BiosPath, path.c_str());
+    }
+
+    static StartResult Start(const char* cartridge)
+    {
+        ::testing::internal::CaptureStdout();
+        const bool started = StartMachine(cartridge);
+        return {started, ::testing::internal::GetCapturedStdout()};
+    }
+
+private:
+    uint8_t savedVerbose_ = 0;
+    int32_t savedH_ = 0;
+    int32_t savedV_ = 0;
+    uint8_t savedUpdate_ = 0;
+    char savedBios_[PathBufferSize] = {};
+};
+
+// ---------------------------------------------------------------------------------------------
+// Refusals
+
+constexpr long NoFile = -1;
+
+struct FailureCase {
+    const char* Name;
+    long BiosBytes;       // NoFile: the BIOS path names nothing
+    long CartridgeBytes;  // NoFile: the cartridge path names nothing
+    uint8_t First;        // cartridge header
+    uint8_t Second;
+    const char* Word;
+    bool AtBios;          // the word completes the BIOS line, not the cartridge line
+};
+
+const FailureCase FailureCases[] = {
+    {"BiosMissing", NoFile, 8192, 0xAA, 0x55, "NOT FOUND", true},
+    {"BiosEmpty", 0, 8192, 0xAA, 0x55, "SHORT FILE", true},
+    {"BiosOf8000Bytes", 8000, 8192, 0xAA, 0x55, "SHORT FILE", true},
+    {"BiosOneByteShort", 8191, 8192, 0xAA, 0x55, "SHORT FILE", true},
+    {"CartridgeMissing", 8192, NoFile, 0xAA, 0x55, "NOT FOUND", false},
+    {"CartridgeEmpty", 8192, 0, 0xAA, 0x55, "SHORT FILE", false},
+    {"CartridgeOfOneByte", 8192, 1, 0xAA, 0x55, "SHORT FILE", false},
+    {"CartridgeHeaderOnly", 8192, 2, 0x55, 0xAA, "SHORT FILE", false},
+    {"CartridgeOf4095Bytes", 8192, 4095, 0xAA, 0x55, "SHORT FILE", false},
+    {"HeaderFFFF", 8192, 8192, 0xFF, 0xFF, "INVALID IMAGE", false},
+    {"HeaderAAAA", 8192, 8192, 0xAA, 0xAA, "INVALID IMAGE", false},
+    {"Header5555", 8192, 8192, 0x55, 0x55, "INVALID IMAGE", false},
+    {"HeaderAA00", 8192, 8192, 0xAA, 0x00, "INVALID IMAGE", false},
+    // The header is judged before the size.
+    {"WrongHeaderOfTwoBytes", 8192, 2, 0xFF, 0xFF, "INVALID IMAGE", false},
+};
+
+class StartFailure : public StartMachineTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(StartFailure, PrintsItsWordOnlyWhenVerboseAndRefuses)
+{
+    const FailureCase& c = GetParam();
+    const std::string name = c.Name;
+    UseBios(c.BiosBytes == NoFile ? MissingTempFile(name + ".bios")
+                                  : WriteTempFile(name + ".bios", HaltingBios(c.BiosBytes)));
+    std::string cartridge = MissingTempFile(name + ".rom");
+    if (c.CartridgeBytes != NoFile) {
+        cartridge = WriteTempFile(name + ".rom", PatternImage(c.CartridgeBytes, c.First, c.Second));
+    }
+    const std::string expected = (c.AtBios ? BiosLine : CartridgeLine(cartridge)) + c.Word + "\n";
+
+    for (uint8_t verbose : {DefaultVerboseLevel, uint8_t{0}}) {
+        SCOPED_TRACE(verbose);
+        VerboseLevel = verbose;
+        const StartResult result = Start(cartridge.c_str());
+        EXPECT_FALSE(result.Started);
+        EXPECT_EQ(result.Output, verbose != 0 ? expected : "");
+        EXPECT_EQ(Hooks.Polls, 0) << "the processor ran";
+        // Whatever was allocated is freed by the stop that always follows.
+        StopMachine();
+        EXPECT_EQ(CpuMemory, nullptr);
+        EXPECT_EQ(VideoRam, nullptr);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, StartFailure, ::testing::ValuesIn(FailureCases),
+                         [](const auto& row) { return std::string(row.param.Name); });
+
+TEST_F(StartMachineTest, NullCartridgePathIsNotFound)
+{
+    const StartResult result = Start(nullptr);
+    EXPECT_FALSE(result.Started);
+    EXPECT_EQ(result.Output, CartridgeLine("") + "NOT FOUND\n");
+}
+
+TEST(ByteOrder, BigEndianHostPrintsBothLinesEvenWhenSilent)
+{
+    const uint8_t saved = VerboseLevel;
+    VerboseLevel = 0;
+    ::testing::internal::CaptureStdout();
+    const bool bigEndianAccepted = CheckHostByteOrder(false);
+    const bool littleEndianAccepted = CheckHostByteOrder(true);
+    const std::string output = ::testing::internal::GetCapturedStdout();
+    VerboseLevel = saved;
+
+    EXPECT_FALSE(bigEndianAccepted);
+    EXPECT_TRUE(littleEndianAccepted);
+    EXPECT_EQ(output,
+              "********** This machine is high-endian. **********\n"
+              "Take #define LSB_FIRST out and compile Pelkor again.\n");
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loading
+
+struct LoadCase {
+    const char* Name;
+    size_t FileBytes;
+    uint8_t First;
+    uint8_t Second;
+    int Loaded;
+};
+
+const LoadCase LoadCases[] = {
+    {"Exactly4096HeaderAA55", 4096, 0xAA, 0x55, 4096},
+    {"Exactly4096Header55AA", 4096, 0x55, 0xAA, 4096},
+    {"Of16K", 16384, 0x55, 0xAA, 16384},
+    {"Of32K", 32768, 0xAA, 0x55, 32768},
+    {"Of40000BytesIsCut", 40000, 0xAA, 0x55, 32768},
+};
+
+class CartridgeLoad : public StartMachineTest, public ::testing::WithParamInterface<LoadCase> {};
+
+TEST_P(CartridgeLoad, LoadsAtCartridgeBaseAndReportsTheSize)
+{
+    const LoadCase& c = GetParam();
+    const std::vector<uint8_t> image = PatternImage(c.FileBytes, c.First, c.Second);
+    const std::string path = WriteTempFile(std::string(c.Name) + ".rom", image);
+
+    const StartResult result = Start(path.c_str());
+
+    ASSERT_TRUE(result.Started);
+    EXPECT_EQ(result.Output, SuccessTranscript(path, c.Loaded, DefaultVPeriod, DefaultHPeriod));
+    ASSERT_NE(CpuMemory, nullptr);
+    for (uint32_t offset = 0; offset < CartridgeMaxSize; ++offset) {
+        const uint8_t expected = offset < static_cast<uint32_t>(c.Loaded) ? image[offset] : UnmappedByte;
+        ASSERT_EQ(CpuMemory[CartridgeBase + offset], expected) << "offset " << offset;
+    }
+    // Nothing between the BIOS and the cartridge was written by loading or by the BIOS.
+    for (uint32_t address = BiosSize; address < CartridgeBase; ++address) {
+        ASSERT_EQ(CpuMemory[address], UnmappedByte) << "address " << address;
+    }
+    EXPECT_EQ(Hooks.Polls, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, CartridgeLoad, ::testing::ValuesIn(LoadCases),
+                         [](const auto& row) { return std::string(row.param.Name); });
+
+TEST_F(StartMachineTest, LongBiosLoadsItsFirst8K)
+{
+    const std::vector<uint8_t> bios = HaltingBios(9000);
+    ASSERT_NE(bios[BiosSize], UnmappedByte);
+    UseBios(WriteTempFile("long.bios", bios));
+    const std::string cartridge = WriteTempFile("plain.rom", PatternImage(8192, 0xAA, 0x55));
+
+    const StartResult result = Start(cartridge.c_str());
+
+    ASSERT_TRUE(result.Started);
+    EXPECT_EQ(result.Output, SuccessTranscript(cartridge, 8192, DefaultVPeriod, DefaultHPeriod));
+    EXPECT_EQ(std::memcmp(CpuMemory, bios.data(), BiosSize), 0);
+    EXPECT_EQ(CpuMemory[BiosSize], UnmappedByte);
+}
+
+TEST_F(StartMachineTest, SilentStartPrintsNothingAtAll)
+{
+    const std::string cartridge = WriteTempFile("silent.rom", PatternImage(8192, 0x55, 0xAA));
+    VerboseLevel = 0;
+    const StartResult result = Start(cartridge.c_str());
+    EXPECT_TRUE(result.Started);
+    EXPECT_EQ(result.Output, "");
+    EXPECT_EQ(Hooks.Polls, 1);
+}
+
+TEST_F(StartMachineTest, StopMachineTwiceFreesOnce)
+{
+    const std::string cartridge = WriteTempFile("twice.rom", PatternImage(4096, 0x55, 0xAA));
+    ASSERT_TRUE(Start(cartridge.c_str()).Started);
+    StopMachine();
+    EXPECT_EQ(CpuMemory, nullptr);
+    EXPECT_EQ(VideoRam, nullptr);
+    StopMachine();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Timing check
+
+struct TimingCase {
+    int32_t HPeriod;
+    int32_t VPeriod;
+    int32_t Expected;
+};
+
+const TimingCase TimingCases[] = {
+    {300, 60000, 76800},    // 200 lines' worth is raised to 256
+    {215, 60000, 60000},
+    {215, 55039, 55040},    // one cycle short of 256 lines
+    {215, 55040, 55040},
+    {100, 1000, 25600},
+    {3000, 100000, 768000},
+};
+
+class TimingCheck : public StartMachineTest, public ::testing::WithParamInterface<TimingCase> {};
+
+TEST_P(TimingCheck, FrameHoldsAtLeast256LinesAndIsPrinted)
+{
+    const TimingCase& c = GetParam();
+    HPeriod = c.HPeriod;
+    VPeriod = c.VPeriod;
+    const std::string cartridge = WriteTempFile("timing.rom", PatternImage(4096, 0xAA, 0x55));
+
+    const StartResult result = Start(cartridge.c_str());
+
+    ASSERT_TRUE(result.Started);
+    EXPECT_EQ(VPeriod, c.Expected);
+    EXPECT_EQ(result.Output, SuccessTranscript(cartridge, 4096, c.Expected, c.HPeriod));
+}
+
+INSTANTIATE_TEST_SUITE_P(Periods, TimingCheck, ::testing::ValuesIn(TimingCases));
+
+TEST_F(StartMachineTest, ZeroUpdatePeriodBecomesOne)
+{
+    const std::string cartridge = WriteTempFile("update.rom", PatternImage(4096, 0xAA, 0x55));
+    VerboseLevel = 0;
+    for (auto [given, expected] : {std::pair<uint8_t, uint8_t>{0, 1}, {1, 1}, {20, 20}}) {
+        UpdatePeriod = given;
+        ResetHooks();
+        Hooks.QuitAtPoll = 1;
+        ASSERT_TRUE(Start(cartridge.c_str()).Started);
+        StopMachine();
+        EXPECT_EQ(UpdatePeriod, expected) << "given " << int{given};
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Power-on state
+
+struct PowerOnSnapshot {
+    uint8_t Regs[VdpRegisterCount];
+    uint8_t Status;
+    bool LatchEmpty;
+    uint8_t Mode;
+    uint32_t Tables[5];
+    uint16_t Joy[ControllerCount];
+    bool JoystickMode;
+    uint32_t PsgSynchronous;
+    SoundSet PsgSink;
+    uint8_t ReportIllegal;
+    uint8_t AutoClearPending;
+    uint16_t SP;
+    uint16_t HL;
+};
+
+PowerOnSnapshot Snapshot;
+
+void TakeSnapshot(int poll)
+{
+    if (poll != 1) {
+        return;
+    }
+    std::memcpy(Snapshot.Regs, VdpRegs, sizeof VdpRegs);
+    Snapshot.Status = VdpStatus;
+    Snapshot.LatchEmpty = VdpLatchEmpty;
+    Snapshot.Mode = ScrMODE;
+    const uint32_t tables[5] = {ChrTab, ChrGen, ColTab, SprTab, SprGen};
+    std::memcpy(Snapshot.Tables, tables, sizeof tables);
+    Snapshot.Joy[0] = JoyState[0];
+    Snapshot.Joy[1] = JoyState[1];
+    Snapshot.JoystickMode = JoystickMode;
+    Snapshot.PsgSynchronous = Psg.Synchronous;
+    Snapshot.PsgSink = Psg.Sink;
+    Snapshot.ReportIllegal = Cpu.ReportIllegal;
+    Snapshot.AutoClearPending = Cpu.AutoClearPending;
+    Snapshot.SP = Cpu.SP;
+    Snapshot.HL = Cpu.HL;
+}
+
+// Leaves every piece of console state where power-on must not find it.
+void Dirty()
+{
+    VdpWriteRegister(0, 0x02);
+    VdpWriteRegister(1, 0xE2);
+    VdpWriteRegister(2, 0x0F);
+    VdpWriteRegister(4, 0x07);
+    VdpWriteRegister(7, 0xF4);
+    VdpStatus = 0x20;
+    VdpLatchEmpty = false;
+    JoyState[0] = 0x0000;
+    JoyState[1] = 0x1234;
+    JoystickMode = true;
+    ScanLine = 100;
+    Psg.Synchronous = 0;
+    Psg.Sink = nullptr;
+    Cpu.AutoClearPending = 1;
+    QuitRequested = true;
+}
+
+// LD HL,0 / loop: INC HL / JR loop: HL counts the loop passes before the first frame end.
+const std::vector<uint8_t> CountingBios = {0x21, 0x00, 0x00, 0x23, 0x18, 0xFD};
+
+TEST_F(StartMachineTest, ConsoleProgramMeetsThePowerOnState)
+{
+    std::vector<uint8_t> bios = CountingBios;
+    bios.resize(BiosSize, UnmappedByte);
+    UseBios(WriteTempFile("counting.bios", bios));
+    const std::string cartridge = WriteTempFile("poweron.rom", PatternImage(4096, 0xAA, 0x55));
+
+    for (auto [verbose, reportIllegal] : {std::pair<uint8_t, uint8_t>{0x0C, 4}, {0x03, 0}}) {
+        SCOPED_TRACE(int{verbose});
+        VerboseLevel = verbose;
+        Dirty();
+        ResetHooks();
+        Hooks.OnPoll = TakeSnapshot;
+        Hooks.QuitAtPoll = 2;  // a stale quit request would end the run at the first frame
+
+        const StartResult result = Start(cartridge.c_str());
+        StopMachine();
+
+        ASSERT_TRUE(result.Started);
+        EXPECT_EQ(Hooks.Polls, 2);
+        const uint8_t regs[VdpRegisterCount] = {0x00, 0x10, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+        EXPECT_EQ(std::memcmp(Snapshot.Regs, regs, sizeof regs), 0);
+        EXPECT_EQ(Snapshot.Status, 0x9F);
+        EXPECT_TRUE(Snapshot.LatchEmpty);
+        EXPECT_EQ(Snapshot.Mode, ModeText);
+        for (uint32_t table : Snapshot.Tables) {
+            EXPECT_EQ(table, 0u);
+        }
+        EXPECT_EQ(Snapshot.Joy[0], JoyIdle);
+        EXPECT_EQ(Snapshot.Joy[1], JoyIdle);
+        EXPECT_FALSE(Snapshot.JoystickMode);
+        EXPECT_EQ(Snapshot.PsgSynchronous, 1u);
+        EXPECT_EQ(Snapshot.PsgSink, &SynthSetChannel);
+        EXPECT_EQ(Snapshot.ReportIllegal, reportIllegal);
+        EXPECT_EQ(Snapshot.AutoClearPending, 0);
+        EXPECT_EQ(Snapshot.SP, 0xF000);
+        // 191 line budgets of 215 cycles at 18 cycles a pass: the scanline counter started at 0.
+        EXPECT_NEAR(Snapshot.HL, 191 * DefaultHPeriod / 18, 191);
+    }
+}
+
+}  // namespace
