@@ -22,6 +22,50 @@ void OnError(png_structp png, png_const_charp message) {
 
 void OnWarning(png_structp, png_const_charp) {}
 
+// The libpng calls run in functions of their own: libpng's errors longjmp back to their setjmp, and
+// nothing local to those functions changes in between.
+bool WriteAll(png_structp png, png_infop info, std::FILE* file, const RgbPicture* picture, png_bytepp rows) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_init_io(png, file);
+    png_set_IHDR(png, info, picture->Width, picture->Height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_write_image(png, rows);
+    png_write_end(png, nullptr);
+    return true;
+}
+
+// Whatever the file holds is delivered as 8-bit RGB.
+bool ReadHeader(png_structp png, png_infop info, std::FILE* file, RgbPicture* picture) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_init_io(png, file);
+    png_read_info(png, info);
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_strip_alpha(png);
+    png_set_gray_to_rgb(png);
+    png_read_update_info(png, info);
+    picture->Width = static_cast<int>(png_get_image_width(png, info));
+    picture->Height = static_cast<int>(png_get_image_height(png, info));
+    if (png_get_rowbytes(png, info) != static_cast<size_t>(picture->Width) * 3) {
+        png_error(png, "unexpected pixel format");
+    }
+    return true;
+}
+
+bool ReadRows(png_structp png, png_bytepp rows) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_read_image(png, rows);
+    png_read_end(png, nullptr);
+    return true;
+}
+
+std::vector<png_bytep> RowPointers(RgbPicture& picture) {
+    std::vector<png_bytep> rows(picture.Height);
+    for (int y = 0; y < picture.Height; ++y) rows[y] = &picture.Pixels[static_cast<size_t>(y) * picture.Width * 3];
+    return rows;
+}
+
 }  // namespace
 
 bool WritePng(const std::string& path, const RgbPicture& picture, std::string& error) {
@@ -42,23 +86,11 @@ bool WritePng(const std::string& path, const RgbPicture& picture, std::string& e
         error = "out of memory";
         return false;
     }
-    std::vector<png_bytep> rows(picture.Height);
-    for (int y = 0; y < picture.Height; ++y) {
-        rows[y] = const_cast<png_bytep>(&picture.Pixels[static_cast<size_t>(y) * picture.Width * 3]);
-    }
-    bool ok = false;
-    if (setjmp(png_jmpbuf(png)) == 0) {
-        png_init_io(png, file.get());
-        png_set_IHDR(png, info, picture.Width, picture.Height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        png_write_image(png, rows.data());
-        png_write_end(png, nullptr);
-        ok = true;
-    } else {
-        error = "cannot write " + path + ": " + error;
-    }
+    RgbPicture& pixels = const_cast<RgbPicture&>(picture);  // libpng's row type is not const
+    std::vector<png_bytep> rows = RowPointers(pixels);
+    bool ok = WriteAll(png, info, file.get(), &picture, rows.data());
     png_destroy_write_struct(&png, &info);
+    if (!ok) error = "cannot write " + path + ": " + error;
     return ok;
 }
 
@@ -75,31 +107,13 @@ bool ReadPng(const std::string& path, RgbPicture& picture, std::string& error) {
         error = "out of memory";
         return false;
     }
-    bool ok = false;
-    std::vector<png_bytep> rows;
-    if (setjmp(png_jmpbuf(png)) == 0) {
-        png_init_io(png, file.get());
-        png_read_info(png, info);
-        // Whatever the file holds, deliver 8-bit RGB.
-        png_set_expand(png);
-        png_set_strip_16(png);
-        png_set_strip_alpha(png);
-        png_set_gray_to_rgb(png);
-        png_read_update_info(png, info);
-        picture.Width = static_cast<int>(png_get_image_width(png, info));
-        picture.Height = static_cast<int>(png_get_image_height(png, info));
-        if (png_get_rowbytes(png, info) != static_cast<size_t>(picture.Width) * 3) {
-            png_error(png, "unexpected pixel format");
-        }
+    bool ok = ReadHeader(png, info, file.get(), &picture);
+    if (ok) {
         picture.Pixels.assign(static_cast<size_t>(picture.Width) * picture.Height * 3, 0);
-        rows.resize(picture.Height);
-        for (int y = 0; y < picture.Height; ++y) rows[y] = &picture.Pixels[static_cast<size_t>(y) * picture.Width * 3];
-        png_read_image(png, rows.data());
-        png_read_end(png, nullptr);
-        ok = true;
-    } else {
-        error = "cannot read " + path + ": " + error;
+        std::vector<png_bytep> rows = RowPointers(picture);
+        ok = ReadRows(png, rows.data());
     }
     png_destroy_read_struct(&png, &info, nullptr);
+    if (!ok) error = "cannot read " + path + ": " + error;
     return ok;
 }
