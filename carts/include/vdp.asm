@@ -1,0 +1,183 @@
+; Video chip helpers shared by our cartridges. Arguments come in registers;
+; every routine may change A, BC, DE and HL unless it says otherwise.
+; The emulated chip takes a byte at any moment, so none of them waits.
+
+; Writes A into video register E.
+VdpSetRegister:
+        out     (VdpControl),a
+        ld      a,e
+        or      VdpRegisterFlag
+        out     (VdpControl),a
+        ret
+
+; Writes registers 0-7 from the eight bytes at HL.
+VdpSetRegisters:
+        ld      e,0
+VdpSetRegistersNext:
+        ld      a,(hl)
+        call    VdpSetRegister
+        inc     hl
+        inc     e
+        ld      a,e
+        cp      8
+        jr      nz,VdpSetRegistersNext
+        ret
+
+; Points the next data writes at video address DE.
+VdpSetWriteAddress:
+        ld      a,e
+        out     (VdpControl),a
+        ld      a,d
+        and     VramSize/256 - 1
+        or      VdpWriteFlag
+        out     (VdpControl),a
+        ret
+
+; Points the next data reads at video address DE. The chip keeps this
+; address apart from the write address.
+VdpSetReadAddress:
+        ld      a,e
+        out     (VdpControl),a
+        ld      a,d
+        and     VramSize/256 - 1
+        out     (VdpControl),a
+        ret
+
+; Writes BC copies of L from video address DE on (BC > 0).
+VdpFill:
+        call    VdpSetWriteAddress
+VdpFillNext:
+        ld      a,l
+        out     (VdpData),a
+        dec     bc
+        ld      a,b
+        or      c
+        jr      nz,VdpFillNext
+        ret
+
+; Copies BC bytes from HL to video address DE on (BC > 0).
+VdpCopy:
+        call    VdpSetWriteAddress
+VdpCopyNext:
+        ld      a,(hl)
+        out     (VdpData),a
+        inc     hl
+        dec     bc
+        ld      a,b
+        or      c
+        jr      nz,VdpCopyNext
+        ret
+
+; Clears all of video memory: at power-on it holds whatever it held.
+VdpClearAll:
+        ld      de,0
+        ld      bc,VramSize
+        ld      l,0
+        jr      VdpFill
+
+; HL = the BIOS glyph of character 0x20 (the BIOS gives the address of '0').
+FontBase:
+        ld      hl,(BiosGlyphDigit0)
+        ld      bc,-('0' - GlyphFirst)*PatternBytes
+        add     hl,bc
+        ret
+
+; Copies the BIOS font to video memory, the glyph of character 0x20 to
+; address DE, so that a character's code can be its pattern name.
+VdpLoadFont:
+        call    FontBase
+        ld      bc,GlyphCount*PatternBytes
+        jr      VdpCopy
+
+; Writes the string at HL (ending in 0) from video address DE on, adding C
+; to each character (a font loaded at another name offset). HL ends past
+; the terminating 0.
+VdpPrintShifted:
+        call    VdpSetWriteAddress
+VdpPrintNext:
+        ld      a,(hl)
+        inc     hl
+        or      a
+        ret     z
+        add     a,c
+        out     (VdpData),a
+        jr      VdpPrintNext
+
+; As VdpPrintShifted, without a shift.
+VdpPrint:
+        ld      c,0
+        jr      VdpPrintShifted
+
+; Prints a list of strings: each entry a video address (word) and a string
+; ending in 0; a zero address ends the list. HL = the list.
+VdpPrintList:
+        ld      e,(hl)
+        inc     hl
+        ld      d,(hl)
+        inc     hl
+        ld      a,d
+        or      e
+        ret     z
+        call    VdpPrint
+        jr      VdpPrintList
+
+; Writes A as two hex digits at the current write address. Keeps BC, DE, HL.
+VdpPutHex:
+        push    af
+        rrca
+        rrca
+        rrca
+        rrca
+        call    VdpPutHexDigit
+        pop     af
+VdpPutHexDigit:
+        push    hl
+        push    de
+        and     0x0F
+        ld      e,a
+        ld      d,0
+        ld      hl,HexDigits
+        add     hl,de
+        ld      a,(hl)
+        out     (VdpData),a
+        pop     de
+        pop     hl
+        ret
+
+HexDigits:
+        db      "0123456789ABCDEF"
+
+; Writes HL (0-65535) in decimal at the current write address, right-aligned
+; in five columns with leading blanks.
+VdpPutDecimal:
+        ld      b,0                     ; set once a non-zero digit is out
+        ld      de,10000
+        call    VdpPutDecimalDigit
+        ld      de,1000
+        call    VdpPutDecimalDigit
+        ld      de,100
+        call    VdpPutDecimalDigit
+        ld      de,10
+        call    VdpPutDecimalDigit
+        ld      b,1                     ; the units digit shows even when 0
+        ld      de,1
+VdpPutDecimalDigit:
+        ld      a,'0' - 1
+        or      a
+VdpPutDecimalCount:
+        inc     a
+        sbc     hl,de
+        jr      nc,VdpPutDecimalCount
+        add     hl,de
+        cp      '0'
+        jr      nz,VdpPutDecimalShow
+        inc     b
+        dec     b
+        jr      nz,VdpPutDecimalShow
+        ld      a,' '
+        out     (VdpData),a
+        ret
+VdpPutDecimalShow:
+        ld      b,1
+        out     (VdpData),a
+        ret
