@@ -104,7 +104,8 @@ inline void Swap(uint16_t& left, uint16_t& right) {
 inline bool FlagSet(const CpuState& c, uint8_t flag) { return F(c) & flag; }
 
 // One unprefixed instruction; its fetch cost has been charged.
-inline void ExecBase(CpuState& c, uint8_t op) {
+// Inlined into the loop: a call per instruction would cost as much as many instructions do.
+[[gnu::always_inline]] inline void ExecBase(CpuState& c, uint8_t op) {
     switch (op) {
     case 0x00: break;                                                      // NOP
     case 0x01: c.BC = FetchWord(c); break;                                 // LD BC,nn
