@@ -1,0 +1,197 @@
+// Parsing headless input scripts.
+#include "script.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "keyboard.h"
+
+namespace {
+
+std::string_view Trim(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
+    return text;
+}
+
+// The first word and the rest.
+std::string_view NextWord(std::string_view& text)
+{
+    text = Trim(text);
+    size_t end = text.find_first_of(" \t");
+    std::string_view word = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : Trim(text.substr(end));
+    return word;
+}
+
+bool ReadInteger(std::string_view word, int64_t low, int64_t high, int64_t& value)
+{
+    if (word.empty() || word.size() > 20) return false;
+    std::string text(word);
+    char* end = nullptr;
+    errno = 0;
+    long long parsed = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || end != text.c_str() + text.size() || parsed < low || parsed > high) return false;
+    value = parsed;
+    return true;
+}
+
+bool ReadReal(std::string_view word, double low, double high, double& value)
+{
+    if (word.empty() || word.size() > 32) return false;
+    std::string text(word);
+    char* end = nullptr;
+    double parsed = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || !std::isfinite(parsed) || parsed < low || parsed > high) return false;
+    value = parsed;
+    return true;
+}
+
+std::string_view StripComment(std::string_view line)
+{
+    for (size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) return line.substr(0, i);
+    }
+    return line;
+}
+
+// Reads one line's verb and arguments; an empty problem means it is good.
+std::string ParseVerb(std::string_view rest, ScriptEvent& event)
+{
+    std::string_view verb = NextWord(rest);
+    if (verb == "key") {
+        std::string_view direction = NextWord(rest);
+        if (direction != "down" && direction != "up") return "expected key down NAME or key up NAME";
+        if (rest.empty()) return "the key has no name";
+        HostKey key;
+        if (!ParseKeySpec(rest, key)) return "unknown key '" + std::string(rest) + "'";
+        event.Verb = direction == "down" ? ScriptVerb::KeyDown : ScriptVerb::KeyUp;
+        event.Text = std::string(rest);
+        return {};
+    }
+    if (verb == "stick") {
+        std::string_view which = NextWord(rest);
+        if (which != "A" && which != "B") return "expected stick A or stick B";
+        event.Stick = which == "A" ? 0 : 1;
+        if (rest == "absent") {
+            event.Verb = ScriptVerb::StickAbsent;
+            return {};
+        }
+        std::string_view x = NextWord(rest);
+        std::string_view y = NextWord(rest);
+        std::string_view buttons = NextWord(rest);
+        int64_t mask = 0;
+        if (!ReadReal(x, -1.0, 1.0, event.X) || !ReadReal(y, -1.0, 1.0, event.Y)) return "stick positions run from -1.0 to 1.0";
+        if (!ReadInteger(buttons, 0, 3, mask)) return "stick buttons are a mask from 0 to 3";
+        if (!rest.empty()) return "unexpected text after the stick buttons";
+        event.Buttons = static_cast<uint32_t>(mask);
+        event.Verb = ScriptVerb::Stick;
+        return {};
+    }
+    if (verb == "focus") {
+        if (rest == "lost") {
+            event.Verb = ScriptVerb::FocusLost;
+        } else if (rest == "gained") {
+            event.Verb = ScriptVerb::FocusGained;
+        } else {
+            return "expected focus lost or focus gained";
+        }
+        return {};
+    }
+    if (verb == "menu" || verb == "messagebox" || verb == "click") {
+        int64_t number = 0;
+        std::string_view word = NextWord(rest);
+        if (!ReadInteger(word, verb == "messagebox" ? 1 : 0, 0xFFFF, number) || !rest.empty()) {
+            return "expected " + std::string(verb) + " and one number from " + (verb == "messagebox" ? "1" : "0") + " to 65535";
+        }
+        event.Number = static_cast<LONG>(number);
+        event.Verb = verb == "menu" ? ScriptVerb::Menu : verb == "click" ? ScriptVerb::Click : ScriptVerb::MessageBoxAnswer;
+        return {};
+    }
+    if (verb == "slide") {
+        int64_t id = 0;
+        int64_t position = 0;
+        std::string_view idWord = NextWord(rest);
+        std::string_view positionWord = NextWord(rest);
+        if (!ReadInteger(idWord, 0, 0xFFFF, id) || !ReadInteger(positionWord, 0, 0x7FFF, position) || !rest.empty()) {
+            return "expected slide ID POSITION";
+        }
+        event.Number = static_cast<LONG>(id);
+        event.Position = static_cast<LONG>(position);
+        event.Verb = ScriptVerb::Slide;
+        return {};
+    }
+    if (verb == "drop" || verb == "shot" || verb == "filedialog") {
+        if (rest.empty()) return std::string(verb) + " needs a " + (verb == "shot" ? "file name" : "path");
+        event.Text = std::string(rest);
+        if (verb == "drop") {
+            event.Verb = ScriptVerb::Drop;
+        } else if (verb == "shot") {
+            event.Verb = ScriptVerb::Shot;
+        } else {
+            event.Verb = rest == "cancel" ? ScriptVerb::FileDialogCancel : ScriptVerb::FileDialog;
+        }
+        return {};
+    }
+    if (verb == "close") {
+        if (!rest.empty()) return "unexpected text after close";
+        event.Verb = ScriptVerb::Close;
+        return {};
+    }
+    if (verb.empty()) return "a frame number without a verb";
+    return "unknown verb '" + std::string(verb) + "'";
+}
+
+}  // namespace
+
+bool ParseScript(std::string_view text, const std::string& name, std::vector<ScriptEvent>& events, std::string& error)
+{
+    events.clear();
+    bool onlySticksSoFar = true;
+    int number = 0;
+    while (!text.empty()) {
+        ++number;
+        size_t end = text.find('\n');
+        std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
+        line = Trim(StripComment(line));
+        if (line.empty()) continue;
+        ScriptEvent event;
+        event.Line = number;
+        std::string_view frame = NextWord(line);
+        std::string problem;
+        if (!ReadInteger(frame, 0, ScriptMaxFrame, event.Frame)) {
+            problem = "expected a frame number from 0, not '" + std::string(frame) + "'";
+        } else {
+            problem = ParseVerb(line, event);
+        }
+        if (!problem.empty()) {
+            error = name + ":" + std::to_string(number) + ": " + problem;
+            events.clear();
+            return false;
+        }
+        bool stick = event.Verb == ScriptVerb::Stick || event.Verb == ScriptVerb::StickAbsent;
+        onlySticksSoFar = onlySticksSoFar && stick;
+        event.BeforeStart = onlySticksSoFar && event.Frame == 0;
+        events.push_back(std::move(event));
+    }
+    std::stable_sort(events.begin(), events.end(), [](const ScriptEvent& a, const ScriptEvent& b) { return a.Frame < b.Frame; });
+    return true;
+}
+
+bool LoadScript(const std::string& path, std::vector<ScriptEvent>& events, std::string& error)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = path + ": cannot read the script";
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return ParseScript(text.str(), path, events, error);
+}

@@ -1,0 +1,59 @@
+// Headless input scripts: "FRAME VERB ARGS" lines acted on in that frame's FramePoll.
+//
+// Models: the verbs key down/up NAME (SDL key names, Ctrl+ / Shift+ / Alt+ prefixes), stick A|B
+// X Y BUTTONS, stick A|B absent, focus lost/gained, menu N, drop PATH, close, shot FILE, and our
+// additions filedialog PATH|cancel and messagebox N (answers to the next file dialog or message
+// box), click ID and slide ID POS (the dialog that has the focus). '#' at the start of a line or
+// after a blank starts a comment. Stick lines of frame 0 above every other line take effect in
+// PlatformStart, before the drivers load; answers of frame 0 can answer dialogs before frame 0.
+//
+// Deliberately not: expressions, repeats, relative frames.
+//
+// How it is used: the headless backend parses the script in PlatformStart; a bad line is an
+// error "NAME:LINE: what is wrong" and nothing runs. Tests parse texts directly.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "os2_types.h"
+
+enum class ScriptVerb {
+    KeyDown,
+    KeyUp,
+    Stick,
+    StickAbsent,
+    FocusLost,
+    FocusGained,
+    Menu,
+    Drop,
+    Close,
+    Shot,
+    FileDialog,
+    FileDialogCancel,
+    MessageBoxAnswer,
+    Click,
+    Slide,
+};
+
+struct ScriptEvent {
+    int64_t Frame = 0;
+    ScriptVerb Verb = ScriptVerb::Close;
+    int Line = 0;
+    std::string Text;  // key spec, path or file name
+    int Stick = 0;     // 0 stick A, 1 stick B
+    double X = 0.0;
+    double Y = 0.0;
+    uint32_t Buttons = 0;
+    LONG Number = 0;    // menu command, message box answer, control id
+    LONG Position = 0;  // slider position
+    bool BeforeStart = false;  // a frame-0 stick line above every other line: in force before the run
+};
+
+constexpr int64_t ScriptMaxFrame = int64_t{1} << 40;
+
+// Events come back sorted by frame, lines of one frame in script order.
+bool ParseScript(std::string_view text, const std::string& name, std::vector<ScriptEvent>& events, std::string& error);
+bool LoadScript(const std::string& path, std::vector<ScriptEvent>& events, std::string& error);

@@ -1,0 +1,38 @@
+// Host input turned into the messages PM would post: keys, focus, close and menu clicks.
+#include "backend.h"
+#include "keyboard.h"
+#include "pm_core.h"
+
+using namespace os2core;
+
+bool HostKeyEvent(const HostKey& key)
+{
+    CharMessage message;
+    if (!TranslateHostKey(key, message)) return false;
+    HWND target = FindWindow(FocusWindow) != nullptr ? FocusWindow : ActiveClient();
+    if (target == NULLHANDLE) return true;
+    WinPostMsg(target, WM_CHAR, message.Param1, message.Param2);
+    return true;
+}
+
+void HostFocusEvent(bool gained)
+{
+    HWND client = ActiveClient();
+    if (client == NULLHANDLE) return;
+    WindowRecord* window = FindWindow(client);
+    HWND frame = window != nullptr && FrameOf(*window) != nullptr ? FrameOf(*window)->Handle : client;
+    if (gained && FindWindow(ActiveFrame) == nullptr) ActiveFrame = frame;
+    WinPostMsg(client, WM_ACTIVATE, MPFROMSHORT(gained ? TRUE : FALSE), MPFROMHWND(frame));
+}
+
+void HostCloseEvent()
+{
+    HWND client = ActiveClient();
+    if (client != NULLHANDLE) WinPostMsg(client, WM_CLOSE, nullptr, nullptr);
+}
+
+void HostMenuCommand(USHORT command)
+{
+    HWND client = ActiveClient();
+    if (client != NULLHANDLE) WinPostMsg(client, WM_COMMAND, MPFROMSHORT(command), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+}

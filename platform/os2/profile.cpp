@@ -1,0 +1,198 @@
+// Prf*: profile files opened, queried, written and saved back.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sys/stat.h>
+
+#include "pm_core.h"
+#include "profile_file.h"
+
+namespace os2core {
+
+namespace {
+
+struct OpenProfile {
+    bool InUse = false;
+    ULONG Generation = 0;
+    std::string Path;
+    ProfileData Data;
+    bool Changed = false;
+    bool Damaged = false;
+};
+
+constexpr int MaxProfiles = 8;
+constexpr ULONG TagProfile = 0xC;
+OpenProfile Profiles[MaxProfiles];
+
+OpenProfile* FindProfile(HINI hini)
+{
+    ULONG generation = 0;
+    ULONG slot = 0;
+    if (!SplitHandle(hini, TagProfile, generation, slot) || slot >= MaxProfiles) return nullptr;
+    OpenProfile& profile = Profiles[slot];
+    if (!profile.InUse || profile.Generation != generation) return nullptr;
+    return &profile;
+}
+
+bool WriteWhole(const std::string& path, const std::string& text)
+{
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) return false;
+    bool good = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    good = (std::fclose(file) == 0) && good;
+    return good;
+}
+
+const ProfileEntry* Lookup(OpenProfile& profile, PCSZ app, PCSZ key)
+{
+    if (app == nullptr || key == nullptr) return nullptr;
+    ProfileApplication* application = FindProfileApplication(profile.Data, app);
+    return application != nullptr ? FindProfileEntry(*application, key) : nullptr;
+}
+
+}  // namespace
+
+void ResetProfiles()
+{
+    for (OpenProfile& profile : Profiles) {
+        ULONG generation = profile.Generation;
+        profile = OpenProfile{};
+        profile.Generation = generation;
+    }
+}
+
+}  // namespace os2core
+
+using namespace os2core;
+
+HINI PrfOpenProfile(HAB, PCSZ pszFileName)
+{
+    if (pszFileName == nullptr || *pszFileName == '\0') return NULLHANDLE;
+    std::string text;
+    struct stat info {};
+    if (stat(pszFileName, &info) == 0) {
+        if (!S_ISREG(info.st_mode)) return NULLHANDLE;
+        std::ifstream in(pszFileName, std::ios::binary);
+        if (!in) return NULLHANDLE;
+        // Read no more than a profile can be; a larger one is damage, and its backup copies it whole.
+        text.resize(ProfileMaxFileSize + 1);
+        in.read(text.data(), static_cast<std::streamsize>(text.size()));
+        text.resize(static_cast<size_t>(in.gcount()));
+    } else if (errno != ENOENT) {
+        return NULLHANDLE;
+    }
+    for (int slot = 0; slot < MaxProfiles; ++slot) {
+        OpenProfile& profile = Profiles[slot];
+        if (profile.InUse) continue;
+        ULONG generation = (profile.Generation + 1) & HandleGenerationMask;
+        if (generation == 0) generation = 1;
+        profile = OpenProfile{};
+        profile.InUse = true;
+        profile.Generation = generation;
+        profile.Path = pszFileName;
+        ProfileParseResult parsed = ParseProfileText(text, profile.Data);
+        if (parsed.Damaged) {
+            profile.Damaged = true;
+            std::fprintf(stderr, "profile: %s:%d: %s; the file will be kept as %s.bad before it is rewritten\n",
+                         pszFileName, parsed.FirstBadLine, parsed.Problem.c_str(), pszFileName);
+        }
+        return MakeHandle(TagProfile, generation, static_cast<ULONG>(slot));
+    }
+    return NULLHANDLE;
+}
+
+BOOL PrfCloseProfile(HINI hini)
+{
+    OpenProfile* profile = FindProfile(hini);
+    if (profile == nullptr) return FALSE;
+    bool good = true;
+    if (profile->Changed) {
+        // A file that did not parse is never overwritten without its backup.
+        if (profile->Damaged) {
+            std::error_code error;
+            std::filesystem::copy_file(profile->Path, profile->Path + ".bad", std::filesystem::copy_options::overwrite_existing,
+                                       error);
+            good = !error;
+        }
+        if (good) {
+            std::string temporary = profile->Path + ".new";
+            good = WriteWhole(temporary, FormatProfileText(profile->Data)) &&
+                   std::rename(temporary.c_str(), profile->Path.c_str()) == 0;
+            if (!good) std::remove(temporary.c_str());
+        }
+    }
+    ULONG generation = profile->Generation;
+    *profile = OpenProfile{};
+    profile->Generation = generation;
+    return good ? TRUE : FALSE;
+}
+
+BOOL PrfQueryProfileSize(HINI hini, PCSZ pszApp, PCSZ pszKey, PULONG pulReqLen)
+{
+    OpenProfile* profile = FindProfile(hini);
+    if (profile == nullptr || pulReqLen == nullptr) return FALSE;
+    const ProfileEntry* entry = Lookup(*profile, pszApp, pszKey);
+    if (entry == nullptr) return FALSE;
+    *pulReqLen = static_cast<ULONG>(entry->Data.size());
+    return TRUE;
+}
+
+BOOL PrfQueryProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, PVOID pBuffer, PULONG pulBufferMax)
+{
+    OpenProfile* profile = FindProfile(hini);
+    if (profile == nullptr || pulBufferMax == nullptr) return FALSE;
+    const ProfileEntry* entry = Lookup(*profile, pszApp, pszKey);
+    if (entry == nullptr) return FALSE;
+    size_t length = std::min(entry->Data.size(), static_cast<size_t>(*pulBufferMax));
+    if (length > 0) {
+        if (pBuffer == nullptr) return FALSE;
+        std::memcpy(pBuffer, entry->Data.data(), length);
+    }
+    *pulBufferMax = static_cast<ULONG>(length);
+    return TRUE;
+}
+
+BOOL PrfWriteProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, const void* pData, ULONG cchDataLen)
+{
+    OpenProfile* profile = FindProfile(hini);
+    if (profile == nullptr || pszApp == nullptr || !IsValidProfileApplication(pszApp)) return FALSE;
+    ProfileApplication* application = FindProfileApplication(profile->Data, pszApp);
+    if (pszKey == nullptr) {
+        // Removes the whole application.
+        if (application != nullptr) {
+            profile->Data.Applications.erase(profile->Data.Applications.begin() + (application - profile->Data.Applications.data()));
+            profile->Changed = true;
+        }
+        return TRUE;
+    }
+    if (!IsValidProfileKey(pszKey)) return FALSE;
+    if (pData == nullptr) {
+        if (application != nullptr) {
+            std::vector<ProfileEntry>& entries = application->Entries;
+            for (size_t i = 0; i < entries.size(); ++i) {
+                if (entries[i].Key == pszKey) {
+                    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
+                    profile->Changed = true;
+                    break;
+                }
+            }
+        }
+        return TRUE;
+    }
+    if (cchDataLen > ProfileMaxFileSize / 2) return FALSE;
+    if (application == nullptr) {
+        profile->Data.Applications.push_back(ProfileApplication{pszApp, {}});
+        application = &profile->Data.Applications.back();
+    }
+    const auto* bytes = static_cast<const uint8_t*>(pData);
+    std::vector<uint8_t> value(bytes, bytes + cchDataLen);
+    if (ProfileEntry* entry = FindProfileEntry(*application, pszKey)) {
+        entry->Data = std::move(value);
+    } else {
+        application->Entries.push_back(ProfileEntry{pszKey, std::move(value)});
+    }
+    profile->Changed = true;
+    return TRUE;
+}

@@ -1,0 +1,174 @@
+// Choosing and starting the backend, the host hooks of platform.h, and clearing the core
+// between runs.
+#include "platform.h"
+
+#include "backend.h"
+#include "headless/headless.h"
+#include "pm_core.h"
+
+HostStick HostSticks[HostStickCount];
+PlatformRunReport RunReport;
+
+namespace {
+
+PlatformOptions Options;
+const BackendOps* Installed = nullptr;
+PlatformShotHandler ShotHandler = nullptr;
+bool Started = false;
+
+bool CheckOptions(const PlatformOptions& options, std::string& error)
+{
+    constexpr LONG LargestScreen = 16384;
+    if (options.Frames < 0) {
+        error = "the number of frames cannot be negative";
+        return false;
+    }
+    if (options.ScreenWidth <= 0 || options.ScreenHeight <= 0 || options.ScreenWidth > LargestScreen ||
+        options.ScreenHeight > LargestScreen) {
+        error = "the screen size must be positive and at most 16384";
+        return false;
+    }
+    if (options.SizeBorder < 0 || options.TitleBarHeight < 0 || options.MenuHeight < 0) {
+        error = "frame borders and bars cannot be negative";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+namespace os2core {
+
+void ResetCore()
+{
+    // The devices go first: closing them still needs the backend that opened them.
+    ResetMci();
+    for (WindowRecord& window : Windows) {
+        ULONG generation = window.Generation;
+        window = WindowRecord{};
+        window.Generation = generation;
+    }
+    FocusWindow = NULLHANDLE;
+    ActiveFrame = NULLHANDLE;
+    for (WindowClass& windowClass : WindowClasses) windowClass = WindowClass{};
+    WindowClassCount = 0;
+    AnchorReferences = 0;
+    QueueCreated = false;
+    ClearQueue();
+    ResetGpiObjects();
+    ResetRegions();
+    ResetBitmaps();
+    ResetDive();
+    ResetDrags();
+    ResetProfiles();
+    ResetDevices();
+}
+
+}  // namespace os2core
+
+const BackendOps& ActiveBackend()
+{
+    return Installed != nullptr ? *Installed : HeadlessBackend;
+}
+
+void InstallBackend(const BackendOps* backend)
+{
+    Installed = backend;
+}
+
+PlatformShotHandler PlatformCurrentShotHandler()
+{
+    return ShotHandler;
+}
+
+bool PlatformStart(const PlatformOptions& options, std::string& error)
+{
+    if (Started) {
+        std::string ignored;
+        PlatformStop(ignored);
+    }
+    os2core::ResetCore();
+    if (!CheckOptions(options, error)) return false;
+    switch (options.Backend) {
+    case PlatformBackend::Headless:
+        Options = options;
+        RunReport = PlatformRunReport{};
+        if (!HeadlessStart(options, error)) {
+            Options = PlatformOptions{};
+            return false;
+        }
+        InstallBackend(&HeadlessBackend);
+        Started = true;
+        return true;
+    case PlatformBackend::Desktop:
+        error = "the desktop backend is not part of this build";
+        return false;
+    }
+    error = "unknown backend";
+    return false;
+}
+
+bool PlatformStop(std::string& error)
+{
+    // Devices still open are closed (and play out what was due) before the WAV file is finished.
+    os2core::ResetCore();
+    bool good = true;
+    if (Started && ActiveBackend().Name == HeadlessBackend.Name) good = HeadlessStop(error);
+    Started = false;
+    InstallBackend(nullptr);
+    return good;
+}
+
+const PlatformOptions& PlatformCurrentOptions()
+{
+    return Options;
+}
+
+void PlatformFrameBoundary()
+{
+    ActiveBackend().FrameBoundary();
+}
+
+uint64_t PlatformMicroseconds()
+{
+    return ActiveBackend().Microseconds();
+}
+
+void PlatformSleepMicroseconds(uint64_t microseconds)
+{
+    if (microseconds > 0) ActiveBackend().SleepMicroseconds(microseconds);
+}
+
+void PlatformSleepUntil(uint64_t deadlineMicroseconds)
+{
+    uint64_t now = PlatformMicroseconds();
+    if (deadlineMicroseconds > now) PlatformSleepMicroseconds(deadlineMicroseconds - now);
+}
+
+bool PlatformPacing()
+{
+    return ActiveBackend().Pacing();
+}
+
+void PlatformSetShotHandler(PlatformShotHandler handler)
+{
+    ShotHandler = handler;
+}
+
+const PlatformRunReport& PlatformReport()
+{
+    return RunReport;
+}
+
+bool PlatformQuerySurface(HWND hwnd, ClientSurface& surface)
+{
+    os2core::WindowRecord* window = os2core::FindWindow(hwnd);
+    if (window == nullptr || window->Kind != os2core::WindowKind::Client) {
+        surface = ClientSurface{};
+        return false;
+    }
+    surface.Width = window->SurfaceWidth;
+    surface.Height = window->SurfaceHeight;
+    surface.Pixels = window->Pixels.data();
+    return true;
+}

@@ -1,0 +1,240 @@
+// The waveaudio device on a looping playlist: open, set, play and close as the sound output does them,
+// playback on the virtual clock into the WAV file, injected failures and the error texts.
+#include <cstring>
+
+#include "platform_fixture.h"
+
+namespace {
+
+constexpr ULONG OpenFlags = MCI_WAIT | MCI_OPEN_PLAYLIST | MCI_OPEN_SHAREABLE;
+constexpr ULONG SetFlags = MCI_WAIT | MCI_WAVE_SET_SAMPLESPERSEC | MCI_WAVE_SET_BITSPERSAMPLE;
+constexpr size_t WavHeader = 44;
+
+class Mci : public PlatformTest {
+protected:
+    void SetUp() override
+    {
+        PlatformTest::SetUp();
+        WavPath = PathOf("out.wav");
+        PlatformOptions options;
+        options.WavPath = WavPath;
+        Start(options);
+        for (size_t i = 0; i < sizeof Samples; ++i) Samples[i] = static_cast<uint8_t>(i);
+        Loop();
+    }
+
+    void Loop()
+    {
+        Playlist[0] = {DATA_OPERATION, reinterpret_cast<ULONG_PTR>(Samples), sizeof Samples, 0};
+        Playlist[1] = {BRANCH_OPERATION, 0, 0, 0};
+        Playlist[2] = {EXIT_OPERATION, 0, 0, 0};
+    }
+
+    ULONG Open()
+    {
+        OpenParms = MCI_OPEN_PARMS{};
+        OpenParms.pszDeviceType = const_cast<PSZ>("Waveaudio");
+        OpenParms.pszElementName = reinterpret_cast<PSZ>(Playlist);
+        return mciSendCommand(0, MCI_OPEN, OpenFlags, &OpenParms, 0);
+    }
+
+    ULONG SetRate(ULONG rate, USHORT bits = 8)
+    {
+        MCI_WAVE_SET_PARMS set{};
+        set.ulSamplesPerSec = rate;
+        set.usBitsPerSample = bits;
+        return mciSendCommand(OpenParms.usDeviceID, MCI_SET, SetFlags, &set, 0);
+    }
+
+    ULONG Play()
+    {
+        MCI_PLAY_PARMS play{};
+        return mciSendCommand(OpenParms.usDeviceID, MCI_PLAY, 0, &play, 0);
+    }
+
+    ULONG Close()
+    {
+        Playlist[1].ulOperandTwo = 2;
+        MCI_GENERIC_PARMS generic{};
+        return mciSendCommand(OpenParms.usDeviceID, MCI_CLOSE, MCI_WAIT, &generic, 0);
+    }
+
+    // Ends the run and returns the WAV file's samples; the header's rate goes to rate.
+    std::string Finish(uint32_t& rate)
+    {
+        std::string error;
+        EXPECT_TRUE(PlatformStop(error)) << error;
+        std::string wav = ReadText(WavPath);
+        EXPECT_GE(wav.size(), WavHeader);
+        if (wav.size() < WavHeader) return {};
+        EXPECT_EQ(wav.substr(0, 4), "RIFF");
+        EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
+        std::memcpy(&rate, wav.data() + 24, 4);
+        uint32_t dataBytes = 0;
+        std::memcpy(&dataBytes, wav.data() + 40, 4);
+        EXPECT_EQ(dataBytes, wav.size() - WavHeader);
+        return wav.substr(WavHeader);
+    }
+
+    std::string WavPath;
+    uint8_t Samples[100] = {};
+    PLAYLIST_INSTRUCTION Playlist[3] = {};
+    MCI_OPEN_PARMS OpenParms{};
+};
+
+std::string Sequence(int from, int count, int modulo)
+{
+    std::string bytes;
+    for (int i = 0; i < count; ++i) bytes += static_cast<char>((from + i) % modulo);
+    return bytes;
+}
+
+TEST_F(Mci, AKnownBufferPlayedForAKnownTimeGivesKnownBytes)
+{
+    ASSERT_EQ(Open(), MCIERR_SUCCESS);
+    EXPECT_NE(OpenParms.usDeviceID, 0);
+    ASSERT_EQ(SetRate(8000), MCIERR_SUCCESS);
+    ASSERT_EQ(Play(), MCIERR_SUCCESS);
+    PlatformSleepMicroseconds(10000);   // 80 samples
+    DosSleep(10);                        // 80 more, wrapping round the 100-byte loop
+    ASSERT_EQ(Close(), MCIERR_SUCCESS);
+    PlatformSleepMicroseconds(10000);   // a closed device plays nothing
+    uint32_t rate = 0;
+    std::string played = Finish(rate);
+    EXPECT_EQ(rate, 8000u);
+    EXPECT_EQ(played, Sequence(0, 160, 100));
+}
+
+TEST_F(Mci, TheDeviceReadsTheBufferAsItIsRewritten)
+{
+    Open();
+    SetRate(10000);
+    Play();
+    PlatformSleepMicroseconds(5000);  // samples 0..49
+    std::memset(Samples, 0x80, sizeof Samples);
+    PlatformSleepMicroseconds(5000);  // samples 50..99, rewritten meanwhile
+    Close();
+    uint32_t rate = 0;
+    std::string played = Finish(rate);
+    EXPECT_EQ(played, Sequence(0, 50, 100) + std::string(50, '\x80'));
+}
+
+TEST_F(Mci, AnExitInstructionEndsPlayback)
+{
+    Loop();
+    Playlist[1] = {EXIT_OPERATION, 0, 0, 0};
+    ASSERT_EQ(Open(), MCIERR_SUCCESS);
+    SetRate(10000);
+    Play();
+    PlatformSleepMicroseconds(20000);
+    uint32_t rate = 0;
+    EXPECT_EQ(Finish(rate), Sequence(0, 100, 100)) << "a device still open at the end is closed";
+}
+
+TEST_F(Mci, PlaybackRestartsAtANewRateAndTheFileKeepsTheFirst)
+{
+    Open();
+    SetRate(8000);
+    Play();
+    PlatformSleepMicroseconds(5000);  // 40 samples at 8000
+    SetRate(4000);                     // playback goes on at the new rate from the current place
+    PlatformSleepMicroseconds(5000);  // 20 samples at 4000, each written twice
+    Close();
+    uint32_t rate = 0;
+    std::string played = Finish(rate);
+    EXPECT_EQ(rate, 8000u);
+    std::string expected = Sequence(0, 40, 100);
+    for (int i = 40; i < 60; ++i) expected += std::string(2, static_cast<char>(i));
+    EXPECT_EQ(played, expected);
+}
+
+TEST_F(Mci, NothingPlayedGivesAnEmptyFile)
+{
+    uint32_t rate = 0;
+    EXPECT_EQ(Finish(rate), "");
+    EXPECT_EQ(rate, 22050u);
+}
+
+TEST_F(Mci, AnInjectedFailureHitsTheNextCommandOnly)
+{
+    PlatformInjectMciFailure(MCI_OPEN, 5010);
+    EXPECT_EQ(Open(), 5010u);
+    EXPECT_EQ(OpenParms.usDeviceID, 0);
+    ASSERT_EQ(Open(), MCIERR_SUCCESS);
+    PlatformInjectMciFailure(MCI_PLAY, MCIERR_HARDWARE);
+    EXPECT_EQ(Play(), MCIERR_HARDWARE);
+    PlatformSleepMicroseconds(10000);
+    EXPECT_EQ(Close(), MCIERR_SUCCESS);
+    uint32_t rate = 0;
+    EXPECT_EQ(Finish(rate), "") << "a failed play plays nothing";
+}
+
+struct OpenFailure {
+    const char* Name;
+    void (*Spoil)(MCI_OPEN_PARMS&, PLAYLIST_INSTRUCTION*, ULONG&);
+    ULONG Expected;
+};
+
+const OpenFailure OpenFailures[] = {
+    {"CdAudio", [](MCI_OPEN_PARMS& o, PLAYLIST_INSTRUCTION*, ULONG&) { o.pszDeviceType = const_cast<PSZ>("CDaudio"); },
+     MCIERR_INVALID_DEVICE_NAME},
+    {"NoType", [](MCI_OPEN_PARMS& o, PLAYLIST_INSTRUCTION*, ULONG&) { o.pszDeviceType = nullptr; }, MCIERR_INVALID_DEVICE_NAME},
+    {"FileElement", [](MCI_OPEN_PARMS&, PLAYLIST_INSTRUCTION*, ULONG& f) { f = MCI_WAIT | MCI_OPEN_ELEMENT; },
+     MCIERR_UNSUPPORTED_FUNCTION},
+    {"NoPlaylist", [](MCI_OPEN_PARMS& o, PLAYLIST_INSTRUCTION*, ULONG&) { o.pszElementName = nullptr; }, MCIERR_INVALID_PLAYLIST},
+    {"BranchOutside", [](MCI_OPEN_PARMS&, PLAYLIST_INSTRUCTION* p, ULONG&) { p[1].ulOperandTwo = 5000; }, MCIERR_INVALID_PLAYLIST},
+    {"UnknownOperation", [](MCI_OPEN_PARMS&, PLAYLIST_INSTRUCTION* p, ULONG&) { p[2].ulOperation = 77; }, MCIERR_SUCCESS},
+    {"LoopWithoutData", [](MCI_OPEN_PARMS&, PLAYLIST_INSTRUCTION* p, ULONG&) { p[0].ulOperandTwo = 0; }, MCIERR_INVALID_PLAYLIST},
+    {"DataWithoutAddress", [](MCI_OPEN_PARMS&, PLAYLIST_INSTRUCTION* p, ULONG&) { p[0].ulOperandOne = 0; },
+     MCIERR_INVALID_PLAYLIST},
+    {"StrangeFlag", [](MCI_OPEN_PARMS&, PLAYLIST_INSTRUCTION*, ULONG& f) { f |= 0x00100000; }, MCIERR_INVALID_FLAG},
+};
+
+TEST_F(Mci, OpenRefusesWhatItCannotPlay)
+{
+    for (const OpenFailure& c : OpenFailures) {
+        Loop();
+        MCI_OPEN_PARMS open{};
+        open.pszDeviceType = const_cast<PSZ>("waveaudio");
+        open.pszElementName = reinterpret_cast<PSZ>(Playlist);
+        ULONG flags = OpenFlags;
+        c.Spoil(open, Playlist, flags);
+        ULONG result = mciSendCommand(0, MCI_OPEN, flags, &open, 0);
+        // An unknown operation past the loop is never reached, so the playlist still plays.
+        EXPECT_EQ(result, c.Expected) << c.Name;
+        if (result == MCIERR_SUCCESS) {
+            MCI_GENERIC_PARMS generic{};
+            mciSendCommand(open.usDeviceID, MCI_CLOSE, MCI_WAIT, &generic, 0);
+        }
+    }
+    EXPECT_EQ(mciSendCommand(0, MCI_OPEN, OpenFlags, nullptr, 0), MCIERR_MISSING_PARAMETER);
+}
+
+TEST_F(Mci, CommandsNeedAnOpenDeviceAndSupportedValues)
+{
+    MCI_PLAY_PARMS play{};
+    EXPECT_EQ(mciSendCommand(9, MCI_PLAY, 0, &play, 0), MCIERR_INVALID_DEVICE_ID);
+    ASSERT_EQ(Open(), MCIERR_SUCCESS);
+    EXPECT_EQ(SetRate(22050, 16), MCIERR_UNSUPPORTED_FORMAT);
+    EXPECT_EQ(SetRate(0), MCIERR_UNSUPPORTED_FORMAT);
+    EXPECT_EQ(mciSendCommand(OpenParms.usDeviceID, MCI_SET, SetFlags, nullptr, 0), MCIERR_MISSING_PARAMETER);
+    EXPECT_EQ(mciSendCommand(OpenParms.usDeviceID, 99, 0, nullptr, 0), MCIERR_UNRECOGNIZED_COMMAND);
+    EXPECT_EQ(Close(), MCIERR_SUCCESS);
+    EXPECT_EQ(Close(), MCIERR_INVALID_DEVICE_ID);
+}
+
+TEST(MciErrors, TextsComeFromOurTable)
+{
+    char text[128];
+    EXPECT_EQ(mciGetErrorString(MCIERR_HARDWARE, text, sizeof text), MCIERR_SUCCESS);
+    EXPECT_GT(std::strlen(text), 10u);
+    char shortText[6];
+    EXPECT_EQ(mciGetErrorString(MCIERR_HARDWARE, shortText, sizeof shortText), MCIERR_SUCCESS);
+    EXPECT_EQ(std::strlen(shortText), 5u);
+    EXPECT_NE(mciGetErrorString(123456, text, sizeof text), MCIERR_SUCCESS);
+    EXPECT_STREQ(text, "");
+    EXPECT_EQ(mciGetErrorString(MCIERR_HARDWARE, nullptr, 128), MCIERR_INVALID_BUFFER);
+    EXPECT_EQ(mciGetErrorString(MCIERR_HARDWARE, text, 0), MCIERR_INVALID_BUFFER);
+}
+
+}  // namespace

@@ -1,0 +1,226 @@
+// Profiles: exact sizes, round trips through the file, unknown entries kept, damaged files read
+// as far as they go and backed up before they are overwritten.
+#include <filesystem>
+
+#include "platform_fixture.h"
+#include "profile_file.h"
+
+namespace {
+
+class Profile : public PlatformTest {
+protected:
+    bool ReadLong(HINI ini, const char* app, const char* key, LONG& value)
+    {
+        ULONG size = 0;
+        if (!PrfQueryProfileSize(ini, app, key, &size) || size != sizeof value) return false;
+        return PrfQueryProfileData(ini, app, key, &value, &size) != FALSE;
+    }
+};
+
+TEST_F(Profile, SettingsRoundTripAsLittleEndianHex)
+{
+    std::string path = PathOf("pelkor.ini");
+    HINI ini = PrfOpenProfile(Hab, path.c_str());
+    ASSERT_NE(ini, NULLHANDLE);
+    const LONG maxSkip = 15;
+    const LONG rate = 22050;
+    const LONG minimum = -2;
+    ASSERT_TRUE(PrfWriteProfileData(ini, "pelkor", "maxskip", &maxSkip, 4));
+    ASSERT_TRUE(PrfWriteProfileData(ini, "pelkor", "AUDIOfreq", &rate, 4));
+    ASSERT_TRUE(PrfWriteProfileData(ini, "VNjoystick", "min0", &minimum, 4));
+    ASSERT_TRUE(PrfCloseProfile(ini));
+    EXPECT_EQ(ReadText(path), "[pelkor]\nmaxskip=0f000000\nAUDIOfreq=22560000\n\n[VNjoystick]\nmin0=feffffff\n");
+
+    ini = PrfOpenProfile(Hab, path.c_str());
+    LONG value = 0;
+    ASSERT_TRUE(ReadLong(ini, "pelkor", "maxskip", value));
+    EXPECT_EQ(value, 15);
+    ASSERT_TRUE(ReadLong(ini, "VNjoystick", "min0", value));
+    EXPECT_EQ(value, -2);
+    EXPECT_FALSE(ReadLong(ini, "pelkor", "frt", value));
+    EXPECT_FALSE(ReadLong(ini, "VNJOYSTICK", "min0", value)) << "names are exact";
+    PrfCloseProfile(ini);
+}
+
+TEST_F(Profile, SizesAreKeptExactly)
+{
+    std::string path = PathOf("pelkor.ini");
+    WriteText(path, "[pelkor]\nmaxskip=0200\nempty=\n");
+    HINI ini = PrfOpenProfile(Hab, path.c_str());
+    ULONG size = 99;
+    ASSERT_TRUE(PrfQueryProfileSize(ini, "pelkor", "maxskip", &size));
+    EXPECT_EQ(size, 2u);
+    ASSERT_TRUE(PrfQueryProfileSize(ini, "pelkor", "empty", &size));
+    EXPECT_EQ(size, 0u);
+    BYTE buffer[8] = {};
+    ULONG room = 1;
+    ASSERT_TRUE(PrfQueryProfileData(ini, "pelkor", "maxskip", buffer, &room));
+    EXPECT_EQ(room, 1u) << "no more than the buffer holds";
+    EXPECT_EQ(buffer[0], 2);
+    EXPECT_EQ(buffer[1], 0);
+    PrfCloseProfile(ini);
+}
+
+TEST_F(Profile, UnknownEntriesSurviveARewrite)
+{
+    std::string path = PathOf("pelkor.ini");
+    WriteText(path, "[other]\nkeep=0102\n\n[pelkor]\nfuture=aa\nmaxskip=01000000\n");
+    HINI ini = PrfOpenProfile(Hab, path.c_str());
+    const LONG maxSkip = 8;
+    ASSERT_TRUE(PrfWriteProfileData(ini, "pelkor", "maxskip", &maxSkip, 4));
+    ASSERT_TRUE(PrfCloseProfile(ini));
+    EXPECT_EQ(ReadText(path), "[other]\nkeep=0102\n\n[pelkor]\nfuture=aa\nmaxskip=08000000\n");
+    EXPECT_FALSE(std::filesystem::exists(path + ".bad"));
+}
+
+TEST_F(Profile, KeysAndApplicationsCanBeRemoved)
+{
+    std::string path = PathOf("pelkor.ini");
+    WriteText(path, "[a]\nx=01\ny=02\n[b]\nz=03\n");
+    HINI ini = PrfOpenProfile(Hab, path.c_str());
+    ASSERT_TRUE(PrfWriteProfileData(ini, "a", "x", nullptr, 0));
+    ASSERT_TRUE(PrfWriteProfileData(ini, "b", nullptr, nullptr, 0));
+    ASSERT_TRUE(PrfCloseProfile(ini));
+    EXPECT_EQ(ReadText(path), "[a]\ny=02\n");
+}
+
+TEST_F(Profile, AMissingFileOpensEmptyAndIsMadeOnlyWhenWritten)
+{
+    std::string path = PathOf("new.ini");
+    HINI ini = PrfOpenProfile(Hab, path.c_str());
+    ASSERT_NE(ini, NULLHANDLE);
+    ULONG size = 0;
+    EXPECT_FALSE(PrfQueryProfileSize(ini, "pelkor", "frt", &size));
+    ASSERT_TRUE(PrfCloseProfile(ini));
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(PrfOpenProfile(Hab, Directory.string().c_str()), NULLHANDLE) << "a directory is no profile";
+    EXPECT_EQ(PrfOpenProfile(Hab, ""), NULLHANDLE);
+}
+
+TEST_F(Profile, AnUnwritablePlaceFailsTheClose)
+{
+    std::string path = PathOf("missing/dir/pelkor.ini");
+    HINI ini = PrfOpenProfile(Hab, path.c_str());
+    ASSERT_NE(ini, NULLHANDLE);
+    const LONG one = 1;
+    PrfWriteProfileData(ini, "pelkor", "volume", &one, 4);
+    EXPECT_FALSE(PrfCloseProfile(ini));
+    EXPECT_FALSE(PrfCloseProfile(ini)) << "the handle is gone either way";
+}
+
+TEST_F(Profile, NamesTheFileCannotCarryAreRefused)
+{
+    HINI ini = PrfOpenProfile(Hab, PathOf("pelkor.ini").c_str());
+    const BYTE one = 1;
+    for (const char* key : {"a=b", "[x", ";c", "#d", "", "two\nlines"}) {
+        EXPECT_FALSE(PrfWriteProfileData(ini, "pelkor", key, &one, 1)) << key;
+    }
+    EXPECT_FALSE(PrfWriteProfileData(ini, "pel]kor", "x", &one, 1));
+    EXPECT_FALSE(PrfWriteProfileData(ini, nullptr, "x", &one, 1));
+    EXPECT_FALSE(PrfWriteProfileData(NULLHANDLE, "pelkor", "x", &one, 1));
+    PrfCloseProfile(ini);
+}
+
+using namespace std::string_view_literals;
+
+struct DamageCase {
+    const char* Name;
+    std::string_view Text;
+    int BadLine;
+    const char* Key;   // an entry that still reads, or null
+    size_t Entries;    // good entries read
+};
+
+const DamageCase DamageCases[] = {
+    {"OddDigits", "[pelkor]\nmaxskip=0f00000\nfrt=01000000\n", 2, "frt", 1},
+    {"NotHex", "[pelkor]\nfrt=zz000000\nvolume=01000000\n", 2, "volume", 1},
+    {"KeyBeforeSection", "frt=00\n[pelkor]\nvolume=01000000\n", 1, "volume", 1},
+    {"NoEquals", "[pelkor]\ngarbage\nvolume=01000000\n", 2, "volume", 1},
+    {"OpenSection", "[pelkor\nvolume=01000000\n", 1, nullptr, 0},
+    {"EmptySection", "[]\n", 1, nullptr, 0},
+    {"NulByte", "[pelkor]\nfr\0t=00\nvolume=01000000\n"sv, 2, "volume", 1},
+    {"Binary", "\x89PNG\r\n\x1a\n", 1, nullptr, 0},
+};
+
+TEST(ProfileText, GoodTextParsesCleanly)
+{
+    ProfileData data;
+    ProfileParseResult result = ParseProfileText("; a comment\r\n[pelkor]\r\nmaxskip=0F000000\r\n\r\n# another\n", data);
+    EXPECT_FALSE(result.Damaged);
+    ASSERT_EQ(data.Applications.size(), 1u);
+    ASSERT_EQ(data.Applications[0].Entries.size(), 1u);
+    EXPECT_EQ(data.Applications[0].Entries[0].Data, (std::vector<uint8_t>{0x0F, 0, 0, 0}));
+}
+
+TEST(ProfileText, DamageIsFoundAndGoodLinesKept)
+{
+    for (const DamageCase& c : DamageCases) {
+        ProfileData data;
+        ProfileParseResult result = ParseProfileText(c.Text, data);
+        EXPECT_TRUE(result.Damaged) << c.Name;
+        EXPECT_EQ(result.FirstBadLine, c.BadLine) << c.Name;
+        size_t entries = 0;
+        for (const ProfileApplication& application : data.Applications) entries += application.Entries.size();
+        EXPECT_EQ(entries, c.Entries) << c.Name;
+        if (c.Key != nullptr) {
+            ProfileApplication* application = FindProfileApplication(data, "pelkor");
+            ASSERT_NE(application, nullptr) << c.Name;
+            EXPECT_NE(FindProfileEntry(*application, c.Key), nullptr) << c.Name;
+        }
+    }
+}
+
+TEST_F(Profile, ADamagedFileIsBackedUpBeforeItIsOverwritten)
+{
+    std::string path = PathOf("pelkor.ini");
+    const std::string damaged = "[pelkor]\nmaxskip=0f0\nvolume=00000000\n";
+    WriteText(path, damaged);
+    HINI ini = PrfOpenProfile(Hab, path.c_str());
+    ASSERT_NE(ini, NULLHANDLE);
+    ULONG size = 0;
+    EXPECT_FALSE(PrfQueryProfileSize(ini, "pelkor", "maxskip", &size)) << "the damaged entry is not there: defaults apply";
+    ASSERT_TRUE(PrfQueryProfileSize(ini, "pelkor", "volume", &size));
+    const LONG eight = 8;
+    PrfWriteProfileData(ini, "pelkor", "maxskip", &eight, 4);
+    ASSERT_TRUE(PrfCloseProfile(ini));
+    EXPECT_EQ(ReadText(path + ".bad"), damaged);
+    EXPECT_EQ(ReadText(path), "[pelkor]\nvolume=00000000\nmaxskip=08000000\n");
+}
+
+TEST_F(Profile, ADamagedFileIsNotTouchedWhenNothingIsWritten)
+{
+    std::string path = PathOf("pelkor.ini");
+    WriteText(path, "nonsense\n");
+    HINI ini = PrfOpenProfile(Hab, path.c_str());
+    ASSERT_TRUE(PrfCloseProfile(ini));
+    EXPECT_EQ(ReadText(path), "nonsense\n");
+    EXPECT_FALSE(std::filesystem::exists(path + ".bad"));
+}
+
+TEST_F(Profile, WithoutItsBackupADamagedFileIsKept)
+{
+    std::string path = PathOf("pelkor.ini");
+    WriteText(path, "nonsense\n");
+    std::filesystem::create_directories(path + ".bad/blocked");  // the backup cannot be written
+    HINI ini = PrfOpenProfile(Hab, path.c_str());
+    const LONG one = 1;
+    PrfWriteProfileData(ini, "pelkor", "volume", &one, 4);
+    EXPECT_FALSE(PrfCloseProfile(ini));
+    EXPECT_EQ(ReadText(path), "nonsense\n");
+}
+
+TEST_F(Profile, AnOversizedFileIsDamageNotACrash)
+{
+    std::string path = PathOf("pelkor.ini");
+    std::string big(ProfileMaxFileSize + 10, 'x');
+    WriteText(path, big);
+    HINI ini = PrfOpenProfile(Hab, path.c_str());
+    ASSERT_NE(ini, NULLHANDLE);
+    const LONG one = 1;
+    PrfWriteProfileData(ini, "pelkor", "volume", &one, 4);
+    ASSERT_TRUE(PrfCloseProfile(ini));
+    EXPECT_EQ(std::filesystem::file_size(path + ".bad"), big.size());
+    EXPECT_EQ(ReadText(path), "[pelkor]\nvolume=01000000\n");
+}
+
+}  // namespace
