@@ -165,7 +165,7 @@ bool TranslateHostKey(const HostKey& key, CharMessage& message)
     return true;
 }
 
-bool ParseKeySpec(std::string_view text, HostKey& key)
+bool ParseKeyName(std::string_view text, HostKey& key)
 {
     key = HostKey{};
     // Modifiers come first; a name such as "+" or "Keypad +" is never taken for one.

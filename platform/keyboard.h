@@ -36,4 +36,4 @@ struct CharMessage {
 bool TranslateHostKey(const HostKey& key, CharMessage& message);
 bool IsKnownKeyName(std::string_view name);
 // Reads "Ctrl+X", "Shift+/", "Ctrl+Shift+Keypad 5" into a HostKey (Name points into text).
-bool ParseKeySpec(std::string_view text, HostKey& key);
+bool ParseKeyName(std::string_view text, HostKey& key);

@@ -9,7 +9,6 @@
 // Input script: one line per change, "FRAME JOY1 JOY2" with the two controller words in hex
 // (active low, as the console's controller state holds them); from that frame on they hold.
 // '#' starts a comment.
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -20,8 +19,7 @@
 #include <vector>
 
 #include "machine.h"
-#include "png_file.h"
-#include "video/video.h"
+#include "picture.h"
 
 namespace {
 
@@ -76,21 +74,6 @@ bool LoadInput(const std::string& path, std::string& error) {
         Input.push_back(change);
     }
     return true;
-}
-
-RgbPicture CapturePicture() {
-    RgbPicture picture;
-    picture.Width = PictureWidth;
-    picture.Height = PictureHeight;
-    picture.Pixels.reserve(static_cast<size_t>(PictureWidth) * PictureHeight * 3);
-    for (int y = 0; y < PictureHeight; ++y) {
-        const uint8_t* row = &ScreenImage[(PictureTop + y) * ScreenImageWidth + PictureLeft];
-        for (int x = 0; x < PictureWidth; ++x) {
-            const RgbColour& c = ScreenPalette[row[x] % PaletteSize];
-            picture.Pixels.insert(picture.Pixels.end(), {c.Red, c.Green, c.Blue});
-        }
-    }
-    return picture;
 }
 
 int Fail(const std::string& message) {
@@ -175,18 +158,8 @@ int main(int argc, char** argv) {
     RgbPicture picture = CapturePicture();
     if (!screenshot.empty() && !WritePng(screenshot, picture, error)) return Fail(error);
     if (!compare.empty()) {
-        RgbPicture expected;
-        if (!ReadPng(compare, expected, error)) return Fail(error);
-        if (expected.Width != picture.Width || expected.Height != picture.Height) {
-            return Fail("baseline " + compare + " is not 256 x 192");
-        }
-        long differing = 0;
-        for (size_t p = 0; p < picture.Pixels.size(); p += 3) {
-            differing += !std::equal(&picture.Pixels[p], &picture.Pixels[p] + 3, &expected.Pixels[p]);
-        }
-        if (differing != 0) {
-            return Fail(std::to_string(differing) + " pixels differ from " + compare +
-                        (screenshot.empty() ? "" : "; this run's picture: " + screenshot));
+        if (!MatchesPicturePng(compare, error)) {
+            return Fail(error + (screenshot.empty() ? "" : "; this run's picture: " + screenshot));
         }
         std::printf("picture matches %s\n", compare.c_str());
     }

@@ -33,10 +33,10 @@ void NoteProblem(const std::string& problem)
     if (FirstProblem.empty()) FirstProblem = problem;
 }
 
-void PressKey(const std::string& spec, bool down)
+void PressKey(const std::string& name, bool down)
 {
     HostKey key;
-    ParseKeySpec(spec, key);
+    ParseKeyName(name, key);
     key.Down = down;
     HostKeyEvent(key);
 }

@@ -69,7 +69,7 @@ std::string ParseVerb(std::string_view rest, ScriptEvent& event)
         if (direction != "down" && direction != "up") return "expected key down NAME or key up NAME";
         if (rest.empty()) return "the key has no name";
         HostKey key;
-        if (!ParseKeySpec(rest, key)) return "unknown key '" + std::string(rest) + "'";
+        if (!ParseKeyName(rest, key)) return "unknown key '" + std::string(rest) + "'";
         event.Verb = direction == "down" ? ScriptVerb::KeyDown : ScriptVerb::KeyUp;
         event.Text = std::string(rest);
         return {};

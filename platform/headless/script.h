@@ -42,7 +42,7 @@ struct ScriptEvent {
     int64_t Frame = 0;
     ScriptVerb Verb = ScriptVerb::Close;
     int Line = 0;
-    std::string Text;  // key spec, path or file name
+    std::string Text;  // key name, path or file name
     int Stick = 0;     // 0 stick A, 1 stick B
     double X = 0.0;
     double Y = 0.0;

@@ -7,7 +7,7 @@
 namespace {
 
 struct KeyCase {
-    const char* Spec;  // as a script names it
+    const char* KeyText;  // as a script names it
     bool Down;
     bool Repeat;
     UCHAR Char;
@@ -79,24 +79,24 @@ TEST_P(KeyTranslation, GivesCharVirtualKeyScanCodeAndFlags)
 {
     const KeyCase& c = GetParam();
     HostKey key;
-    ASSERT_TRUE(ParseKeySpec(c.Spec, key)) << c.Spec;
+    ASSERT_TRUE(ParseKeyName(c.KeyText, key)) << c.KeyText;
     key.Down = c.Down;
     key.Repeat = c.Repeat;
     CharMessage message;
     ASSERT_TRUE(TranslateHostKey(key, message));
     // Fields as the program reads them: flags and scan code from parameter 1, the low bytes of
     // the character and virtual key from parameter 2.
-    EXPECT_EQ(SHORT1FROMMP(message.Param1), c.Flags) << c.Spec;
+    EXPECT_EQ(SHORT1FROMMP(message.Param1), c.Flags) << c.KeyText;
     EXPECT_EQ(CHAR3FROMMP(message.Param1), 1) << "repeat count";
-    EXPECT_EQ(CHAR4FROMMP(message.Param1), c.ScanCode) << c.Spec;
-    EXPECT_EQ(CHAR1FROMMP(message.Param2), c.Char) << c.Spec;
-    EXPECT_EQ(CHAR3FROMMP(message.Param2), c.VirtualKey) << c.Spec;
+    EXPECT_EQ(CHAR4FROMMP(message.Param1), c.ScanCode) << c.KeyText;
+    EXPECT_EQ(CHAR1FROMMP(message.Param2), c.Char) << c.KeyText;
+    EXPECT_EQ(CHAR3FROMMP(message.Param2), c.VirtualKey) << c.KeyText;
 }
 
 std::string CaseName(const ::testing::TestParamInfo<KeyCase>& row)
 {
     std::string name;
-    for (const char* p = row.param.Spec; *p != '\0'; ++p) {
+    for (const char* p = row.param.KeyText; *p != '\0'; ++p) {
         name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
     }
     return name + (row.param.Down ? "_down" : "_up") + (row.param.Repeat ? "_repeat" : "") + "_" + std::to_string(row.index);
@@ -104,21 +104,21 @@ std::string CaseName(const ::testing::TestParamInfo<KeyCase>& row)
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeyTranslation, ::testing::ValuesIn(KeyCases), CaseName);
 
-TEST(KeySpec, ModifiersAreOnlyRecognisedAsPrefixes)
+TEST(KeyName, ModifiersAreOnlyRecognisedAsPrefixes)
 {
     HostKey key;
-    EXPECT_TRUE(ParseKeySpec("Keypad +", key));
+    EXPECT_TRUE(ParseKeyName("Keypad +", key));
     EXPECT_FALSE(key.Ctrl || key.Shift || key.Alt);
     EXPECT_EQ(key.Name, "Keypad +");
-    EXPECT_TRUE(ParseKeySpec("Ctrl+Keypad +", key));
+    EXPECT_TRUE(ParseKeyName("Ctrl+Keypad +", key));
     EXPECT_TRUE(key.Ctrl);
     EXPECT_EQ(key.Name, "Keypad +");
-    EXPECT_FALSE(ParseKeySpec("Ctrl+", key));
-    EXPECT_FALSE(ParseKeySpec("Hyper+X", key));
-    EXPECT_FALSE(ParseKeySpec("", key));
+    EXPECT_FALSE(ParseKeyName("Ctrl+", key));
+    EXPECT_FALSE(ParseKeyName("Hyper+X", key));
+    EXPECT_FALSE(ParseKeyName("", key));
 }
 
-TEST(KeySpec, UnknownKeysAreRefused)
+TEST(KeyName, UnknownKeysAreRefused)
 {
     HostKey key;
     key.Name = "Keypad 10";

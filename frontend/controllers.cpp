@@ -1,0 +1,61 @@
+// The controller words the console reads: keyboard and joystick merged once per frame.
+#include <cstdint>
+
+#include "frontend.h"
+#include "joystick.h"
+
+uint16_t JoystickWords[ControllerCount] = {JoyIdle, JoyIdle};
+
+namespace {
+
+constexpr int32_t StickLow = -1;  // left, or up
+constexpr int32_t StickHigh = 1;  // right, or down
+
+uint16_t StickWord(int32_t x, int32_t y, int32_t button1, int32_t button2)
+{
+    uint16_t pressed = 0;
+    if (x == StickLow) {
+        pressed |= JoyLeft;
+    } else if (x == StickHigh) {
+        pressed |= JoyRight;
+    }
+    if (y == StickLow) {
+        pressed |= JoyUp;
+    } else if (y == StickHigh) {
+        pressed |= JoyDown;
+    }
+    if (button1 != 0) {
+        pressed |= JoyFireB;
+    }
+    if (button2 != 0) {
+        pressed |= JoyFireA;
+    }
+    return static_cast<uint16_t>(JoyIdle & ~pressed);
+}
+
+}  // namespace
+
+void MergeJoystickReport(bool have, const JoyReport& report)
+{
+    JoystickWords[0] = JoyIdle;
+    JoystickWords[1] = JoyIdle;
+    if (have) {
+        JoystickWords[0] = StickWord(report.AX, report.AY, report.AButton1, report.AButton2);
+        JoystickWords[1] = StickWord(report.BX, report.BY, report.BButton1, report.BButton2);
+    }
+    // A stick in use supplies directions and fire buttons; the keypad always comes from the keys.
+    for (int k = 0; k < ControllerCount; ++k) {
+        if (JoystickWords[k] == JoyIdle) {
+            JoyState[k] = KeyboardWords[k];
+        } else {
+            JoyState[k] = static_cast<uint16_t>((JoystickWords[k] & ~JoyKeyMask) | (KeyboardWords[k] & JoyKeyMask));
+        }
+    }
+}
+
+void MergeControllers()
+{
+    JoyReport report = {};
+    const bool have = JoyRead(report);
+    MergeJoystickReport(have, report);
+}

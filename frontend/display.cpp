@@ -1,0 +1,91 @@
+// DIVE output: opening DIVE, registering ScreenImage as its image buffer, and the per-frame
+// output with frame skipping, pacing and measurement.
+#include <cstdint>
+
+#include "frontend.h"
+#include "sound.h"
+
+HDIVE DiveInstance = NULLHANDLE;
+ULONG ImageBufferNumber = 0;
+bool ImageBufferAllocated = false;
+
+namespace {
+
+constexpr char UnableTitle[] = "   This program is unable to run.";
+constexpr ULONG FormatBufferLength = 100;
+constexpr ULONG LeastScreenDepth = 8;  // LUT8 pictures need a palette of 256 colours
+
+void ShowStartFailure(const char* text)
+{
+    WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text, UnableTitle, 0, MB_OK | MB_INFORMATION);
+}
+
+}  // namespace
+
+bool DisplayOpen()
+{
+    BYTE formats[FormatBufferLength] = {};
+    DIVE_CAPS caps = {};
+    caps.ulStructLen = DIVE_CAPS_SIZE_OS2;
+    caps.ulFormatLength = FormatBufferLength;
+    caps.pFormatData = formats;
+    if (DiveQueryCaps(&caps, DIVE_BUFFER_SCREEN) != DIVE_SUCCESS) {
+        ShowStartFailure("Error: DIVE routines cannot function in this system environment.");
+        return false;
+    }
+    if (caps.ulDepth < LeastScreenDepth) {
+        ShowStartFailure("Error: Not enough screen colors to run DIVE.  Must be at least 256 colors.");
+        return false;
+    }
+    if (DiveOpen(&DiveInstance, FALSE, nullptr) != DIVE_SUCCESS) {
+        ShowStartFailure("Error: Unable to open an instance of DIVE.");
+        return false;
+    }
+    return true;
+}
+
+bool DisplayAllocImage()
+{
+    ImageBufferNumber = 0;
+    ImageBufferAllocated = false;
+    if (DiveAllocImageBuffer(DiveInstance, &ImageBufferNumber, FOURCC_LUT8, ScreenImageWidth, ScreenImageHeight,
+                             ScreenImageWidth, ScreenImage) != DIVE_SUCCESS) {
+        return false;
+    }
+    ImageBufferAllocated = true;
+    WinSetVisibleRegionNotify(ClientWindow, TRUE);
+    // The blitter is set up as soon as the queue is drained.
+    WinPostMsg(FrameWindow, WM_VRNENABLED, nullptr, nullptr);
+    return true;
+}
+
+bool DisplayFreeImage()
+{
+    if (ImageBufferAllocated) {
+        DiveFreeImageBuffer(DiveInstance, ImageBufferNumber);
+        ImageBufferNumber = 0;
+        ImageBufferAllocated = false;
+    }
+    return true;
+}
+
+void DisplayFrame()
+{
+    // The frame's sound is made whether or not its picture is shown.
+    SynthRender();
+    PaceFrame();
+    const uint32_t phase = FramePhase & (FramePhases - 1);
+    if (SkipPatterns[ValidSkipLevel(SkipLevel)][phase] != 0) {
+        if (ScopeLines != 0) {
+            DrawScope(AudioDevice.SampleBuffer, AudioDevice.SampleBuffer != nullptr ? AudioDevice.Length : 0);
+        }
+        DiveBlitImage(DiveInstance, ImageBufferNumber, DIVE_BUFFER_SCREEN);
+        ++FramesShown;
+        if (MeasureCountdown > 0) {
+            --MeasureCountdown;
+        } else {
+            MeasureRate();
+        }
+    }
+    FramePhase = (phase + 1) & (FramePhases - 1);
+}

@@ -1,0 +1,281 @@
+// Desktop front end: the main window and its message pump, the picture output with frame skipping
+// and frame pacing, the keyboard, settings and profile, cartridge selection and viewers.
+//
+// Models: a Presentation Manager program with one frame window and a client window of class
+// "PelkorWindow". The client shows ScreenImage through DIVE (ScreenImage is the DIVE image buffer,
+// so a shown frame costs one blit and no copy), or a title picture before the first cartridge,
+// above a status bar with one line of frame-rate figures. Frames are paced to the video system's
+// rate on the platform's microsecond clock; a 16-frame pattern skips pictures when the host cannot
+// show them all. Key messages become the two controllers' words and a handful of commands; once per
+// frame the keyboard and the joystick are merged into JoyState.
+//
+// Deliberately not: a message loop of its own while a cartridge runs (the frame loop calls
+// FramePoll once per emulated frame, and every window message is handled there or in a modal loop
+// that one of the handlers starts), several windows, a throttle that sleeps in fixed steps, or any
+// change of the emulated machine's timing by the video system setting.
+//
+// How the rest of the program calls it: the program entry calls DesktopOpen once, then for each
+// cartridge SelectCartridge and the machine, and DesktopClose at the end. The scanline loop calls
+// FramePoll and DisplayFrame (declared in machine.h) at each vertical blank. The window procedure
+// MainWindowProc is reached only through the platform's WinDispatchMsg.
+#pragma once
+
+#include <cstdint>
+
+#include "machine.h"
+#include "os2.h"
+#include "video/video.h"
+
+// ---------------------------------------------------------------------------------------------
+// Main window, message pump, start-up and teardown (window.cpp, pump.cpp, window_proc.cpp)
+
+constexpr ULONG MainWindowResources = 444;  // menu bar and window icon
+constexpr ULONG MainFrameFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINMAX |
+                                 FCF_TASKLIST | FCF_ICON;  // 0x483F
+constexpr ULONG PlaceAndShow = SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE;  // 0x8B
+// Height kept for the bar of 32 x 32 bitmap menu items; the system's menu height is not used.
+constexpr LONG MenuBarAllowance = 37;
+// Room between the font's baseline extent and the status bar's edges.
+constexpr LONG StatusBarPadding = 4;
+constexpr int StatusTextSize = 64;
+
+// PauseState bits; the emulation is blocked while any is set.
+constexpr uint32_t PausedByUser = 0x1;
+constexpr uint32_t PausedInactive = 0x2;
+
+// Menu commands (WM_COMMAND, low half of parameter 1).
+constexpr USHORT CommandIdNewCartridge = 1;
+constexpr USHORT CommandIdSettings = 2;
+constexpr USHORT CommandIdDocumentation = 3;
+constexpr USHORT CommandIdHelp = 4;
+
+extern HAB AnchorBlock;
+extern HMQ MessageQueue;
+extern HWND FrameWindow;
+extern HWND ClientWindow;
+// System values, read once by WindowCreate.
+extern LONG ScreenWidth;
+extern LONG ScreenHeight;
+extern LONG BorderWidth;
+extern LONG BorderHeight;
+extern LONG TitleBarHeight;
+// Presentation space of the client kept for the status bar.
+extern HPS StatusPs;
+extern LONG StatusBarHeight;
+extern int32_t WindowScale;  // zoom factor of the picture
+extern int32_t ViewWidth;    // picture area of the client, in pixels
+extern int32_t ViewHeight;
+extern uint32_t PauseState;
+extern bool ChangeCartridge;  // with QuitRequested: pick another cartridge after this run
+extern bool CartridgeLoaded;  // the client shows the picture, no longer the title
+// Shared by the window title and the status line.
+extern char StatusText[StatusTextSize];
+// ScreenPalette as Presentation Manager entries 0x01RRGGBB.
+extern ULONG PaletteEntries[PaletteSize];
+
+bool DesktopOpen();
+void DesktopClose();
+bool WindowCreate();
+void WindowDestroy();
+// scale > 0 sets WindowScale; any scale re-places the window for the current WindowScale and
+// ScopeLines.
+void SetWindowScale(int32_t scale);
+MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+// Where the frame window goes for the current ViewWidth, ViewHeight, StatusBarHeight and system
+// values: centred on the screen, except that the status bar is left out of the vertical centring.
+struct WindowPlacement {
+    LONG x;
+    LONG y;
+    LONG cx;
+    LONG cy;
+};
+WindowPlacement PlaceFrameWindow();
+
+// The artwork: title picture, menu bitmaps, window icon and menu bar (resources.cpp).
+constexpr ULONG TitlePictureId = 555;
+constexpr LONG TitlePictureWidth = 256;
+constexpr LONG TitlePictureHeight = 192;
+constexpr ULONG MenuBitmapCartridges = 201;
+constexpr ULONG MenuBitmapSettings = 202;
+constexpr ULONG MenuBitmapDocumentation = 203;
+constexpr ULONG MenuBitmapHelp = 204;
+constexpr LONG MenuBitmapSize = 32;
+constexpr LONG IconSize = 32;
+// Registers every resource above with the platform; WindowCreate calls it before the window
+// exists. False when the platform refused one.
+bool RegisterResources();
+
+// ---------------------------------------------------------------------------------------------
+// Picture output, frame skipping, frame pacing, rate display and sound scope (display.cpp,
+// display_window.cpp, frame_tables.cpp, frame_rate.cpp, pacer.cpp, status_bar.cpp, scope.cpp)
+
+constexpr int SkipLevels = 16;
+constexpr int FramePhases = 16;
+constexpr int VideoSystems = 2;  // 0 NTSC, 1 PAL
+constexpr int ToleranceLevel = SkipLevels - 1;  // the lowest target doubles as the tolerance
+constexpr int ScopeSteps = 9;
+constexpr int32_t ScopeOnLines = 8;
+constexpr int ScopeTop = PictureTop + PictureHeight;  // first image line of the scope
+constexpr int ScopeColumns = PictureWidth;            // one sample per picture column
+
+// 1 where the frame of that phase (column) is shown at that skip level (row).
+extern const uint8_t SkipPatterns[SkipLevels][FramePhases];
+// Shown frames per second of each skip level, per video system.
+extern const double TargetRates[VideoSystems][SkipLevels];
+// Sample values bounding the scope's lines, top line first.
+extern const int32_t ScopeThresholds[ScopeSteps];
+
+extern HDIVE DiveInstance;
+extern ULONG ImageBufferNumber;
+extern bool ImageBufferAllocated;
+extern HPS WindowPs;
+extern HPAL WindowPalette;
+extern HBITMAP TitlePicture;
+
+extern int32_t SkipLevel;  // row of SkipPatterns, 0-15
+extern bool AutoSkip;      // the skip level follows the measured rate
+extern uint32_t FramePhase;  // column of SkipPatterns, 0-15; never reset
+extern uint32_t FramesShown;      // since the last measurement
+extern int32_t MeasureCountdown;  // shown frames before the next measurement
+extern uint32_t LastMeasureTime;  // millisecond count of the last measurement
+extern double ShownRate;          // smoothed shown frames per second
+extern double RateSample;         // the last measured value
+extern int32_t ScopeLines;        // 0 (scope off) or 8
+
+// The pacer: each emulated frame is due one period (1000 / full rate ms) after the one before,
+// counted from the start of the schedule so that the period's fraction of a microsecond never
+// accumulates.
+extern uint64_t PaceStart;       // microsecond count where the schedule starts
+extern uint64_t PacedFrames;     // frames scheduled since PaceStart
+extern double PacePeriod;        // microseconds per frame of the running schedule; 0 = none yet
+extern uint32_t PacerFrames;     // frames since the last measurement
+extern uint32_t PacerSleeps;     // of those, frames that were early and slept
+// False: frames are never paced, whatever the platform offers (benchmarks).
+extern bool PacingEnabled;
+// Lateness, in periods, beyond which the schedule starts again from now instead of catching up.
+constexpr uint64_t PaceMaxLatePeriods = 4;
+
+bool DisplayOpen();
+bool DisplayAllocImage();
+bool DisplayFreeImage();
+
+// Window message handlers of the picture, called from MainWindowProc.
+void DisplayCreate(HWND client);
+void DisplayDestroy();
+void DisplaySize();
+void DisplayPaint(HWND client);
+void DisplayRealizePalette();
+void DisplayVisibleRegionDisabled();
+void DisplayVisibleRegionEnabled();
+
+// The row of TargetRates of the current VideoSystem (NTSC for a value out of range).
+const double* CurrentTargetRates();
+// A skip level limited to the rows of SkipPatterns.
+int32_t ValidSkipLevel(int32_t level);
+// Start of the frame-rate state: SkipLevel = InitSkip and ShownRate its target.
+void StartFrameRate();
+// One pacer step for this frame; true when the frame was early and slept until it was due.
+bool PaceFrame();
+// The measurement of a shown frame whose countdown has run out: sample, smoothing, status line,
+// adjustment and the next countdown.
+void MeasureRate();
+// The automatic adjustment of SkipLevel after a measurement.
+void AdjustSkipLevel();
+// Where the status line is drawn and what clips it; set by DrawStatusBar.
+extern POINTL StatusTextPosition;
+extern RECTL StatusClip;
+
+// Formats the status line into StatusText.
+void FormatStatusText();
+// Formats and draws the status line.
+void ShowStatusText();
+// Status bar drawing; fill erases the text area (WM_PAINT).
+void DrawStatusBar(bool fill);
+// Draws the sound scope into ScreenImage lines 200-207 from the first 256 samples; columns past
+// length, and all of them for a null buffer, show silence.
+void DrawScope(const uint8_t* samples, uint32_t length);
+
+// ---------------------------------------------------------------------------------------------
+// Keyboard and controller state (keyboard.cpp, controllers.cpp)
+
+// Controller words built from keys and from the joystick, in the JoyState layout (active low).
+extern uint16_t KeyboardWords[ControllerCount];
+extern uint16_t JoystickWords[ControllerCount];
+
+constexpr UCHAR KeypadMinusScanCode = 0x4A;  // the minus key of the numeric keypad
+
+// WM_CHAR; the result is always 0.
+MRESULT KeyboardChar(MPARAM mp1, MPARAM mp2);
+// Rebuilds JoyState from KeyboardWords and a fresh joystick reading.
+void MergeControllers();
+// JoystickWords from a reading (have false: no reading, both idle), then JoyState.
+struct JoyReport;
+void MergeJoystickReport(bool have, const JoyReport& report);
+
+// ---------------------------------------------------------------------------------------------
+// Settings (settings.cpp): the eight settings of the front end, loaded from the profile by
+// WindowCreate and saved by WindowDestroy. MasterVolume lives in the sound subsystem.
+
+extern int32_t VideoSystem;        // 0 NTSC, 1 PAL: the row of TargetRates
+extern int32_t MaxSkip;            // highest skip level
+extern int32_t MinSkip;            // lowest skip level; kept, not used by the rate control
+extern int32_t InitSkip;           // skip level at start-up
+extern int32_t WindowSize;         // zoom factor at start-up
+extern int32_t AudioBufferLength;  // bytes of the audio sample buffer
+extern int32_t AudioRate;          // Hz
+
+// ---------------------------------------------------------------------------------------------
+// Cartridge selection and viewers (selection.cpp)
+
+extern char DocsDirectory[CCHMAXPATH];
+extern char DocsFileName[CCHMAXPATH];
+extern char DocsPath[CCHMAXPATH];
+extern char PendingCartridge[CCHMAXPATH];
+extern char DisplayName[CCHMAXPATH];
+extern FILEDLG CartridgeFileDialog;
+
+// ---------------------------------------------------------------------------------------------
+// Settings, cartridge selection and viewers (settings.cpp, selection.cpp)
+
+constexpr int32_t DefaultVideoSystem = 0;
+constexpr int32_t DefaultMaxSkip = 15;
+constexpr int32_t DefaultMinSkip = 0;
+constexpr int32_t DefaultInitSkip = 8;
+constexpr int32_t DefaultWindowSize = 1;
+constexpr int32_t DefaultMasterVolume = 1;
+constexpr int32_t DefaultAudioBufferLength = 768;
+constexpr int32_t DefaultAudioRate = 22050;
+constexpr int32_t WindowSizeMin = 1;
+constexpr int32_t WindowSizeMax = 9;
+constexpr int32_t AudioBufferLengthMin = 256;
+constexpr int32_t AudioBufferLengthMax = 2048;
+constexpr int32_t AudioBufferLengthStep = 32;
+constexpr int AudioRateCount = 5;
+constexpr int32_t AudioRates[AudioRateCount] = {8000, 11025, 22050, 33075, 44100};
+
+// Defaults, then the values stored under "pelkor" in ProfilePath; a stored value the settings
+// dialog could not have produced falls back to its default (all three skip levels together when
+// they are out of order).
+void LoadSettings();
+// Writes the eight settings under "pelkor"; nothing is reported when the profile cannot be opened.
+void SaveSettings();
+
+constexpr char NoPendingCartridge[] = "nada";
+
+// Fills path (260 bytes) with the next cartridge: the command line's, a dropped one, or the file
+// dialog's choice; then the documentation path and the window title. False: the dialog was
+// cancelled.
+bool SelectCartridge(char* path);
+// True when name ends in exactly these four characters, case included.
+bool NameEndsWith(const char* suffix, const char* name);
+// Menu commands 1, 3 and 4.
+void CommandNewCartridge();
+void CommandDocumentation();
+void CommandHelp();
+// DM_DRAGOVER: one ".rom" or ".ROM" file may be dropped; DM_DROP takes it as the next cartridge.
+MRESULT DragOver(MPARAM mp1);
+void Drop(MPARAM mp1);
+// Starts program on argument as a separate session, with the joystick device closed meanwhile;
+// the emulation waits 5 s for it.
+void StartViewerSession(const char* program, const char* argument);

@@ -1,0 +1,294 @@
+// Key messages: the two controllers played from the keyboard, and the emulator's key commands.
+// Controller keys act when pressed and are undone when released; commands act on the release,
+// except the zoom keys, which act on both.
+#include <cstdint>
+
+#include "frontend.h"
+
+uint16_t KeyboardWords[ControllerCount] = {JoyIdle, JoyIdle};
+
+namespace {
+
+constexpr int Controller1 = 0;
+constexpr int Controller2 = 1;
+constexpr UCHAR CarriageReturn = 0x0D;
+constexpr int NoKey = -1;
+constexpr int32_t HighestMaxSkip = SkipLevels - 1;
+
+void Press(int controller, uint16_t bit)
+{
+    KeyboardWords[controller] = static_cast<uint16_t>(KeyboardWords[controller] & ~bit);
+}
+
+void Release(int controller, uint16_t bit)
+{
+    KeyboardWords[controller] = static_cast<uint16_t>(KeyboardWords[controller] | bit);
+}
+
+void SetKey(int controller, int number)
+{
+    KeyboardWords[controller] = static_cast<uint16_t>((KeyboardWords[controller] & ~JoyKeyMask) | number);
+}
+
+// Only the key held last counts, so releasing an earlier one changes nothing.
+void ReleaseKey(int controller, int number)
+{
+    if ((KeyboardWords[controller] & JoyKeyMask) == number) {
+        KeyboardWords[controller] = static_cast<uint16_t>(KeyboardWords[controller] | JoyKeyMask);
+    }
+}
+
+// Keypad number of a character that comes with a virtual key (the numeric keypad): the digits,
+// '.' as '*' and Enter as '#'.
+int KeypadNumber(UCHAR ch)
+{
+    if (ch >= '0' && ch <= '9') {
+        return ch - '0';
+    }
+    switch (ch) {
+    case '.':
+        return KeyStar;
+    case CarriageReturn:
+        return KeyHash;
+    default:
+        return NoKey;
+    }
+}
+
+// Keypad number of controller 2's keys on the main keyboard: the digit row, Q as '*', W as '#'.
+int Controller2KeyNumber(UCHAR ch)
+{
+    if (ch >= '0' && ch <= '9') {
+        return ch - '0';
+    }
+    switch (ch) {
+    case 'Q':
+    case 'q':
+        return KeyStar;
+    case 'W':
+    case 'w':
+        return KeyHash;
+    default:
+        return NoKey;
+    }
+}
+
+uint16_t ArrowBit(UCHAR vk)
+{
+    switch (vk) {
+    case VK_UP:
+        return JoyUp;
+    case VK_RIGHT:
+        return JoyRight;
+    case VK_DOWN:
+        return JoyDown;
+    case VK_LEFT:
+        return JoyLeft;
+    default:
+        return 0;
+    }
+}
+
+// Controller 2's directions: T, H, G, F for up, right, down, left.
+uint16_t Controller2DirectionBit(UCHAR ch)
+{
+    switch (ch) {
+    case 'T':
+    case 't':
+        return JoyUp;
+    case 'H':
+    case 'h':
+        return JoyRight;
+    case 'G':
+    case 'g':
+        return JoyDown;
+    case 'F':
+    case 'f':
+        return JoyLeft;
+    default:
+        return 0;
+    }
+}
+
+bool IsZoomDigit(UCHAR ch)
+{
+    return ch >= '1' && ch <= '9';
+}
+
+// Fire buttons, and the keypad keys that need no virtual key: the same characters in both tables.
+struct ControllerKey {
+    int Controller;
+    uint16_t Bit;    // a button or direction, or 0
+    int KeyNumber;   // a keypad key, or NoKey
+};
+
+ControllerKey CharacterKey(UCHAR ch, UCHAR scan)
+{
+    const uint16_t direction = Controller2DirectionBit(ch);
+    if (direction != 0) {
+        return {Controller2, direction, NoKey};
+    }
+    switch (ch) {
+    case 'Z':
+    case 'z':
+        return {Controller2, JoyFireB, NoKey};
+    case 'X':
+    case 'x':
+        return {Controller2, JoyFireA, NoKey};
+    case '.':
+    case '>':
+        return {Controller1, JoyFireB, NoKey};
+    case '/':
+    case '?':
+        return {Controller1, JoyFireA, NoKey};
+    case '*':
+        return {Controller1, 0, KeyStar};
+    case '-':
+        if (scan == KeypadMinusScanCode) {
+            return {Controller1, 0, KeyHash};
+        }
+        return {Controller1, 0, NoKey};
+    default:
+        break;
+    }
+    const int number = Controller2KeyNumber(ch);
+    return {Controller2, 0, number};
+}
+
+void KeyDown(USHORT flags, UCHAR scan, UCHAR ch, UCHAR vk)
+{
+    if (vk != 0) {
+        const int number = KeypadNumber(ch);
+        if (number != NoKey) {
+            SetKey(Controller1, number);
+            return;
+        }
+        const uint16_t arrow = ArrowBit(vk);
+        if (arrow != 0) {
+            Press(Controller1, arrow);
+        }
+        return;
+    }
+    if ((flags & KC_CTRL) != 0) {
+        if (IsZoomDigit(ch)) {
+            SetWindowScale(ch - '0');
+        }
+        return;
+    }
+    const ControllerKey key = CharacterKey(ch, scan);
+    if (key.Bit != 0) {
+        Press(key.Controller, key.Bit);
+    } else if (key.KeyNumber != NoKey) {
+        SetKey(key.Controller, key.KeyNumber);
+    }
+}
+
+void RaiseMaxSkip()
+{
+    if (MaxSkip < HighestMaxSkip) {
+        ++MaxSkip;
+    }
+    if (!AutoSkip) {
+        SkipLevel = MaxSkip;
+    }
+    MeasureCountdown = 0;
+}
+
+void LowerMaxSkip()
+{
+    if (MaxSkip > 0) {
+        --MaxSkip;
+    }
+    if (SkipLevel > MaxSkip || !AutoSkip) {
+        SkipLevel = MaxSkip;
+    }
+    MeasureCountdown = 0;
+}
+
+void KeyUp(USHORT flags, UCHAR scan, UCHAR ch, UCHAR vk)
+{
+    if (vk != 0) {
+        const int number = KeypadNumber(ch);
+        if (number != NoKey) {
+            ReleaseKey(Controller1, number);
+            return;
+        }
+        if (vk == VK_ESC) {
+            QuitRequested = true;
+            return;
+        }
+        const uint16_t arrow = ArrowBit(vk);
+        if (arrow != 0) {
+            Release(Controller1, arrow);
+        }
+        return;
+    }
+    if ((flags & KC_CTRL) != 0) {
+        if (IsZoomDigit(ch)) {
+            SetWindowScale(ch - '0');
+        }
+        return;
+    }
+    switch (ch) {
+    case '+':
+    case '=':
+        LowerMaxSkip();
+        return;
+    case '-':
+    case '_':
+        if (scan == KeypadMinusScanCode) {
+            ReleaseKey(Controller1, KeyHash);
+        } else {
+            RaiseMaxSkip();
+        }
+        return;
+    case 'A':
+    case 'a':
+        AutoSkip = !AutoSkip;
+        MeasureCountdown = 0;
+        return;
+    case 'P':
+    case 'p':
+        PauseState = PauseState == 0 ? PausedByUser : 0;
+        return;
+    case 'N':
+    case 'n':
+        QuitRequested = true;
+        ChangeCartridge = true;
+        return;
+    case 'O':
+    case 'o':
+        // The scope's eight lines go under the picture, so the window grows or shrinks by them.
+        ScopeLines = ScopeOnLines - ScopeLines;
+        SetWindowScale(0);
+        return;
+    default:
+        break;
+    }
+    const ControllerKey key = CharacterKey(ch, scan);
+    if (key.Bit != 0) {
+        Release(key.Controller, key.Bit);
+    } else if (key.KeyNumber != NoKey) {
+        ReleaseKey(key.Controller, key.KeyNumber);
+    }
+}
+
+}  // namespace
+
+MRESULT KeyboardChar(MPARAM mp1, MPARAM mp2)
+{
+    const USHORT flags = SHORT1FROMMP(mp1);
+    const UCHAR scan = CHAR4FROMMP(mp1);
+    const UCHAR ch = CHAR1FROMMP(mp2);
+    const UCHAR vk = CHAR3FROMMP(mp2);
+    // Auto-repeat changes nothing: a held key stays pressed and a command runs once per release.
+    if ((flags & KC_PREVDOWN) != 0 || (ch == 0 && vk == 0)) {
+        return nullptr;
+    }
+    if ((flags & KC_KEYUP) != 0) {
+        KeyUp(flags, scan, ch, vk);
+    } else {
+        KeyDown(flags, scan, ch, vk);
+    }
+    return nullptr;
+}

@@ -1,0 +1,30 @@
+// The once-per-frame message pump, where the emulation waits while it is paused.
+#include "frontend.h"
+#include "platform.h"
+#include "sound.h"
+
+void FramePoll()
+{
+    PlatformFrameBoundary();
+    QMSG msg = {};
+    do {
+        if (WinPeekMsg(AnchorBlock, &msg, NULLHANDLE, 0, 0, PM_NOREMOVE)) {
+            if (WinGetMsg(AnchorBlock, &msg, NULLHANDLE, 0, 0)) {
+                WinDispatchMsg(AnchorBlock, &msg);
+            } else {
+                QuitRequested = true;
+            }
+        }
+        while (PauseState != 0) {
+            SoundSilence();
+            // Blocks until the next message: this is where a paused emulation waits.
+            if (WinGetMsg(AnchorBlock, &msg, NULLHANDLE, 0, 0)) {
+                WinDispatchMsg(AnchorBlock, &msg);
+            } else {
+                QuitRequested = true;
+                PauseState = 0;
+            }
+        }
+    } while (WinPeekMsg(AnchorBlock, &msg, NULLHANDLE, 0, 0, PM_NOREMOVE));
+    MergeControllers();
+}

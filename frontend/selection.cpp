@@ -1,0 +1,310 @@
+// Cartridge selection (command line, dropped file or file dialog), the documentation path and
+// window title, the menu commands for cartridges, documentation and help, and viewer sessions.
+#include <cstdio>
+#include <cstring>
+
+#include "frontend.h"
+#include "joystick.h"
+#include "sound.h"
+
+char DocsDirectory[CCHMAXPATH];
+char DocsFileName[CCHMAXPATH];
+char DocsPath[CCHMAXPATH];
+char PendingCartridge[CCHMAXPATH] = "nada";
+char DisplayName[CCHMAXPATH];
+FILEDLG CartridgeFileDialog;
+
+namespace {
+
+bool FileDialogReady = false;
+
+constexpr ULONG CartridgeDialogFlags = FDS_OPEN_DIALOG | FDS_PRELOAD_VOLINFO | FDS_CENTER;  // 0x121
+char CartridgeDialogTitle[] = "Select Cartridge for Pelkor/2";
+constexpr char CartridgeFilter[] = "*.ROM";
+
+// On the host the documentation sits in a docs folder beside the cartridge's folder.
+constexpr char DocsSubdirectory[] = "/../docs/";
+constexpr char DocsExtension[] = ".doc";
+// The extension's place in the title: four blanks keep the title's length.
+constexpr char BlankedExtension[] = "    ";
+constexpr char TitleFormat[] = "Pelkor/2- %s";
+
+constexpr ULONG InfoBoxStyle = MB_OK | MB_INFORMATION;  // 0x30
+constexpr ULONG NoWindowId = 0;
+constexpr char NoDocsTitle[] = "No helpfile found for this game!";
+constexpr char NoHelpTitle[] = "File is missing!";
+constexpr char PathTooLongTitle[] = "Cartridge path is too long!";
+constexpr char ChosenPathTooLongText[] = "The chosen path has more than 259 characters.";
+
+constexpr char EditorProgram[] = "E.EXE";
+constexpr char HelpViewerProgram[] = "VIEW.EXE";
+constexpr size_t ViewerArgumentSize = CCHMAXPATH + 2;  // the path in double quotes
+
+constexpr USHORT ViewerX = 10;
+constexpr USHORT ViewerY = 10;
+constexpr USHORT ViewerWidth = 400;
+constexpr USHORT ViewerHeight = 600;
+// The viewer gets this long to start before the joystick device is taken back.
+constexpr ULONG ViewerStartMilliseconds = 5000;
+
+constexpr USHORT DropOperation = DO_UNKNOWN;  // 0xBFFF
+
+bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+
+// Copies text into a path slot; false, leaving the slot empty, when it does not fit.
+bool SetSlot(char* slot, const char* text)
+{
+    const size_t length = std::strlen(text);
+    if (length >= CCHMAXPATH) {
+        slot[0] = '\0';
+        return false;
+    }
+    std::memcpy(slot, text, length + 1);
+    return true;
+}
+
+// Appends text to a path slot; false, leaving the slot empty, when the result does not fit.
+bool AppendSlot(char* slot, const char* text)
+{
+    const size_t used = std::strlen(slot);
+    const size_t length = std::strlen(text);
+    if (used + length >= CCHMAXPATH) {
+        slot[0] = '\0';
+        return false;
+    }
+    std::memcpy(slot + used, text, length + 1);
+    return true;
+}
+
+void FillFileDialog()
+{
+    std::memset(&CartridgeFileDialog, 0, sizeof CartridgeFileDialog);
+    CartridgeFileDialog.cbSize = FILEDLG_SIZE_OS2;
+    CartridgeFileDialog.fl = CartridgeDialogFlags;
+    CartridgeFileDialog.pszTitle = CartridgeDialogTitle;
+    SetSlot(CartridgeFileDialog.szFullFile, CartridgeFilter);
+    FileDialogReady = true;
+}
+
+// The file dialog until the user picks a file that fits path or cancels.
+bool AskForCartridge(char* path)
+{
+    for (;;) {
+        const HWND dialog = WinFileDlg(HWND_DESKTOP, ClientWindow, &CartridgeFileDialog);
+        if (dialog == NULLHANDLE || CartridgeFileDialog.lReturn != static_cast<LONG>(DID_OK)) {
+            return false;
+        }
+        const char* chosen = CartridgeFileDialog.szFullFile;
+        if (std::memchr(chosen, '\0', CCHMAXPATH) != nullptr) {
+            return SetSlot(path, chosen);
+        }
+        WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, ChosenPathTooLongText, PathTooLongTitle, NoWindowId, InfoBoxStyle);
+        CartridgeFileDialog.szFullFile[0] = '\0';
+        SetSlot(CartridgeFileDialog.szFullFile, CartridgeFilter);
+    }
+}
+
+// Documentation slots and display name from the cartridge path.
+void DescribeCartridge(const char* path)
+{
+    const char* separator = nullptr;
+    for (const char* p = path; *p != '\0'; ++p) {
+        if (IsSeparator(*p)) {
+            separator = p;
+        }
+    }
+    const char* fileName = path;
+    DocsDirectory[0] = '\0';
+    if (separator != nullptr) {
+        const size_t directoryLength = static_cast<size_t>(separator - path);
+        std::memcpy(DocsDirectory, path, directoryLength);
+        DocsDirectory[directoryLength] = '\0';
+        AppendSlot(DocsDirectory, DocsSubdirectory);
+        fileName = separator + 1;
+    }
+    SetSlot(DocsFileName, fileName);
+    SetSlot(DisplayName, fileName);
+
+    if (char* dot = std::strrchr(DocsFileName, '.')) {
+        *dot = '\0';
+        AppendSlot(DocsFileName, DocsExtension);
+    }
+    // A documentation path that does not fit stays empty, and asking for it reports it missing.
+    DocsPath[0] = '\0';
+    if (DocsFileName[0] != '\0' && (separator == nullptr || DocsDirectory[0] != '\0')) {
+        if (SetSlot(DocsPath, DocsDirectory)) {
+            AppendSlot(DocsPath, DocsFileName);
+        }
+    }
+
+    if (char* dot = std::strrchr(DisplayName, '.')) {
+        *dot = '\0';
+        // Blanks past the slot's end are left out; the title is cut far sooner anyway.
+        const size_t used = static_cast<size_t>(dot - DisplayName);
+        const size_t room = CCHMAXPATH - 1 - used;
+        const size_t blanks = room < sizeof BlankedExtension - 1 ? room : sizeof BlankedExtension - 1;
+        std::memcpy(dot, BlankedExtension, blanks);
+        dot[blanks] = '\0';
+    }
+}
+
+// Length of container and source name joined, the path a drop names.
+size_t DroppedPathLength(const DRAGITEM& item)
+{
+    return static_cast<size_t>(DrgQueryStrNameLen(item.hstrContainerName)) +
+           static_cast<size_t>(DrgQueryStrNameLen(item.hstrSourceName));
+}
+
+// The first item of a drag, or null when the drag information cannot be read.
+PDRAGITEM FirstDragItem(MPARAM mp1, PDRAGINFO& info)
+{
+    info = static_cast<PDRAGINFO>(PVOIDFROMMP(mp1));
+    if (info == nullptr || !DrgAccessDraginfo(info)) {
+        return nullptr;
+    }
+    return DrgQueryDragitemPtr(info, 0);
+}
+
+}  // namespace
+
+bool NameEndsWith(const char* suffix, const char* name)
+{
+    constexpr size_t SuffixLength = 4;
+    const size_t length = std::strlen(name);
+    if (length < SuffixLength) {
+        return false;
+    }
+    return std::memcmp(name + length - SuffixLength, suffix, SuffixLength) == 0;
+}
+
+bool SelectCartridge(char* path)
+{
+    if (!FileDialogReady) {
+        FillFileDialog();
+    }
+    if (CommandLineCartridge != 0) {
+        // The name is already in path. It goes straight on rather than through PendingCartridge,
+        // so that a cartridge file called "nada" is not taken for the empty marker.
+        CommandLineCartridge = 0;
+    } else if (std::strcmp(PendingCartridge, NoPendingCartridge) == 0) {
+        if (!AskForCartridge(path)) {
+            return false;
+        }
+    } else {
+        SetSlot(path, PendingCartridge);
+        SetSlot(PendingCartridge, NoPendingCartridge);
+    }
+
+    DescribeCartridge(path);
+    std::snprintf(StatusText, StatusTextSize, TitleFormat, DisplayName);
+    WinSetWindowText(FrameWindow, StatusText);
+    CartridgeLoaded = true;
+    return true;
+}
+
+void CommandNewCartridge()
+{
+    QuitRequested = true;
+    ChangeCartridge = true;
+}
+
+void CommandDocumentation()
+{
+    SoundSilence();
+    FILESTATUS3 status;
+    if (DosQueryPathInfo(DocsPath, FIL_STANDARD, &status, sizeof status) != NO_ERROR) {
+        WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, DocsFileName, NoDocsTitle, NoWindowId, InfoBoxStyle);
+        return;
+    }
+    char argument[ViewerArgumentSize];
+    std::snprintf(argument, sizeof argument, "\"%s\"", DocsPath);
+    StartViewerSession(EditorProgram, argument);
+}
+
+void CommandHelp()
+{
+    SoundSilence();
+    FILESTATUS3 status;
+    if (DosQueryPathInfo(HelpFilePath, FIL_STANDARD, &status, sizeof status) != NO_ERROR) {
+        WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, HelpFilePath, NoHelpTitle, NoWindowId, InfoBoxStyle);
+        return;
+    }
+    char argument[ViewerArgumentSize];
+    std::snprintf(argument, sizeof argument, "\"%s\"", HelpFilePath);
+    StartViewerSession(HelpViewerProgram, argument);
+}
+
+void StartViewerSession(const char* program, const char* argument)
+{
+    // The driver takes one open handle at a time, and the viewer's program may want it.
+    JoyClose();
+
+    char programName[CCHMAXPATH];
+    char inputs[ViewerArgumentSize];
+    std::snprintf(programName, sizeof programName, "%s", program);
+    std::snprintf(inputs, sizeof inputs, "%s", argument);
+
+    STARTDATA start;
+    std::memset(&start, 0, sizeof start);
+    start.Length = STARTDATA_SIZE_OS2;
+    start.Related = SSF_RELATED_INDEPENDENT;
+    start.FgBg = SSF_FGBG_FORE;
+    start.TraceOpt = SSF_TRACEOPT_NONE;
+    start.PgmName = programName;
+    start.PgmInputs = inputs;
+    start.InheritOpt = SSF_INHERTOPT_PARENT;
+    start.SessionType = SSF_TYPE_PM;
+    start.PgmControl = SSF_CONTROL_MAXIMIZE;
+    start.InitXPos = ViewerX;
+    start.InitYPos = ViewerY;
+    start.InitXSize = ViewerWidth;
+    start.InitYSize = ViewerHeight;
+    ULONG session = 0;
+    PID process = 0;
+    // A viewer that does not start is not reported.
+    DosStartSession(&start, &session, &process);
+
+    DosSleep(ViewerStartMilliseconds);
+    JoyOpen();
+}
+
+MRESULT DragOver(MPARAM mp1)
+{
+    const MRESULT never = MRFROM2SHORT(DOR_NEVERDROP, DropOperation);
+    PDRAGINFO info = nullptr;
+    PDRAGITEM item = FirstDragItem(mp1, info);
+    if (item == nullptr || info->cditem > 1) {
+        return never;
+    }
+    // A path that would not fit the cartridge slots cannot be loaded under its own name.
+    if (DroppedPathLength(*item) >= CCHMAXPATH) {
+        return never;
+    }
+    char source[CCHMAXPATH];
+    DrgQueryStrName(item->hstrSourceName, sizeof source, source);
+    if (NameEndsWith(".rom", source) || NameEndsWith(".ROM", source)) {
+        return MRFROM2SHORT(DOR_DROP, DropOperation);
+    }
+    return never;
+}
+
+void Drop(MPARAM mp1)
+{
+    PDRAGINFO info = nullptr;
+    PDRAGITEM item = FirstDragItem(mp1, info);
+    if (item != nullptr) {
+        if (DroppedPathLength(*item) >= CCHMAXPATH) {
+            char source[CCHMAXPATH];
+            DrgQueryStrName(item->hstrSourceName, sizeof source, source);
+            WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, source, PathTooLongTitle, NoWindowId, InfoBoxStyle);
+        } else {
+            char path[CCHMAXPATH];
+            const ULONG used = DrgQueryStrName(item->hstrContainerName, sizeof path, path);
+            DrgQueryStrName(item->hstrSourceName, static_cast<ULONG>(sizeof path - used), path + used);
+            SetSlot(PendingCartridge, path);
+            ChangeCartridge = true;
+            QuitRequested = true;
+        }
+    }
+    WinSetFocus(HWND_DESKTOP, ClientWindow);
+}

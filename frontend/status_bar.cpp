@@ -1,0 +1,82 @@
+// The status bar at the bottom of the client window and the frame-rate line drawn in it.
+#include <cstdio>
+#include <cstring>
+
+#include "frontend.h"
+
+POINTL StatusTextPosition = {0, 0};
+RECTL StatusClip = {0, 0, 0, 0};
+
+namespace {
+
+constexpr double Percent = 100.0;
+// Keeps the integer conversion of an absurd rate defined; the field shows the clipped value.
+constexpr double LargestSpeed = 999999.0;
+constexpr LONG StatusTextLeft = 2;
+
+}  // namespace
+
+void FormatStatusText()
+{
+    const double* row = CurrentTargetRates();
+    const int32_t level = ValidSkipLevel(SkipLevel);
+    const int32_t lowest = ValidSkipLevel(MaxSkip);
+    // How fast the game runs against the console: the shown rate plus the frames the pattern
+    // skips on purpose.
+    double speed = (row[0] + ShownRate - row[level]) * Percent / row[0];
+    if (speed > LargestSpeed) {
+        speed = LargestSpeed;
+    } else if (speed < -LargestSpeed) {
+        speed = -LargestSpeed;
+    }
+    std::snprintf(StatusText, sizeof StatusText, "%2.0ffps %2.0ft%c %2.0fm %3d%c %dx%d", ShownRate, row[level],
+                  AutoSkip ? 'A' : ' ', row[lowest], static_cast<int>(speed), '%', static_cast<int>(ViewWidth),
+                  static_cast<int>(ViewHeight));
+}
+
+void ShowStatusText()
+{
+    FormatStatusText();
+    GpiCharStringPosAt(StatusPs, &StatusTextPosition, &StatusClip, CHS_OPAQUE | CHS_CLIP,
+                       static_cast<LONG>(std::strlen(StatusText)), StatusText, nullptr);
+}
+
+void DrawStatusBar(bool fill)
+{
+    RECTL client = {0, 0, 0, 0};
+    WinQueryWindowRect(ClientWindow, &client);
+    const LONG width = client.xRight - client.xLeft;
+    const LONG height = StatusBarHeight;
+    ViewWidth = width;
+    ViewHeight = client.yTop - client.yBottom - height;
+
+    // A sunken frame: light along the bottom and right, dark along the left and top.
+    POINTL origin = {0, 0};
+    GpiSetColor(StatusPs, CLR_WHITE);
+    GpiMove(StatusPs, &origin);
+    POINTL lightEdge[2] = {{width - 1, 0}, {width - 1, height - 2}};
+    GpiPolyLine(StatusPs, 2, lightEdge);
+    GpiSetColor(StatusPs, CLR_DARKGRAY);
+    POINTL darkEdge[2] = {{0, height - 2}, {0, 0}};
+    GpiPolyLine(StatusPs, 2, darkEdge);
+    // The top line parts the bar from the picture.
+    GpiSetColor(StatusPs, CLR_PALEGRAY);
+    POINTL topLeft = {0, height - 1};
+    POINTL topRight = {width - 1, height - 1};
+    GpiMove(StatusPs, &topLeft);
+    GpiLine(StatusPs, &topRight);
+
+    GpiSetBackColor(StatusPs, CLR_PALEGRAY);
+    GpiSetColor(StatusPs, CLR_PALEGRAY);
+    FONTMETRICS metrics = {};
+    GpiQueryFontMetrics(StatusPs, sizeof metrics, &metrics);
+    StatusTextPosition = {StatusTextLeft, metrics.lMaxDescender + 1};
+    StatusClip = {1, 1, width - 2, height - 3};
+    if (fill) {
+        POINTL boxStart = {1, 1};
+        POINTL boxEnd = {width - 2, height - 3};
+        GpiMove(StatusPs, &boxStart);
+        GpiBox(StatusPs, DRO_FILL, &boxEnd, 0, 0);
+    }
+    GpiSetColor(StatusPs, CLR_DARKBLUE);
+}

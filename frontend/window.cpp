@@ -1,0 +1,171 @@
+// The main window: start-up and teardown of the front end, window creation and destruction, and
+// the sizing of the window by the zoom factor.
+#include <cstdint>
+
+#include "frontend.h"
+#include "joystick.h"
+#include "sound.h"
+
+HAB AnchorBlock = NULLHANDLE;
+HMQ MessageQueue = NULLHANDLE;
+HWND FrameWindow = NULLHANDLE;
+HWND ClientWindow = NULLHANDLE;
+LONG ScreenWidth = 0;
+LONG ScreenHeight = 0;
+LONG BorderWidth = 0;
+LONG BorderHeight = 0;
+LONG TitleBarHeight = 0;
+HPS StatusPs = NULLHANDLE;
+LONG StatusBarHeight = 0;
+int32_t WindowScale = 1;
+int32_t ViewWidth = 0;
+int32_t ViewHeight = 0;
+uint32_t PauseState = 0;
+bool ChangeCartridge = false;
+bool CartridgeLoaded = false;
+char StatusText[StatusTextSize] = {};
+ULONG PaletteEntries[PaletteSize] = {};
+
+namespace {
+
+constexpr char MainWindowClass[] = "PelkorWindow";
+
+void PlaceWindow()
+{
+    const WindowPlacement place = PlaceFrameWindow();
+    WinSetWindowPos(FrameWindow, NULLHANDLE, place.x, place.y, place.cx, place.cy, PlaceAndShow);
+}
+
+int32_t PictureLines()
+{
+    return PictureHeight + (ScopeLines != 0 ? ScopeOnLines : 0);
+}
+
+}  // namespace
+
+WindowPlacement PlaceFrameWindow()
+{
+    WindowPlacement place = {};
+    place.cx = ViewWidth + 2 * BorderWidth;
+    place.cy = ViewHeight + StatusBarHeight + TitleBarHeight + 2 * BorderHeight + MenuBarAllowance;
+    place.x = (ScreenWidth - ViewWidth - 2 * BorderWidth) / 2;
+    // The status bar is left out here, so the window sits half its height above the centre.
+    place.y = (ScreenHeight - ViewHeight - 2 * BorderHeight - TitleBarHeight - MenuBarAllowance) / 2;
+    return place;
+}
+
+void SetWindowScale(int32_t scale)
+{
+    if (scale > 0) {
+        WindowScale = scale;
+    }
+    ViewWidth = WindowScale * PictureWidth;
+    ViewHeight = WindowScale * PictureLines();
+    // The client's WM_SIZE then takes the real picture area from the client rectangle.
+    PlaceWindow();
+}
+
+bool WindowCreate()
+{
+    CartridgeLoaded = false;
+    ScreenWidth = WinQuerySysValue(HWND_DESKTOP, SV_CXSCREEN);
+    ScreenHeight = WinQuerySysValue(HWND_DESKTOP, SV_CYSCREEN);
+    BorderWidth = WinQuerySysValue(HWND_DESKTOP, SV_CXSIZEBORDER);
+    BorderHeight = WinQuerySysValue(HWND_DESKTOP, SV_CYSIZEBORDER);
+    TitleBarHeight = WinQuerySysValue(HWND_DESKTOP, SV_CYTITLEBAR);
+
+    AnchorBlock = WinInitialize(0);
+    MessageQueue = WinCreateMsgQueue(AnchorBlock, 0);
+    if (!DisplayOpen()) {
+        return false;
+    }
+    LoadSettings();
+    StartFrameRate();
+
+    // The menu, icon and title picture must be known before the window asks for them.
+    RegisterResources();
+    WinRegisterClass(AnchorBlock, MainWindowClass, MainWindowProc, CS_SIZEREDRAW, 0);
+    ULONG flags = MainFrameFlags;
+    FrameWindow = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, MainWindowClass, "", 0, NULLHANDLE,
+                                     MainWindowResources, &ClientWindow);
+
+    StatusPs = WinGetPS(ClientWindow);
+    FONTMETRICS metrics = {};
+    GpiQueryFontMetrics(StatusPs, sizeof metrics, &metrics);
+    StatusBarHeight = metrics.lMaxBaselineExt + StatusBarPadding;
+
+    ViewWidth = WindowSize * PictureWidth;
+    ViewHeight = WindowSize * PictureLines();
+    if (FrameWindow != NULLHANDLE) {
+        PlaceWindow();
+    }
+    SetWindowScale(WindowSize);
+
+    // Let the window settle (sizing, painting, the blitter set-up) before the first frame.
+    QMSG msg = {};
+    while (WinPeekMsg(AnchorBlock, &msg, NULLHANDLE, 0, 0, PM_NOREMOVE)) {
+        if (WinGetMsg(AnchorBlock, &msg, NULLHANDLE, 0, 0)) {
+            WinDispatchMsg(AnchorBlock, &msg);
+        }
+    }
+    return FrameWindow != NULLHANDLE;
+}
+
+void WindowDestroy()
+{
+    SaveSettings();
+    if (DiveInstance != NULLHANDLE) {
+        DiveClose(DiveInstance);
+        DiveInstance = NULLHANDLE;
+    }
+    if (TitlePicture != NULLHANDLE) {
+        GpiDeleteBitmap(TitlePicture);
+        TitlePicture = NULLHANDLE;
+    }
+    if (StatusPs != NULLHANDLE) {
+        WinReleasePS(StatusPs);
+        StatusPs = NULLHANDLE;
+    }
+    if (FrameWindow != NULLHANDLE) {
+        WinDestroyWindow(FrameWindow);
+        FrameWindow = NULLHANDLE;
+        ClientWindow = NULLHANDLE;
+    }
+    if (MessageQueue != NULLHANDLE) {
+        WinDestroyMsgQueue(MessageQueue);
+        MessageQueue = NULLHANDLE;
+    }
+    if (AnchorBlock != NULLHANDLE) {
+        WinTerminate(AnchorBlock);
+        AnchorBlock = NULLHANDLE;
+    }
+}
+
+bool DesktopOpen()
+{
+    for (int i = 0; i < PaletteSize; ++i) {
+        const RgbColour& colour = ScreenPalette[i];
+        PaletteEntries[i] = (static_cast<ULONG>(PC_RESERVED) << 24) | (static_cast<ULONG>(colour.Red) << 16) |
+                            (static_cast<ULONG>(colour.Green) << 8) | colour.Blue;
+    }
+    if (!WindowCreate()) {
+        return false;
+    }
+    DisplayAllocImage();
+    JoyLoadCalibration(false, ProfilePath);
+    JoyOpen();
+    ScopeLines = 0;
+    if (MasterVolume > 0) {
+        AudioOpen(static_cast<uint32_t>(AudioRate), static_cast<uint32_t>(AudioBufferLength));
+    }
+    return true;
+}
+
+void DesktopClose()
+{
+    AudioClose();
+    JoyClose();
+    JoySaveCalibration(ProfilePath);
+    DisplayFreeImage();
+    WindowDestroy();
+}

@@ -1,0 +1,338 @@
+// Command line: the option table, the help text, number conversion, and the paths of the files
+// that live next to the executable.
+#include <cstdio>
+#include <cstring>
+
+#include "machine.h"
+
+const char* SoundLogName = DefaultSoundLogName;
+
+namespace {
+
+constexpr int32_t HPeriodMin = 30;
+constexpr int32_t HPeriodMax = 3000;
+constexpr int32_t VPeriodMin = 1000;
+constexpr int32_t VPeriodMax = 100000;
+// A -vperiod value in this range counts scanlines: the period is that many HPeriods.
+constexpr int32_t VPeriodLinesMin = 256;
+constexpr int32_t VPeriodLinesMax = 999;
+constexpr int32_t UpdatePeriodMin = 1;
+constexpr int32_t UpdatePeriodMax = 20;
+
+enum class Option {
+    Verbose,
+    HPeriod,
+    VPeriod,
+    UPeriod,
+    Help,
+    AutoA,
+    NoAutoA,
+    AutoB,
+    NoAutoB,
+    LogSnd,
+    Trap,
+    Sound,
+    NoSound,
+    Shm,
+    NoShm,
+    Saver,
+    NoSaver,
+    VSync,
+    NoVSync,
+};
+
+struct OptionEntry {
+    const char* Name;
+    Option Id;
+    const char* MissingValue;  // message for a value option given as the last argument; null otherwise
+};
+
+// Matching takes the first equal name.
+constexpr OptionEntry OptionTable[] = {
+    {"verbose", Option::Verbose, "%s: No verbose level supplied\n"},
+    {"hperiod", Option::HPeriod, "%s: No HBlank period supplied\n"},
+    {"vperiod", Option::VPeriod, "%s: No VBlank period supplied\n"},
+    {"uperiod", Option::UPeriod, "%s: No screen update period supplied\n"},
+    {"help", Option::Help, nullptr},
+    {"autoa", Option::AutoA, nullptr},
+    {"noautoa", Option::NoAutoA, nullptr},
+    {"autob", Option::AutoB, nullptr},
+    {"noautob", Option::NoAutoB, nullptr},
+    {"logsnd", Option::LogSnd, "%s: No file for soundtrack logging\n"},
+    {"trap", Option::Trap, nullptr},
+    {"sound", Option::Sound, nullptr},
+    {"nosound", Option::NoSound, nullptr},
+    {"shm", Option::Shm, nullptr},
+    {"noshm", Option::NoShm, nullptr},
+    {"saver", Option::Saver, nullptr},
+    {"nosaver", Option::NoSaver, nullptr},
+    {"vsync", Option::VSync, nullptr},
+    {"novsync", Option::NoVSync, nullptr},
+};
+
+constexpr char HelpBanner[] = "Pelkor OS/2 1.0 - ColecoVision emulator for the desktop";
+
+// Printed line by line after the banner, each with a newline; the empty entry ends it.
+constexpr const char* HelpText[] = {
+    "\nUsage: pelkor [-option1 [-option2...]] [filename]",
+    "\n[filename] = Name of the file to load as a cartridge [CART.ROM]",
+    "\n[-option]  =",
+    "  -verbose <level>    - Select debugging messages [5]",
+    "                        0 - Silent       1 - Startup messages",
+    "                        2 - VDP          4 - Illegal Z80 ops",
+    "                                        16 - Sound",
+    "  -hperiod <period>   - Number of CPU cycles per HBlank [215]",
+    "  -vperiod <period>   - Number of CPU cycles per VBlank [60000]",
+    "  -uperiod <period>   - Number of VBlanks per screen update [2]",
+    "  -help               - Print this help page",
+    "  -autoa/-noautoa     - Autofire/No autofire for button A [-noautoa]",
+    "  -autob/-noautob     - Autofire/No autofire for button B [-noautob]",
+    "  -logsnd <filename>  - Write soundtrack to a file [LOG.SND]",
+    "  -sound [<quality>]  - Sound emulation quality [0]",
+    "                        0 - Off                1 - Adlib (MSDOS)",
+    "                        Values >8191 are treated as wave synthesis",
+    "                        frequencies. Default frequency is 22kHz.",
+    "  -nosound            - Don't emulate sound [-nosound]",
+    "\nKeyboard bindings:",
+    "  [SPACE]    - FIRE-A button (also: [LALT],A,S,D,F,G,H,J,K,L)",
+    "  [LCONTROL] - FIRE-B button (also: Z,X,C,V,B,N,M)",
+    "  [[]        - SuperAction FIRE-C button (also: Q,E,T,U,O)",
+    "  []]        - SuperAction FIRE-D button (also: W,R,Y,I,P)",
+    "  [0]-[9]    - Digit buttons",
+    "  [-]        - [#] button",
+    "  [=]        - [.] button",
+    "  [ESC]      - Quit emulation (also: [F12])",
+    "  [SHIFT] and [CAPSLOCK] switch between joypads",
+    "  [F2]       - Turn soundtrack log on/off",
+    "  [F6]-[F9]  - Toggle sound channels on/off",
+    "  [F10]      - Toggle all sound on/off",
+    "  [PGUP]     - Increase sound volume",
+    "  [PGDOWN]   - Decrease sound volume",
+    "",
+};
+
+bool IsBlank(char c)
+{
+    switch (c) {
+    case ' ':
+    case '\t':
+    case '\n':
+    case '\v':
+    case '\f':
+    case '\r':
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Leading blanks, an optional sign, then digits up to the first non-digit; no digits give 0.
+// Values past the 32-bit range stop at its ends, where every option's range test refuses them.
+int32_t DecimalValue(const char* text)
+{
+    while (IsBlank(*text)) {
+        ++text;
+    }
+    bool negative = false;
+    if (*text == '+' || *text == '-') {
+        negative = *text == '-';
+        ++text;
+    }
+    constexpr int64_t Limit = int64_t{INT32_MAX} + 1;
+    int64_t magnitude = 0;
+    while (IsDigit(*text)) {
+        if (magnitude <= Limit) {
+            magnitude = magnitude * 10 + (*text - '0');
+        }
+        ++text;
+    }
+    if (negative) {
+        return magnitude >= Limit ? INT32_MIN : static_cast<int32_t>(-magnitude);
+    }
+    return magnitude > INT32_MAX ? INT32_MAX : static_cast<int32_t>(magnitude);
+}
+
+// What a "%d" scan accepts: blanks, an optional sign and at least one digit.
+bool ReadsAsInteger(const char* text)
+{
+    while (IsBlank(*text)) {
+        ++text;
+    }
+    if (*text == '+' || *text == '-') {
+        ++text;
+    }
+    return IsDigit(*text);
+}
+
+const OptionEntry* FindOption(const char* name)
+{
+    for (const OptionEntry& entry : OptionTable) {
+        if (std::strcmp(entry.Name, name) == 0) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+void PrintHelp()
+{
+    std::printf("%s\n", HelpBanner);
+    for (const char* const* line = HelpText; **line != '\0'; ++line) {
+        std::printf("%s\n", *line);
+    }
+}
+
+// Applies a value option; values outside the option's range change nothing.
+void ApplyValue(Option option, const char* value)
+{
+    const int32_t number = DecimalValue(value);
+    switch (option) {
+    case Option::Verbose:
+        VerboseLevel = static_cast<uint8_t>(number);
+        break;
+    case Option::HPeriod:
+        if (number >= HPeriodMin && number <= HPeriodMax) {
+            HPeriod = number;
+        }
+        break;
+    case Option::VPeriod:
+        if (number >= VPeriodMin && number <= VPeriodMax) {
+            VPeriod = number;
+        } else if (number >= VPeriodLinesMin && number <= VPeriodLinesMax) {
+            VPeriod = number * HPeriod;
+        }
+        break;
+    case Option::UPeriod:
+        if (number >= UpdatePeriodMin && number <= UpdatePeriodMax) {
+            UpdatePeriod = static_cast<uint8_t>(number);
+        }
+        break;
+    case Option::LogSnd:
+        SoundLogName = value;
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace
+
+void SetDefaultSettings()
+{
+    VerboseLevel = DefaultVerboseLevel;
+    HPeriod = DefaultHPeriod;
+    VPeriod = DefaultVPeriod;
+    UpdatePeriod = DefaultUpdatePeriod;
+    AutofireA = false;
+    AutofireB = false;
+    SoundLogName = DefaultSoundLogName;
+}
+
+bool PathNextToProgram(char* slot, const char* programPath, const char* fileName)
+{
+    std::memset(slot, 0, PathBufferSize);
+    const char* separator = nullptr;
+    for (const char* p = programPath; *p != '\0'; ++p) {
+        if (*p == '/' || *p == '\\') {
+            separator = p;
+        }
+    }
+    const size_t nameLength = std::strlen(fileName);
+    if (separator == nullptr) {
+        std::memcpy(slot, fileName, nameLength);
+        return true;
+    }
+    // The directory keeps its own separator character.
+    const size_t directoryLength = static_cast<size_t>(separator - programPath) + 1;
+    if (directoryLength + nameLength >= PathBufferSize) {
+        std::memcpy(slot, fileName, nameLength);
+        return false;
+    }
+    std::memcpy(slot, programPath, directoryLength);
+    std::memcpy(slot + directoryLength, fileName, nameLength);
+    return true;
+}
+
+CommandLine ReadCommandLine(int argc, char** argv)
+{
+    CommandLine result = {false, 0};
+    const char* program = (argc > 0 && argv[0] != nullptr) ? argv[0] : "";
+    bool fileNameSeen = false;
+
+    for (int i = 1; i < argc; ++i) {
+        const char* argument = argv[i];
+        if (argument == nullptr) {
+            continue;
+        }
+        if (argument[0] != '-') {
+            if (fileNameSeen) {
+                std::printf("%s: Excessive filename '%s'\n", program, argument);
+            } else if (std::strlen(argument) >= PathBufferSize) {
+                // Cutting it would name another file; the file dialog asks instead.
+                fileNameSeen = true;
+                std::printf("%s: Cartridge name longer than %d characters refused: '%s'\n", program,
+                            PathBufferSize - 1, argument);
+            } else {
+                fileNameSeen = true;
+                result.CartridgeArgument = i;
+            }
+            continue;
+        }
+
+        const OptionEntry* entry = FindOption(argument + 1);
+        if (entry == nullptr) {
+            std::printf("%s: Wrong option '%s'\n", program, argument);
+            continue;
+        }
+        switch (entry->Id) {
+        case Option::Verbose:
+        case Option::HPeriod:
+        case Option::VPeriod:
+        case Option::UPeriod:
+        case Option::LogSnd:
+            if (i + 1 >= argc || argv[i + 1] == nullptr) {
+                std::printf(entry->MissingValue, program);
+                return result;
+            }
+            ++i;
+            ApplyValue(entry->Id, argv[i]);
+            break;
+        case Option::Help:
+            PrintHelp();
+            result.HelpShown = true;
+            return result;
+        case Option::AutoA:
+            AutofireA = true;
+            break;
+        case Option::NoAutoA:
+            AutofireA = false;
+            break;
+        case Option::AutoB:
+            AutofireB = true;
+            break;
+        case Option::NoAutoB:
+            AutofireB = false;
+            break;
+        case Option::Sound:
+            // An optional quality number, read and then forgotten.
+            if (i + 1 < argc && argv[i + 1] != nullptr && ReadsAsInteger(argv[i + 1])) {
+                ++i;
+            }
+            break;
+        case Option::NoSound:
+            break;
+        case Option::Trap:
+        case Option::Shm:
+        case Option::NoShm:
+        case Option::Saver:
+        case Option::NoSaver:
+        case Option::VSync:
+        case Option::NoVSync:
+            std::printf("%s: Wrong option '%s'\n", program, argument);
+            break;
+        }
+    }
+    return result;
+}

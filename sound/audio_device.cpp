@@ -1,0 +1,132 @@
+// Audio output: the waveaudio device playing one shared sample buffer in an endless playlist loop.
+#include <cstdio>
+#include <new>
+
+#include "os2.h"
+#include "sound.h"
+
+AudioDeviceState AudioDevice = {};
+
+namespace {
+
+char WaveaudioDeviceType[] = "Waveaudio";
+constexpr USHORT NoUserParameter = 0;
+constexpr USHORT AudioBitsPerSample = 8;
+
+constexpr ULONG OpenFlags = MCI_WAIT | MCI_OPEN_PLAYLIST | MCI_OPEN_SHAREABLE;
+constexpr ULONG SetFlags = MCI_WAIT | MCI_WAVE_SET_SAMPLESPERSEC | MCI_WAVE_SET_BITSPERSAMPLE;
+// Neither wait nor notify: the call returns while the playlist runs.
+constexpr ULONG PlayFlags = 0;
+constexpr ULONG CloseFlags = MCI_WAIT;
+
+constexpr USHORT ErrorTextSize = 128;
+constexpr size_t ErrorMessageSize = ErrorTextSize + 16;
+constexpr char ErrorTitle[] = "MCI Error has occurred!";
+constexpr ULONG ErrorBoxStyle = MB_OK | MB_INFORMATION;
+
+void FreeSampleBuffer()
+{
+    delete[] AudioDevice.SampleBuffer;
+    AudioDevice.SampleBuffer = nullptr;
+}
+
+// Used after MCI_SET or MCI_PLAY failed: the device would never be used again, and leaving it
+// open could keep the next AudioOpen from getting it. Its own failure has been reported already.
+void CloseFailedDevice(USHORT deviceId)
+{
+    AudioDevice.CloseParms = {};
+    mciSendCommand(deviceId, MCI_CLOSE, CloseFlags, &AudioDevice.CloseParms, NoUserParameter);
+}
+
+}  // namespace
+
+bool AudioOpen(uint32_t rate, uint32_t length)
+{
+    // Callers close before they reopen; should one not, the running device must not lose its buffer.
+    if (AudioDevice.Open) {
+        AudioClose();
+    }
+    AudioDevice.Open = false;
+    if (rate == 0 || length == 0) {
+        return false;
+    }
+
+    // A buffer left by a failed open is not read by any device.
+    FreeSampleBuffer();
+    AudioDevice.Rate = rate;
+    AudioDevice.Length = length;
+    // Zero bytes, not the centre value: the first render replaces them.
+    AudioDevice.SampleBuffer = new (std::nothrow) uint8_t[length]();
+    if (AudioDevice.SampleBuffer == nullptr) {
+        return false;
+    }
+
+    AudioDevice.Playlist[PlaylistData] = {DATA_OPERATION, reinterpret_cast<ULONG_PTR>(AudioDevice.SampleBuffer),
+                                          length, 0};
+    AudioDevice.Playlist[PlaylistBranch] = {BRANCH_OPERATION, 0, PlaylistData, 0};
+    AudioDevice.Playlist[PlaylistExit] = {EXIT_OPERATION, 0, 0, 0};
+
+    AudioDevice.OpenParms = {};
+    AudioDevice.OpenParms.pszDeviceType = WaveaudioDeviceType;
+    AudioDevice.OpenParms.pszElementName = reinterpret_cast<PSZ>(AudioDevice.Playlist);
+    ULONG rc = mciSendCommand(0, MCI_OPEN, OpenFlags, &AudioDevice.OpenParms, NoUserParameter);
+    if (rc != MCIERR_SUCCESS) {
+        AudioError(rc);
+        return false;
+    }
+    AudioDevice.DeviceId = AudioDevice.OpenParms.usDeviceID;
+
+    // Only rate and sample size: one channel of 8-bit PCM is what the device plays unset.
+    AudioDevice.SetParms = {};
+    AudioDevice.SetParms.ulSamplesPerSec = rate;
+    AudioDevice.SetParms.usBitsPerSample = AudioBitsPerSample;
+    rc = mciSendCommand(AudioDevice.DeviceId, MCI_SET, SetFlags, &AudioDevice.SetParms, NoUserParameter);
+    if (rc != MCIERR_SUCCESS) {
+        AudioError(rc);
+        CloseFailedDevice(AudioDevice.DeviceId);
+        return false;
+    }
+
+    AudioDevice.PlayParms = {};
+    rc = mciSendCommand(AudioDevice.DeviceId, MCI_PLAY, PlayFlags, &AudioDevice.PlayParms, NoUserParameter);
+    if (rc != MCIERR_SUCCESS) {
+        AudioError(rc);
+        CloseFailedDevice(AudioDevice.DeviceId);
+        return false;
+    }
+
+    AudioDevice.Open = true;
+    SynthInit(rate, length, AudioDevice.SampleBuffer);
+    return true;
+}
+
+void AudioClose()
+{
+    SynthStop();
+    if (AudioDevice.Open) {
+        // Let the playlist run into its exit instead of looping.
+        AudioDevice.Playlist[PlaylistBranch].ulOperandTwo = PlaylistExit;
+        AudioDevice.CloseParms = {};
+        ULONG rc = mciSendCommand(AudioDevice.DeviceId, MCI_CLOSE, CloseFlags, &AudioDevice.CloseParms,
+                                  NoUserParameter);
+        if (rc != MCIERR_SUCCESS) {
+            AudioError(rc);
+        }
+        AudioDevice.Open = false;
+    }
+    // Only now: the device reads the buffer until it is closed.
+    FreeSampleBuffer();
+}
+
+void AudioError(ULONG code)
+{
+    char text[ErrorTextSize] = {};
+    char message[ErrorMessageSize];
+    if (mciGetErrorString(code, text, ErrorTextSize) == MCIERR_SUCCESS) {
+        text[ErrorTextSize - 1] = '\0';
+        std::snprintf(message, sizeof message, "Error: %s", text);
+    } else {
+        std::snprintf(message, sizeof message, "Error #: %d", static_cast<int>(static_cast<int32_t>(code)));
+    }
+    WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, message, ErrorTitle, 0, ErrorBoxStyle);
+}

@@ -1,0 +1,39 @@
+// Shared by the front-end tests: the headless platform started for each test, the front end's
+// state as the program starts it, a private folder for the profile and scripts, and the clock.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "frontend.h"
+#include "platform.h"
+
+// The front end's globals as a fresh program has them, with the settings at their defaults and
+// the audio off.
+void ResetFrontEndState();
+
+// Milliseconds and microseconds of the platform clock (virtual when headless).
+ULONG NowMilliseconds();
+uint64_t NowMicroseconds();
+
+// Headless options for a test: the run never ends by itself.
+PlatformOptions TestOptions();
+
+class HeadlessTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Restarts the platform with these options (the run does not end by itself unless Frames is
+    // set); a script text, when given, is written to a file and named in the options.
+    void StartPlatform(PlatformOptions options, const std::string& script = "");
+    void StopPlatform();
+
+    std::filesystem::path folder;
+
+private:
+    bool started = false;
+};

@@ -1,0 +1,455 @@
+// Cartridge selection: where the next cartridge comes from (command line, drop, file dialog,
+// cancel), the title and documentation paths made from it, over-long paths, the drag-over test,
+// and the documentation and help commands with their viewer sessions.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "backend.h"
+#include "devices.h"
+#include "frontend_fixture.h"
+#include "headless/headless.h"
+#include "joystick.h"
+#include "sound.h"
+
+namespace {
+
+constexpr char TestClientClass[] = "SelectionTestClient";
+
+// What the test window's drag-and-drop handling saw.
+MRESULT LastDragOver = nullptr;
+int DragOvers = 0;
+int Drops = 0;
+
+MRESULT TestClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
+{
+    switch (msg) {
+    case DM_DRAGOVER:
+        ++DragOvers;
+        LastDragOver = DragOver(mp1);
+        return LastDragOver;
+    case DM_DROP:
+        ++Drops;
+        Drop(mp1);
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    default:
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    }
+}
+
+// A frame and client of our own: the title lands on the frame, drops on the client.
+class SelectionTest : public HeadlessTest {
+protected:
+    void SetUp() override
+    {
+        HeadlessTest::SetUp();
+        Restart("");
+    }
+
+    void TearDown() override
+    {
+        CloseWindow();
+        HeadlessTest::TearDown();
+    }
+
+    // Restarts the platform on a script, opens the window and releases frame 0's script lines.
+    void Restart(const std::string& script)
+    {
+        CloseWindow();
+        StartPlatform(PlatformOptions{}, script);
+        std::snprintf(PendingCartridge, sizeof PendingCartridge, "%s", NoPendingCartridge);
+        CommandLineCartridge = 0;
+        DocsDirectory[0] = DocsFileName[0] = DocsPath[0] = DisplayName[0] = '\0';
+        LastDragOver = nullptr;
+        DragOvers = Drops = 0;
+
+        AnchorBlock = WinInitialize(0);
+        MessageQueue = WinCreateMsgQueue(AnchorBlock, 0);
+        ASSERT_TRUE(WinRegisterClass(AnchorBlock, TestClientClass, TestClientProc, 0, 0));
+        ULONG flags = FCF_TITLEBAR;
+        FrameWindow = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, TestClientClass, "", 0, 0, 0, &ClientWindow);
+        ASSERT_NE(FrameWindow, NULLHANDLE);
+        WinSetWindowPos(FrameWindow, NULLHANDLE, 0, 0, 300, 300, PlaceAndShow);
+        PlatformFrameBoundary();
+    }
+
+    void CloseWindow()
+    {
+        if (FrameWindow != NULLHANDLE) {
+            WinDestroyWindow(FrameWindow);
+        }
+        if (MessageQueue != NULLHANDLE) {
+            WinDestroyMsgQueue(MessageQueue);
+        }
+        if (AnchorBlock != NULLHANDLE) {
+            WinTerminate(AnchorBlock);
+        }
+        FrameWindow = ClientWindow = NULLHANDLE;
+        MessageQueue = NULLHANDLE;
+        AnchorBlock = NULLHANDLE;
+    }
+
+    // Dispatches what the queue holds.
+    void Pump()
+    {
+        QMSG message;
+        while (WinPeekMsg(AnchorBlock, &message, NULLHANDLE, 0, 0, PM_NOREMOVE)) {
+            if (WinGetMsg(AnchorBlock, &message, NULLHANDLE, 0, 0)) {
+                WinDispatchMsg(AnchorBlock, &message);
+            }
+        }
+    }
+
+    std::string Title() const
+    {
+        char title[128] = {};
+        WinQueryWindowText(FrameWindow, sizeof title, title);
+        return title;
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Title and documentation paths
+
+struct NameCase {
+    const char* Name;
+    std::string Path;
+    std::string TitleText;
+    std::string Directory;
+    std::string DocsName;
+    std::string Docs;
+};
+
+std::ostream& operator<<(std::ostream& os, const NameCase& c) { return os << c.Name; }
+
+class SelectionNameTest : public SelectionTest, public ::testing::WithParamInterface<NameCase> {};
+
+TEST_P(SelectionNameTest, TitleAndDocumentationFromTheCommandLineCartridge)
+{
+    const NameCase& c = GetParam();
+    char path[CCHMAXPATH] = {};
+    ASSERT_LT(c.Path.size(), sizeof path);
+    std::memcpy(path, c.Path.c_str(), c.Path.size() + 1);
+    CommandLineCartridge = 1;
+    const uint64_t dialogs = PlatformReport().FileDialogs;
+
+    ASSERT_TRUE(SelectCartridge(path));
+
+    EXPECT_EQ(std::string(path), c.Path);
+    EXPECT_EQ(PlatformReport().FileDialogs, dialogs) << "no dialog for the command line's cartridge";
+    EXPECT_EQ(CommandLineCartridge, 0);
+    EXPECT_EQ(std::string(StatusText), c.TitleText);
+    EXPECT_EQ(Title(), c.TitleText);
+    EXPECT_EQ(std::string(DocsDirectory), c.Directory);
+    EXPECT_EQ(std::string(DocsFileName), c.DocsName);
+    EXPECT_EQ(std::string(DocsPath), c.Docs);
+    EXPECT_TRUE(CartridgeLoaded);
+}
+
+const std::string Dir250(250, 'd');
+const std::string Name100(100, 'n');
+const std::string Name256(256, 'a');
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, SelectionNameTest,
+    ::testing::Values(
+        NameCase{"HostPath", "/home/u/roms/maze.rom", "Pelkor/2- maze    ", "/home/u/roms/../docs/", "maze.doc",
+                 "/home/u/roms/../docs/maze.doc"},
+        NameCase{"BackslashPath", "D:\\EMU\\ROMS\\MAZE.ROM", "Pelkor/2- MAZE    ", "D:\\EMU\\ROMS/../docs/",
+                 "MAZE.doc", "D:\\EMU\\ROMS/../docs/MAZE.doc"},
+        NameCase{"BareName", "game.rom", "Pelkor/2- game    ", "", "game.doc", "game.doc"},
+        NameCase{"RootDirectory", "/a.rom", "Pelkor/2- a    ", "/../docs/", "a.doc", "/../docs/a.doc"},
+        NameCase{"NoExtension", "roms/NOEXT", "Pelkor/2- NOEXT", "roms/../docs/", "NOEXT", "roms/../docs/NOEXT"},
+        NameCase{"DotOnlyInTheDirectory", "dir.v2/game", "Pelkor/2- game", "dir.v2/../docs/", "game",
+                 "dir.v2/../docs/game"},
+        NameCase{"LastDotCounts", "my.game.rom", "Pelkor/2- my.game    ", "", "my.game.doc", "my.game.doc"},
+        NameCase{"ShortExtension", "x.c", "Pelkor/2- x    ", "", "x.doc", "x.doc"},
+        NameCase{"LongNameCutInTheTitle", Name100 + ".rom", ("Pelkor/2- " + Name100).substr(0, 63), "",
+                 Name100 + ".doc", Name100 + ".doc"},
+        // Directory and name fit the slots, the two joined do not: no documentation path.
+        NameCase{"DocumentationPathTooLong", Dir250 + "/g.rom", "Pelkor/2- g    ", Dir250 + "/../docs/", "g.doc",
+                 ""},
+        // The name with ".doc" would not fit its slot.
+        NameCase{"DocumentationNameTooLong", Name256 + ".c", ("Pelkor/2- " + Name256).substr(0, 63), "", "", ""}),
+    [](const auto& tested) { return std::string(tested.param.Name); });
+
+// ---------------------------------------------------------------------------------------------
+// Where the cartridge comes from
+
+TEST_F(SelectionTest, FileDialogChoiceThenCancel)
+{
+    Restart("0 filedialog /carts/Space Game.ROM\n0 filedialog cancel\n");
+    char path[CCHMAXPATH] = "untouched";
+
+    ASSERT_TRUE(SelectCartridge(path));
+    EXPECT_EQ(std::string(path), "/carts/Space Game.ROM");
+    EXPECT_EQ(Title(), "Pelkor/2- Space Game    ");
+    EXPECT_EQ(std::string(DocsPath), "/carts/../docs/Space Game.doc");
+    EXPECT_EQ(CartridgeFileDialog.cbSize, 328u);
+    EXPECT_EQ(CartridgeFileDialog.fl, 0x121u);
+    EXPECT_STREQ(CartridgeFileDialog.pszTitle, "Select Cartridge for Pelkor/2");
+    EXPECT_STREQ(CartridgeFileDialog.szFullFile, "/carts/Space Game.ROM") << "the next dialog starts there";
+
+    EXPECT_FALSE(SelectCartridge(path));
+    EXPECT_EQ(PlatformReport().FileDialogs, 2u);
+    EXPECT_EQ(std::string(path), "/carts/Space Game.ROM") << "a cancelled dialog leaves the path";
+    EXPECT_EQ(Title(), "Pelkor/2- Space Game    ");
+}
+
+TEST_F(SelectionTest, CancelledFirstDialogLoadsNothing)
+{
+    char path[CCHMAXPATH] = "";
+    EXPECT_FALSE(SelectCartridge(path)) << "the headless dialog cancels when the script has no answer";
+    EXPECT_FALSE(CartridgeLoaded);
+    EXPECT_EQ(Title(), "");
+}
+
+TEST_F(SelectionTest, CommandLineCartridgeFirstThenTheDialog)
+{
+    Restart("0 filedialog /carts/next.rom\n");
+    char path[CCHMAXPATH] = "first.rom";
+    CommandLineCartridge = 1;
+
+    ASSERT_TRUE(SelectCartridge(path));
+    EXPECT_EQ(std::string(path), "first.rom");
+    EXPECT_EQ(PlatformReport().FileDialogs, 0u);
+
+    ASSERT_TRUE(SelectCartridge(path));
+    EXPECT_EQ(std::string(path), "/carts/next.rom");
+    EXPECT_EQ(PlatformReport().FileDialogs, 1u);
+}
+
+TEST_F(SelectionTest, CartridgeNamedLikeTheMarkerStillLoads)
+{
+    char path[CCHMAXPATH] = "nada";
+    CommandLineCartridge = 1;
+    ASSERT_TRUE(SelectCartridge(path));
+    EXPECT_EQ(std::string(path), "nada");
+    EXPECT_EQ(PlatformReport().FileDialogs, 0u);
+}
+
+TEST_F(SelectionTest, DroppedFileIsNextWithoutADialogAndOnlyOnce)
+{
+    Restart("0 drop /games/A.ROM\n");
+    Pump();
+    EXPECT_EQ(Drops, 1);
+    EXPECT_STREQ(PendingCartridge, "/games/A.ROM");
+    EXPECT_TRUE(QuitRequested);
+    EXPECT_TRUE(ChangeCartridge);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), ClientWindow);
+
+    char path[CCHMAXPATH] = "";
+    ASSERT_TRUE(SelectCartridge(path));
+    EXPECT_EQ(std::string(path), "/games/A.ROM");
+    EXPECT_EQ(Title(), "Pelkor/2- A    ");
+    EXPECT_EQ(PlatformReport().FileDialogs, 0u);
+    EXPECT_STREQ(PendingCartridge, "nada");
+
+    EXPECT_FALSE(SelectCartridge(path)) << "the next selection asks again";
+    EXPECT_EQ(PlatformReport().FileDialogs, 1u);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Drag-over
+
+struct DragCase {
+    const char* Name;
+    std::string File;
+    bool Allowed;
+};
+
+std::ostream& operator<<(std::ostream& os, const DragCase& c) { return os << c.Name; }
+
+class DragOverTest : public SelectionTest, public ::testing::WithParamInterface<DragCase> {};
+
+const std::string LongDirectory = "/" + std::string(250, 'd') + "/";
+
+TEST_P(DragOverTest, AnswersDropOrNeverDrop)
+{
+    const DragCase& c = GetParam();
+    Restart("0 drop " + c.File + "\n");
+    Pump();
+    ASSERT_EQ(DragOvers, 1);
+    const ULONG answer = LONGFROMMR(LastDragOver);
+    EXPECT_EQ(answer & 0xFFFF, c.Allowed ? DOR_DROP : DOR_NEVERDROP);
+    EXPECT_EQ(answer >> 16, 0xBFFFu);
+    EXPECT_EQ(Drops, c.Allowed ? 1 : 0);
+    EXPECT_EQ(QuitRequested, c.Allowed);
+    EXPECT_STREQ(PendingCartridge, c.Allowed ? c.File.c_str() : "nada");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drags, DragOverTest,
+    ::testing::Values(DragCase{"LowerCaseRom", "/g/a.rom", true},
+                      DragCase{"UpperCaseRom", "/g/A.ROM", true},
+                      DragCase{"MixedCaseRom", "/g/a.Rom", false},
+                      DragCase{"OtherExtension", "/g/a.bin", false},
+                      DragCase{"NameShorterThanTheSuffix", "/g/rom", false},
+                      DragCase{"LongestPathThatFits", LongDirectory + "abc.rom", true},
+                      DragCase{"PathLongerThanTheSlots", LongDirectory + "abcd.rom", false}),
+    [](const auto& tested) { return std::string(tested.param.Name); });
+
+TEST_F(SelectionTest, TwoFilesAreNeverDroppedEvenBothRoms)
+{
+    // A script drops one file per line; two at once come from the host as one drag.
+    ASSERT_TRUE(HostDropFiles({"/g/a.rom", "/g/b.rom"}));
+    Pump();
+    ASSERT_EQ(DragOvers, 1);
+    EXPECT_EQ(LONGFROMMR(LastDragOver) & 0xFFFF, DOR_NEVERDROP);
+    EXPECT_EQ(Drops, 0);
+    EXPECT_FALSE(QuitRequested);
+}
+
+TEST_F(SelectionTest, OverlongDropThatSkipsTheDragOverIsRefusedWithABox)
+{
+    Restart("0 drop " + LongDirectory + "abcd.rom\n");
+    QMSG message;
+    ASSERT_TRUE(WinPeekMsg(AnchorBlock, &message, NULLHANDLE, 0, 0, PM_REMOVE));
+    ASSERT_EQ(message.msg, DM_DROP);
+
+    Drop(message.mp1);
+
+    EXPECT_STREQ(PendingCartridge, "nada");
+    EXPECT_FALSE(QuitRequested);
+    ASSERT_EQ(HeadlessMessageBoxes().size(), 1u);
+    EXPECT_EQ(HeadlessMessageBoxes()[0].Title, "Cartridge path is too long!");
+    EXPECT_EQ(HeadlessMessageBoxes()[0].Text, "abcd.rom");
+}
+
+TEST(NameEndsWith, ComparesTheLastFourCharactersExactly)
+{
+    const struct {
+        const char* Suffix;
+        const char* Name;
+        bool Expected;
+    } cases[] = {
+        {".rom", "a.rom", true}, {".rom", ".rom", true},  {".ROM", "a.ROM", true}, {".rom", "a.ROM", false},
+        {".rom", "a.Rom", false}, {".rom", "rom", false}, {".rom", "", false},     {".rom", "a.rom ", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(NameEndsWith(c.Suffix, c.Name), c.Expected) << c.Suffix << " / '" << c.Name << "'";
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Menu commands and viewers
+
+TEST_F(SelectionTest, NewCartridgeCommandAsksForAnotherCartridge)
+{
+    CommandNewCartridge();
+    EXPECT_TRUE(QuitRequested);
+    EXPECT_TRUE(ChangeCartridge);
+}
+
+// GAME$ as the driver offers it, counting opens and closes.
+int GameOpens = 0;
+int GameCloses = 0;
+APIRET CountOpen(void*, ULONG, ULONG)
+{
+    ++GameOpens;
+    return NO_ERROR;
+}
+APIRET CountClose(void*, ULONG)
+{
+    ++GameCloses;
+    return NO_ERROR;
+}
+
+class ViewerTest : public SelectionTest {
+protected:
+    void SetUp() override
+    {
+        SelectionTest::SetUp();
+        GameOpens = GameCloses = 0;
+        DeviceEntryPoints entry;
+        entry.Open = CountOpen;
+        entry.Close = CountClose;
+        ASSERT_TRUE(PlatformRegisterDevice("GAME$", entry));
+        ASSERT_EQ(JoyOpen(), NO_ERROR);
+        std::filesystem::create_directories(folder / "my roms");
+        std::filesystem::create_directories(folder / "docs");
+    }
+
+    void TearDown() override
+    {
+        JoyClose();
+        PlatformUnregisterDevice("GAME$");
+        SelectionTest::TearDown();
+    }
+
+    void Select(const std::filesystem::path& cartridge)
+    {
+        char path[CCHMAXPATH] = {};
+        std::snprintf(path, sizeof path, "%s", cartridge.string().c_str());
+        CommandLineCartridge = 1;
+        ASSERT_TRUE(SelectCartridge(path));
+    }
+};
+
+TEST_F(ViewerTest, DocumentationOpensInTheEditorWithTheJoystickClosedMeanwhile)
+{
+    Select(folder / "my roms" / "Maze.rom");
+    std::ofstream(folder / "docs" / "Maze.doc") << "how to play\n";
+    const ULONG before = NowMilliseconds();
+
+    CommandDocumentation();
+
+    ASSERT_EQ(HeadlessSessions().size(), 1u);
+    EXPECT_EQ(HeadlessSessions()[0].Program, "E.EXE");
+    EXPECT_EQ(HeadlessSessions()[0].Arguments, std::vector<std::string>{std::string(DocsPath)})
+        << "the quoted path stays one argument";
+    EXPECT_EQ(std::string(DocsPath), (folder / "my roms").string() + "/../docs/Maze.doc");
+    EXPECT_GE(NowMilliseconds() - before, 5000u);
+    EXPECT_EQ(GameCloses, 1);
+    EXPECT_EQ(GameOpens, 2);
+    EXPECT_NE(JoyHandle, 0u);
+    EXPECT_TRUE(HeadlessMessageBoxes().empty());
+}
+
+TEST_F(ViewerTest, MissingDocumentationIsReportedSilencedAndStartsNothing)
+{
+    Select(folder / "my roms" / "Maze.rom");
+    std::vector<uint8_t> samples(256, 0);
+    MasterVolume = 1;
+    SynthInit(22050, static_cast<uint32_t>(samples.size()), samples.data());
+    SynthSetChannel(0, 440, 240);
+
+    CommandDocumentation();
+
+    ASSERT_EQ(HeadlessMessageBoxes().size(), 1u);
+    EXPECT_EQ(HeadlessMessageBoxes()[0].Title, "No helpfile found for this game!");
+    EXPECT_EQ(HeadlessMessageBoxes()[0].Text, "Maze.doc");
+    EXPECT_EQ(HeadlessMessageBoxes()[0].Style, 0x30u);
+    EXPECT_TRUE(HeadlessSessions().empty());
+    EXPECT_EQ(GameCloses, 0) << "the joystick stays open";
+    EXPECT_EQ(samples, std::vector<uint8_t>(256, SampleCentre)) << "sound is silenced first";
+    SynthStop();
+    Synth.Buffer = nullptr;
+}
+
+TEST_F(ViewerTest, HelpOpensInTheViewerOrReportsTheMissingFile)
+{
+    const std::string help = (folder / "pelkor.inf").string();
+    std::snprintf(HelpFilePath, sizeof HelpFilePath, "%s", help.c_str());
+
+    CommandHelp();
+    ASSERT_EQ(HeadlessMessageBoxes().size(), 1u);
+    EXPECT_EQ(HeadlessMessageBoxes()[0].Title, "File is missing!");
+    EXPECT_EQ(HeadlessMessageBoxes()[0].Text, help);
+    EXPECT_TRUE(HeadlessSessions().empty());
+
+    std::ofstream(help) << "manual\n";
+    CommandHelp();
+    ASSERT_EQ(HeadlessSessions().size(), 1u);
+    EXPECT_EQ(HeadlessSessions()[0].Program, "VIEW.EXE");
+    EXPECT_EQ(HeadlessSessions()[0].Arguments, std::vector<std::string>{help});
+    EXPECT_EQ(GameCloses, 1);
+    EXPECT_EQ(GameOpens, 2);
+}
+
+}  // namespace

@@ -1,0 +1,345 @@
+// The main window on the headless platform: placement and zoom, start-up failures, what the
+// client shows, the message routing, and pausing in the message pump.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "frontend_fixture.h"
+#include "headless.h"
+#include "test_hooks.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------
+// Placement rule
+
+struct PlacementCase {
+    const char* Name;
+    int32_t Scale;
+    WindowPlacement Expected;
+};
+
+const PlacementCase PlacementCases[] = {
+    {"WindowSize1", 1, {380, 255, 264, 277}},
+    // 520 x 469 at 252, 159: the status bar is left out of the vertical centring.
+    {"WindowSize2", 2, {252, 159, 520, 469}},
+    // Larger than the screen: negative positions, halves truncated toward zero.
+    {"LargerThanScreen", 5, {-132, -128, 1288, 1045}},
+};
+
+class Placement : public ::testing::TestWithParam<PlacementCase> {};
+
+TEST_P(Placement, OnA1024By768Screen)
+{
+    const PlacementCase& c = GetParam();
+    ScreenWidth = 1024;
+    ScreenHeight = 768;
+    BorderWidth = 4;
+    BorderHeight = 4;
+    TitleBarHeight = 20;
+    StatusBarHeight = 20;
+    ViewWidth = c.Scale * 256;
+    ViewHeight = c.Scale * 192;
+    const WindowPlacement p = PlaceFrameWindow();
+    EXPECT_EQ(p.x, c.Expected.x);
+    EXPECT_EQ(p.y, c.Expected.y);
+    EXPECT_EQ(p.cx, c.Expected.cx);
+    EXPECT_EQ(p.cy, c.Expected.cy);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Placement, ::testing::ValuesIn(PlacementCases),
+                         [](const auto& row) { return std::string(row.param.Name); });
+
+// ---------------------------------------------------------------------------------------------
+// The window on the headless desktop (1024 x 768, borders 4, title bar 20)
+
+class Desktop : public HeadlessTest {
+protected:
+    void TearDown() override
+    {
+        if (opened) {
+            DesktopClose();
+        }
+        HeadlessTest::TearDown();
+    }
+
+    // A setting in the profile that DesktopOpen reads.
+    void Store(const char* key, int32_t value)
+    {
+        const HINI profile = PrfOpenProfile(NULLHANDLE, ProfilePath);
+        ASSERT_NE(profile, NULLHANDLE);
+        ASSERT_TRUE(PrfWriteProfileData(profile, "pelkor", key, &value, sizeof value));
+        ASSERT_TRUE(PrfCloseProfile(profile));
+    }
+
+    void Open(const std::string& script = "")
+    {
+        if (!script.empty()) {
+            StartPlatform(TestOptions(), script);
+        }
+        ASSERT_TRUE(DesktopOpen());
+        opened = true;
+    }
+
+    void Close()
+    {
+        DesktopClose();
+        opened = false;
+    }
+
+    static SWP FramePosition()
+    {
+        SWP swp = {};
+        EXPECT_TRUE(WinQueryWindowPos(FrameWindow, &swp));
+        return swp;
+    }
+
+    // The client's pixel at (x, y), counted from its top left, as 0x00RRGGBB.
+    static uint32_t ClientPixel(LONG x, LONG y)
+    {
+        ClientSurface surface;
+        EXPECT_TRUE(PlatformQuerySurface(ClientWindow, surface));
+        if (surface.Pixels == nullptr || x >= surface.Width || y >= surface.Height) {
+            ADD_FAILURE() << "no pixel " << x << ", " << y;
+            return 0xFFFFFFFF;
+        }
+        return surface.Pixels[y * surface.Width + x] & 0xFFFFFF;
+    }
+
+    // FramePoll until the frame with this number has been polled; the last poll's frame count.
+    static int64_t PollThrough(int64_t frame)
+    {
+        while (HeadlessFrameNumber() <= frame) {
+            FramePoll();
+        }
+        return HeadlessFrameNumber();
+    }
+
+    bool opened = false;
+};
+
+TEST_F(Desktop, OpensCentredForTheStoredWindowSize)
+{
+    Store("windowsize", 2);
+    Open();
+    EXPECT_EQ(StatusBarHeight, 20);  // the built-in font's baseline extent is 16
+    EXPECT_EQ(WindowScale, 2);
+    const SWP swp = FramePosition();
+    EXPECT_EQ(swp.x, 252);
+    EXPECT_EQ(swp.y, 159);
+    EXPECT_EQ(swp.cx, 520);
+    EXPECT_EQ(swp.cy, 469);
+    // The picture area comes from the real client rectangle.
+    EXPECT_EQ(ViewWidth, 512);
+    EXPECT_EQ(ViewHeight, 384);
+    EXPECT_NE(DiveInstance, NULLHANDLE);
+    EXPECT_TRUE(ImageBufferAllocated);
+    EXPECT_FALSE(QuitRequested);
+    EXPECT_TRUE(HeadlessMessageBoxes().empty());
+}
+
+TEST_F(Desktop, ZoomAndScopeReplaceTheWindow)
+{
+    Store("windowsize", 2);
+    Open();
+    ScopeLines = ScopeOnLines;
+    SetWindowScale(0);
+    SWP swp = FramePosition();
+    EXPECT_EQ(WindowScale, 2);
+    EXPECT_EQ(swp.cy, 469 + 16);
+    EXPECT_EQ(swp.y, 151);
+    EXPECT_EQ(ViewHeight, 400);
+    ScopeLines = 0;
+    SetWindowScale(1);
+    swp = FramePosition();
+    EXPECT_EQ(WindowScale, 1);
+    EXPECT_EQ(swp.cx, 264);
+    EXPECT_EQ(swp.cy, 277);
+    EXPECT_EQ(ViewWidth, 256);
+    EXPECT_EQ(ViewHeight, 192);
+    SetWindowScale(-4);
+    EXPECT_EQ(WindowScale, 1);
+}
+
+TEST_F(Desktop, ShowsTheTitleUntilACartridgeThenThePicture)
+{
+    Store("volume", 0);
+    Open();
+    // Row 119 of the title picture is its red stripe; the bar below the picture is pale grey.
+    EXPECT_EQ(ClientPixel(128, 119), 0xDC3030u);
+    EXPECT_EQ(ClientPixel(128, 192 + 10), 0xCCCCCCu);
+
+    CartridgeLoaded = true;
+    AutoSkip = false;
+    SkipLevel = 0;
+    for (uint8_t& pixel : ScreenImage) {
+        pixel = 4;  // dark blue
+    }
+    ScreenImage[PictureTop * ScreenImageWidth + PictureLeft] = 15;  // white
+    // The first poll sets the blitter up (WM_VRNENABLED, posted when the image was registered).
+    FramePoll();
+    DisplayFrame();
+    EXPECT_EQ(ClientPixel(0, 0), 0xF0F0F0u);
+    EXPECT_EQ(ClientPixel(1, 0), 0x3030F0u);
+    EXPECT_EQ(ClientPixel(255, 191), 0x3030F0u);
+
+    // The scope key: the picture area grows by eight lines and shows the line of silence,
+    // since the audio is off.
+    ScopeLines = ScopeOnLines;
+    SetWindowScale(0);
+    FramePoll();
+    DisplayFrame();
+    EXPECT_EQ(ClientPixel(100, 192 + 4), 0x00FF00u);
+    EXPECT_EQ(ClientPixel(100, 192 + 3), 0x000000u);
+}
+
+struct DiveFailureCase {
+    const char* Name;
+    bool FailQueryCaps;
+    bool FailOpen;
+    ULONG Depth;
+    const char* Text;
+};
+
+const DiveFailureCase DiveFailureCases[] = {
+    {"QueryCaps", true, false, 24, "Error: DIVE routines cannot function in this system environment."},
+    {"SixteenColours", false, false, 4, "Error: Not enough screen colors to run DIVE.  Must be at least 256 colors."},
+    {"Open", false, true, 24, "Error: Unable to open an instance of DIVE."},
+};
+
+class DiveFailure : public Desktop, public ::testing::WithParamInterface<DiveFailureCase> {};
+
+TEST_P(DiveFailure, StartFailsBeforeAnyWindowWithOneMessage)
+{
+    const DiveFailureCase& c = GetParam();
+    if (c.FailQueryCaps) {
+        PlatformInjectDiveFailure(DiveCall::QueryCaps, DIVE_ERR_INVALID_INSTANCE);
+    }
+    if (c.FailOpen) {
+        PlatformInjectDiveFailure(DiveCall::Open, DIVE_ERR_TOO_MANY_INSTANCES);
+    }
+    PlatformSetScreenDepth(c.Depth);
+    EXPECT_FALSE(DesktopOpen());
+    EXPECT_EQ(FrameWindow, NULLHANDLE);
+    ASSERT_EQ(HeadlessMessageBoxes().size(), 1u);
+    EXPECT_EQ(HeadlessMessageBoxes()[0].Title, "   This program is unable to run.");
+    EXPECT_EQ(HeadlessMessageBoxes()[0].Text, c.Text);
+    EXPECT_EQ(HeadlessMessageBoxes()[0].Style, 0x30u);
+    WindowDestroy();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DiveFailure, ::testing::ValuesIn(DiveFailureCases),
+                         [](const auto& row) { return std::string(row.param.Name); });
+
+TEST_F(Desktop, ImageBufferFailureIsSilent)
+{
+    PlatformInjectDiveFailure(DiveCall::AllocImageBuffer, DIVE_ERR_ALLOCATION_ERROR);
+    Open();
+    EXPECT_FALSE(ImageBufferAllocated);
+    EXPECT_TRUE(HeadlessMessageBoxes().empty());
+    DisplayFrame();
+    Close();
+    EXPECT_FALSE(ImageBufferAllocated);
+}
+
+TEST_F(Desktop, CloseReleasesTheWindowAndStopsTheMachine)
+{
+    Open();
+    Close();
+    EXPECT_TRUE(QuitRequested);  // WM_DESTROY
+    EXPECT_EQ(FrameWindow, NULLHANDLE);
+    EXPECT_EQ(ClientWindow, NULLHANDLE);
+    EXPECT_EQ(DiveInstance, NULLHANDLE);
+    EXPECT_EQ(WindowPs, NULLHANDLE);
+    EXPECT_EQ(WindowPalette, NULLHANDLE);
+    EXPECT_EQ(AnchorBlock, NULLHANDLE);
+    EXPECT_FALSE(ImageBufferAllocated);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Routing and the pump
+
+struct ActivateCase {
+    uint32_t Before;
+    bool Activated;
+    uint32_t After;
+};
+
+TEST(Activation, PauseStateTransitions)
+{
+    const ActivateCase cases[] = {
+        {0, false, 2}, {2, true, 0},  // switching away pauses, back resumes
+        {1, false, 3}, {3, true, 1},  // a pause by the P key outlasts the switch
+        {1, true, 1},  {2, false, 2},
+    };
+    for (const ActivateCase& c : cases) {
+        PauseState = c.Before;
+        EXPECT_EQ(MainWindowProc(NULLHANDLE, WM_ACTIVATE, MPFROMSHORT(c.Activated ? 1 : 0), nullptr), nullptr);
+        EXPECT_EQ(PauseState, c.After) << c.Before << (c.Activated ? " activated" : " deactivated");
+    }
+    PauseState = 0;
+}
+
+struct PumpCase {
+    const char* Name;
+    const char* Script;
+    int64_t Poll;       // the frame whose poll is watched
+    int64_t Returns;    // frame count when that poll returns
+    bool Quit;
+    bool Change;
+};
+
+const PumpCase PumpCases[] = {
+    {"FocusLostWaitsForFocus", "3 focus lost\n6 focus gained\n9 key down X\n", 3, 7, false, false},
+    {"UserPauseOutlastsFocus",
+     "2 key down P\n2 key up P\n4 focus lost\n5 focus gained\n8 key down P\n8 key up P\n9 key down X\n", 2, 9, false,
+     false},
+    // A close request while paused stops the machine only once the pause is lifted.
+    {"CloseWhilePaused", "2 key down P\n2 key up P\n3 close\n6 key down P\n6 key up P\n9 key down X\n", 2, 7, true,
+     false},
+    // Nothing more can come: the platform's quit message ends the pause.
+    {"QuitWhilePaused", "2 key down P\n2 key up P\n", 2, 3, true, false},
+    {"MenuNewCartridge", "1 menu 1\n9 key down X\n", 1, 2, true, true},
+    {"MenuUnknownCommand", "1 menu 9\n9 key down X\n", 1, 2, false, false},
+    {"CloseButton", "1 close\n9 key down X\n", 1, 2, true, false},
+};
+
+class Pump : public Desktop, public ::testing::WithParamInterface<PumpCase> {};
+
+TEST_P(Pump, PollReturnsAfter)
+{
+    const PumpCase& c = GetParam();
+    Open(c.Script);
+    PollThrough(c.Poll - 1);
+    EXPECT_FALSE(QuitRequested);
+    FramePoll();
+    EXPECT_EQ(HeadlessFrameNumber(), c.Returns);
+    EXPECT_EQ(PauseState, 0u);
+    EXPECT_EQ(QuitRequested, c.Quit);
+    EXPECT_EQ(ChangeCartridge, c.Change);
+    // The window is closed only by DesktopClose.
+    EXPECT_TRUE(WinIsWindow(AnchorBlock, FrameWindow));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Pump, ::testing::ValuesIn(PumpCases),
+                         [](const auto& row) { return std::string(row.param.Name); });
+
+// Keys typed on the host reach the console's controller words at the next frame's poll.
+TEST_F(Desktop, KeysReachJoyStateAtTheNextPoll)
+{
+    Open("1 key down Keypad -\n2 key up Keypad -\n3 key down Up\n3 key down 4\n4 key down Ctrl+2\n9 key down X\n");
+    PollThrough(1);
+    EXPECT_EQ(JoyState[0], 0xFFFB);
+    EXPECT_EQ(JoyState[1], 0xFFFF);
+    PollThrough(2);
+    EXPECT_EQ(JoyState[0], 0xFFFF);
+    PollThrough(3);
+    EXPECT_EQ(JoyState[0], 0xFEFF);
+    EXPECT_EQ(JoyState[1], 0xFFF4);
+    PollThrough(4);
+    EXPECT_EQ(WindowScale, 2);
+    EXPECT_EQ(FramePosition().cx, 520);
+}
+
+}  // namespace

@@ -1,0 +1,259 @@
+// Program entry: the help text, the paths next to the program, and whole runs of the program on
+// the headless backend (command-line cartridge, relative names under ROMS, a dropped second
+// cartridge, a cancelled dialog, a front end that cannot start).
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "frontend.h"
+#include "headless/headless.h"
+#include "machine.h"
+#include "platform.h"
+#include "test_hooks.h"
+
+namespace {
+
+const std::string HelpLines =
+    "\n"
+    "Usage: pelkor [-option1 [-option2...]] [filename]\n"
+    "\n"
+    "[filename] = Name of the file to load as a cartridge [CART.ROM]\n"
+    "\n"
+    "[-option]  =\n"
+    "  -verbose <level>    - Select debugging messages [5]\n"
+    "                        0 - Silent       1 - Startup messages\n"
+    "                        2 - VDP          4 - Illegal Z80 ops\n"
+    "                                        16 - Sound\n"
+    "  -hperiod <period>   - Number of CPU cycles per HBlank [215]\n"
+    "  -vperiod <period>   - Number of CPU cycles per VBlank [60000]\n"
+    "  -uperiod <period>   - Number of VBlanks per screen update [2]\n"
+    "  -help               - Print this help page\n"
+    "  -autoa/-noautoa     - Autofire/No autofire for button A [-noautoa]\n"
+    "  -autob/-noautob     - Autofire/No autofire for button B [-noautob]\n"
+    "  -logsnd <filename>  - Write soundtrack to a file [LOG.SND]\n"
+    "  -sound [<quality>]  - Sound emulation quality [0]\n"
+    "                        0 - Off                1 - Adlib (MSDOS)\n"
+    "                        Values >8191 are treated as wave synthesis\n"
+    "                        frequencies. Default frequency is 22kHz.\n"
+    "  -nosound            - Don't emulate sound [-nosound]\n"
+    "\n"
+    "Keyboard bindings:\n"
+    "  [SPACE]    - FIRE-A button (also: [LALT],A,S,D,F,G,H,J,K,L)\n"
+    "  [LCONTROL] - FIRE-B button (also: Z,X,C,V,B,N,M)\n"
+    "  [[]        - SuperAction FIRE-C button (also: Q,E,T,U,O)\n"
+    "  []]        - SuperAction FIRE-D button (also: W,R,Y,I,P)\n"
+    "  [0]-[9]    - Digit buttons\n"
+    "  [-]        - [#] button\n"
+    "  [=]        - [.] button\n"
+    "  [ESC]      - Quit emulation (also: [F12])\n"
+    "  [SHIFT] and [CAPSLOCK] switch between joypads\n"
+    "  [F2]       - Turn soundtrack log on/off\n"
+    "  [F6]-[F9]  - Toggle sound channels on/off\n"
+    "  [F10]      - Toggle all sound on/off\n"
+    "  [PGUP]     - Increase sound volume\n"
+    "  [PGDOWN]   - Decrease sound volume\n";
+
+// A cartridge whose start address leads to a jump onto itself.
+std::vector<uint8_t> LoopingCartridge()
+{
+    std::vector<uint8_t> image(CartridgeMinSize, 0x00);
+    image[0] = 0xAA;
+    image[1] = 0x55;
+    image[0x0A] = 0x24;  // start address 0x8024
+    image[0x0B] = 0x80;
+    image[0x24] = 0x18;  // JR -2
+    image[0x25] = 0xFE;
+    return image;
+}
+
+struct RunResult {
+    int Status;
+    std::string Output;
+};
+
+class PelkorMainTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        folder = std::filesystem::temp_directory_path() /
+                 ("pelkor_main_" + std::to_string(static_cast<long>(getpid())) + "_" + name);
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder / "bin");
+        std::filesystem::create_directories(folder / "ROMS");
+        std::filesystem::copy_file(PELKOR_BIOS_IMAGE, folder / "bin" / "coleco.rom");
+        program = (folder / "bin" / "pelkor").string();
+        savedDirectory = std::filesystem::current_path();
+        std::filesystem::current_path(folder);
+        ResetGlobals();
+    }
+
+    void TearDown() override
+    {
+        StopPlatform();
+        std::error_code ignored;
+        std::filesystem::current_path(savedDirectory, ignored);
+        std::filesystem::remove_all(folder, ignored);
+    }
+
+    // The state a freshly started program has.
+    static void ResetGlobals()
+    {
+        QuitRequested = false;
+        ChangeCartridge = false;
+        CartridgeLoaded = false;
+        PauseState = 0;
+        std::snprintf(PendingCartridge, sizeof PendingCartridge, "%s", NoPendingCartridge);
+        VideoSystem = DefaultVideoSystem;
+        MasterVolume = 0;
+    }
+
+    void StartPlatform(int64_t frames, const std::string& script = "", const std::string& wav = "")
+    {
+        PlatformOptions options;
+        options.Backend = PlatformBackend::Headless;
+        options.Frames = frames;
+        options.WavPath = wav;
+        if (!script.empty()) {
+            options.ScriptPath = (folder / "input.script").string();
+            std::ofstream(options.ScriptPath) << script;
+        }
+        std::string error;
+        ASSERT_TRUE(PlatformStart(options, error)) << error;
+        started = true;
+    }
+
+    void StopPlatform()
+    {
+        if (started) {
+            std::string error;
+            EXPECT_TRUE(PlatformStop(error)) << error;
+            started = false;
+        }
+    }
+
+    void WriteCartridge(const std::filesystem::path& path)
+    {
+        const std::vector<uint8_t> image = LoopingCartridge();
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(image.data()),
+                                                   static_cast<std::streamsize>(image.size()));
+    }
+
+    RunResult Run(std::vector<std::string> arguments)
+    {
+        arguments.insert(arguments.begin(), program);
+        std::vector<char*> argv;
+        for (std::string& argument : arguments) {
+            argv.push_back(argument.data());
+        }
+        argv.push_back(nullptr);
+        storage = std::move(arguments);
+        ::testing::internal::CaptureStdout();
+        const int status = PelkorMain(static_cast<int>(argv.size()) - 1, argv.data());
+        std::fflush(stdout);
+        return RunResult{status, ::testing::internal::GetCapturedStdout()};
+    }
+
+    std::filesystem::path folder;
+    std::filesystem::path savedDirectory;
+    std::string program;
+    std::vector<std::string> storage;
+    bool started = false;
+};
+
+TEST_F(PelkorMainTest, HelpPrintsBannerAndTextThenEndsBeforeTheFrontEnd)
+{
+    // Settings next to the program that the front end would load.
+    std::ofstream(folder / "bin" / "pelkor.ini") << "[pelkor]\nfrt=01000000\n";
+    StartPlatform(0);
+
+    const RunResult result = Run({"-autoa", "-hperiod", "100", "-help", "-bogus"});
+
+    EXPECT_EQ(result.Status, 0);
+    ASSERT_EQ(result.Output.rfind("Pelkor OS/2 1.0", 0), 0u) << result.Output;
+    const size_t bannerEnd = result.Output.find('\n');
+    EXPECT_EQ(result.Output.substr(bannerEnd + 1), HelpLines);
+    EXPECT_EQ(VideoSystem, 0) << "the front end must not start";
+    EXPECT_EQ(std::filesystem::current_path(), folder) << "ROMS is made current only after the options";
+    EXPECT_TRUE(AutofireA);
+    EXPECT_EQ(HPeriod, 100);
+}
+
+TEST_F(PelkorMainTest, PathsNextToTheProgram)
+{
+    StartPlatform(0);
+    Run({"-help"});
+    const std::string bin = (folder / "bin").string();
+    EXPECT_EQ(std::string(BiosPath), bin + "/coleco.rom");
+    EXPECT_EQ(std::string(HelpFilePath), bin + "/pelkor.inf");
+    EXPECT_EQ(std::string(ProfilePath), bin + "/pelkor.ini");
+}
+
+TEST_F(PelkorMainTest, CommandLineCartridgeRunsUnderRomsUntilTheRunEnds)
+{
+    WriteCartridge(folder / "ROMS" / "game.rom");
+    StartPlatform(5, "", (folder / "sound.wav").string());
+
+    const RunResult result = Run({"-verbose", "1", "game.rom"});
+
+    EXPECT_EQ(result.Status, 0) << result.Output;
+    EXPECT_TRUE(HeadlessMessageBoxes().empty()) << "the audio device opens with the default settings";
+    EXPECT_GT(PlatformReport().WavSamples, 0u) << "the waveaudio device plays the sample buffer";
+    EXPECT_EQ(std::filesystem::current_path(), folder / "ROMS");
+    EXPECT_NE(result.Output.find("Opening game.rom...4096 bytes loaded"), std::string::npos) << result.Output;
+    EXPECT_EQ(PlatformReport().FileDialogs, 0u);
+    EXPECT_EQ(PlatformReport().Frames, 5u);
+    EXPECT_TRUE(std::filesystem::exists(folder / "bin" / "pelkor.ini")) << "settings saved at the end";
+}
+
+TEST_F(PelkorMainTest, DroppedCartridgeRunsNextWithoutADialog)
+{
+    WriteCartridge(folder / "ROMS" / "first.rom");
+    WriteCartridge(folder / "ROMS" / "second.rom");
+    StartPlatform(8, "3 drop " + (folder / "ROMS" / "second.rom").string() + "\n");
+
+    const RunResult result = Run({"-verbose", "1", "first.rom"});
+
+    EXPECT_EQ(result.Status, 0) << result.Output;
+    const size_t first = result.Output.find("Opening first.rom...4096 bytes loaded");
+    const size_t second = result.Output.find("Opening " + (folder / "ROMS" / "second.rom").string() + "...4096");
+    ASSERT_NE(first, std::string::npos) << result.Output;
+    ASSERT_NE(second, std::string::npos) << result.Output;
+    EXPECT_LT(first, second);
+    EXPECT_EQ(PlatformReport().FileDialogs, 0u);
+}
+
+TEST_F(PelkorMainTest, CancelledDialogEndsTheProgramNormally)
+{
+    StartPlatform(0, "0 filedialog cancel\n");
+    const RunResult result = Run({"-verbose", "0"});
+    EXPECT_EQ(result.Status, 0);
+    EXPECT_EQ(PlatformReport().FileDialogs, 1u);
+    EXPECT_EQ(result.Output, "");
+}
+
+TEST_F(PelkorMainTest, CartridgeThatDoesNotLoadEndsTheProgramNormally)
+{
+    StartPlatform(0);
+    const RunResult result = Run({"-verbose", "1", "missing.rom"});
+    EXPECT_EQ(result.Status, 0);
+    EXPECT_NE(result.Output.find("Opening missing.rom..."), std::string::npos) << result.Output;
+    EXPECT_EQ(PlatformReport().FileDialogs, 0u) << "no second selection after a failed load";
+}
+
+TEST_F(PelkorMainTest, FrontEndThatCannotStartGivesStatusOne)
+{
+    StartPlatform(0);
+    PlatformInjectDiveFailure(DiveCall::QueryCaps, 1);
+    const RunResult result = Run({"-verbose", "0", "game.rom"});
+    EXPECT_EQ(result.Status, 1);
+}
+
+}  // namespace
