@@ -279,3 +279,30 @@ void Drop(MPARAM mp1);
 // Starts program on argument as a separate session, with the joystick device closed meanwhile;
 // the emulation waits 5 s for it.
 void StartViewerSession(const char* program, const char* argument);
+
+// ---------------------------------------------------------------------------------------------
+// Settings dialog (settings_dialog.cpp): dialog 100, opened by menu command 2, edits a copy of
+// the eight settings and applies it on OK.
+
+constexpr ULONG SettingsDialogId = 100;
+
+// The eight settings as the dialog edits them.
+struct SettingsValues {
+    int32_t VideoSystem;
+    int32_t MaxSkip;
+    int32_t MinSkip;
+    int32_t InitSkip;
+    int32_t WindowSize;
+    int32_t MasterVolume;
+    int32_t AudioBufferLength;
+    int32_t AudioRate;
+};
+
+extern SettingsValues EditedSettings;
+extern int32_t DialogAccepted;  // 1 when the dialog ended with OK
+
+// Registers dialog 100 with the platform; false when the platform refused it.
+bool RegisterSettingsDialog();
+// Menu command 2: runs the dialog modally and applies what was accepted.
+void CommandSettings();
+MRESULT SettingsDialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

@@ -1,5 +1,5 @@
-// Registers the program's resources with the platform: title picture, menu bitmaps, window icon
-// and the menu bar.
+// Registers the program's resources with the platform: title picture, menu bitmaps, window icon,
+// the menu bar and the settings dialog.
 #include <cstddef>
 
 #include "artwork.h"
@@ -44,5 +44,6 @@ bool RegisterResources()
     menu[4].BitmapId = MenuBitmapHelp;
     menu[4].Command = CommandIdHelp;
     ok = PlatformRegisterMenu(MainWindowResources, menu, MenuItems) && ok;
+    ok = RegisterSettingsDialog() && ok;
     return ok;
 }

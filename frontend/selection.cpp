@@ -38,7 +38,8 @@ constexpr char ChosenPathTooLongText[] = "The chosen path has more than 259 char
 
 constexpr char EditorProgram[] = "E.EXE";
 constexpr char HelpViewerProgram[] = "VIEW.EXE";
-constexpr size_t ViewerArgumentSize = CCHMAXPATH + 2;  // the path in double quotes
+// A path in double quotes, and room for a second quoted word (the settings dialog adds one).
+constexpr size_t ViewerArgumentSize = CCHMAXPATH + 32;
 
 constexpr USHORT ViewerX = 10;
 constexpr USHORT ViewerY = 10;

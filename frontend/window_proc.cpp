@@ -27,6 +27,9 @@ MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         case CommandIdNewCartridge:
             CommandNewCartridge();
             break;
+        case CommandIdSettings:
+            CommandSettings();
+            break;
         case CommandIdDocumentation:
             CommandDocumentation();
             break;
