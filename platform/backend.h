@@ -52,9 +52,21 @@ struct BackendOps {
     // A frame window was created, moved, resized, shown, retitled or destroyed; a dialog was
     // opened or closed. The desktop backend mirrors them; the headless one ignores them.
     void (*WindowChanged)(HWND hwnd);
+    // The client's pixels were drawn anew (a DIVE blit): the desktop shows them at once.
+    void (*SurfaceDrawn)(HWND client);
 };
 
 const BackendOps& ActiveBackend();
+
+// The desktop backend is a library of its own (SDL2, ImGui), linked only into the programs that
+// show windows; such a program hands its entry points over before PlatformStart.
+struct DesktopBackendEntry {
+    const BackendOps* Ops = nullptr;
+    // Opens the host side; may set the screen size of options from the real display.
+    bool (*Start)(PlatformOptions& options, std::string& error) = nullptr;
+    void (*Stop)() = nullptr;
+};
+void ProvideDesktopBackend(const DesktopBackendEntry* entry);
 // What the run did so far; the core and the backends count into it.
 extern PlatformRunReport RunReport;
 PlatformShotHandler PlatformCurrentShotHandler();
@@ -111,6 +123,7 @@ struct HostWindowInfo {
     USHORT CheckState = 0;  // buttons
     LONG ArmPosition = 0;   // sliders, pixels from the home end
     LONG ArmLimit = 0;
+    LONG IncrementSpacing = 0;  // sliders, pixels between increments (0: no snapping)
 };
 
 bool QueryHostWindow(HWND hwnd, HostWindowInfo& info);

@@ -13,6 +13,7 @@ namespace {
 
 PlatformOptions Options;
 const BackendOps* Installed = nullptr;
+const DesktopBackendEntry* Desktop = nullptr;
 PlatformShotHandler ShotHandler = nullptr;
 bool Started = false;
 
@@ -71,6 +72,11 @@ const BackendOps& ActiveBackend()
     return Installed != nullptr ? *Installed : HeadlessBackend;
 }
 
+void ProvideDesktopBackend(const DesktopBackendEntry* entry)
+{
+    Desktop = entry;
+}
+
 void InstallBackend(const BackendOps* backend)
 {
     Installed = backend;
@@ -100,9 +106,19 @@ bool PlatformStart(const PlatformOptions& options, std::string& error)
         InstallBackend(&HeadlessBackend);
         Started = true;
         return true;
-    case PlatformBackend::Desktop:
-        error = "the desktop backend is not part of this build";
-        return false;
+    case PlatformBackend::Desktop: {
+        if (Desktop == nullptr) {
+            error = "the desktop backend is not part of this program";
+            return false;
+        }
+        PlatformOptions chosen = options;
+        if (!Desktop->Start(chosen, error)) return false;
+        Options = chosen;
+        RunReport = PlatformRunReport{};
+        InstallBackend(Desktop->Ops);
+        Started = true;
+        return true;
+    }
     }
     error = "unknown backend";
     return false;
@@ -114,6 +130,7 @@ bool PlatformStop(std::string& error)
     os2core::ResetCore();
     bool good = true;
     if (Started && ActiveBackend().Name == HeadlessBackend.Name) good = HeadlessStop(error);
+    if (Started && Desktop != nullptr && &ActiveBackend() == Desktop->Ops) Desktop->Stop();
     Started = false;
     InstallBackend(nullptr);
     return good;

@@ -3,7 +3,8 @@
 # Usage: scripts/deps.sh [extra packages...]
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config libgtest-dev libbenchmark-dev pasmo libpng-dev "$@")
+packages=(cmake g++ make pkg-config libgtest-dev libbenchmark-dev pasmo libpng-dev
+          libsdl2-dev libimgui-dev libstb0 "$@")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -198,6 +198,8 @@ APIRET StartSession(const char* program, const std::vector<std::string>& argumen
 
 void WindowChanged(HWND) {}
 
+void SurfaceDrawn(HWND) {}
+
 }  // namespace
 
 const BackendOps HeadlessBackend = {
@@ -216,6 +218,7 @@ const BackendOps HeadlessBackend = {
     HeadlessAudioStop,
     HeadlessAudioClose,
     WindowChanged,
+    SurfaceDrawn,
 };
 
 bool HeadlessStart(const PlatformOptions& options, std::string& error)

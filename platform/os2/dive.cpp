@@ -319,5 +319,6 @@ ULONG DiveBlitImage(HDIVE hDiveInst, ULONG ulSrcBufNumber, ULONG ulDstBufNumber)
             }
         }
     }
+    ActiveBackend().SurfaceDrawn(window->Handle);
     return DIVE_SUCCESS;
 }

@@ -50,6 +50,7 @@ bool QueryHostWindow(HWND hwnd, HostWindowInfo& info)
     info.CheckState = window->CheckState;
     info.ArmPosition = window->ArmPosition;
     info.ArmLimit = window->ArmLimit;
+    info.IncrementSpacing = window->IncrementSpacing;
     return true;
 }
 

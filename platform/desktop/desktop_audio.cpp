@@ -1,0 +1,117 @@
+// The waveaudio device on SDL audio. The callback plays a copy of the device record taken while
+// the device was paused, so the program's thread and the callback never share anything but the
+// sample bytes, which both touch with relaxed atomic access.
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "desktop_internal.h"
+#include "wave_device.h"
+
+namespace {
+
+constexpr Uint16 CallbackSamples = 512;  // about 12 ms at 44100 Hz
+constexpr uint8_t SilentSample = 0x80;   // unsigned 8-bit
+
+struct HostAudio {
+    SDL_AudioDeviceID Device = 0;
+    ULONG Rate = 0;       // the rate the SDL device was opened at
+    WaveDevice Playing;   // the callback's own copy
+};
+
+bool AudioSubsystem = false;
+bool ReportedNoSound = false;
+
+void Callback(void* userdata, Uint8* stream, int length)
+{
+    auto* audio = static_cast<HostAudio*>(userdata);
+    size_t count = static_cast<size_t>(length);
+    size_t written = PlaylistRender(audio->Playing, stream, count);
+    if (written < count) std::memset(stream + written, SilentSample, count - written);
+}
+
+HostAudio* AudioOf(WaveDevice& device)
+{
+    return static_cast<HostAudio*>(device.BackendData);
+}
+
+void CloseHostDevice(HostAudio& audio)
+{
+    if (audio.Device != 0) SDL_CloseAudioDevice(audio.Device);
+    audio.Device = 0;
+    audio.Rate = 0;
+}
+
+// Opens SDL's device at the device's rate. Without one the program runs on silently: one line
+// says so, once.
+void OpenHostDevice(HostAudio& audio, ULONG rate)
+{
+    CloseHostDevice(audio);
+    if (!AudioSubsystem) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            if (!ReportedNoSound) std::fprintf(stderr, "pelkor: no sound: %s\n", SDL_GetError());
+            ReportedNoSound = true;
+            return;
+        }
+        AudioSubsystem = true;
+    }
+    SDL_AudioSpec want{};
+    want.freq = static_cast<int>(rate);
+    want.format = AUDIO_U8;
+    want.channels = 1;
+    want.samples = CallbackSamples;
+    want.callback = Callback;
+    want.userdata = &audio;
+    SDL_AudioSpec have{};
+    audio.Device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (audio.Device == 0) {
+        if (!ReportedNoSound) std::fprintf(stderr, "pelkor: no sound: %s\n", SDL_GetError());
+        ReportedNoSound = true;
+        return;
+    }
+    audio.Rate = rate;
+}
+
+}  // namespace
+
+ULONG DesktopAudioOpen(WaveDevice& device)
+{
+    auto audio = std::make_unique<HostAudio>();
+    OpenHostDevice(*audio, device.Rate);
+    device.BackendData = audio.release();
+    return MCIERR_SUCCESS;
+}
+
+void DesktopAudioStart(WaveDevice& device)
+{
+    HostAudio* audio = AudioOf(device);
+    if (audio == nullptr) return;
+    if (audio->Rate != device.Rate) OpenHostDevice(*audio, device.Rate);
+    if (audio->Device == 0) return;
+    // Paused, the callback is not running and will not run until the copy is complete.
+    SDL_PauseAudioDevice(audio->Device, 1);
+    SDL_LockAudioDevice(audio->Device);
+    audio->Playing = device;
+    audio->Playing.BackendData = nullptr;
+    SDL_UnlockAudioDevice(audio->Device);
+    SDL_PauseAudioDevice(audio->Device, 0);
+}
+
+void DesktopAudioStop(WaveDevice& device)
+{
+    HostAudio* audio = AudioOf(device);
+    if (audio == nullptr || audio->Device == 0) return;
+    SDL_PauseAudioDevice(audio->Device, 1);
+    SDL_LockAudioDevice(audio->Device);
+    audio->Playing.Playing = false;
+    SDL_UnlockAudioDevice(audio->Device);
+}
+
+void DesktopAudioClose(WaveDevice& device)
+{
+    HostAudio* audio = AudioOf(device);
+    if (audio == nullptr) return;
+    CloseHostDevice(*audio);
+    delete audio;
+    device.BackendData = nullptr;
+}

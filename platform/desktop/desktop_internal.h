@@ -1,0 +1,56 @@
+// What the desktop backend's files share: the main window, dialog windows, host programs and the
+// audio device, each in a file of its own.
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+#include "backend.h"
+
+struct WaveDevice;
+
+// main_window.cpp: the active frame as an SDL window.
+void MirrorFrame(HWND frame);
+void PresentMainWindow();
+// True when the event belonged to the main window (and was handled).
+bool HandleMainWindowEvent(const SDL_Event& event);
+void CloseMainWindow();
+SDL_Window* MainSdlWindow();
+
+// dialog_window.cpp: PM dialogs as windows of their own.
+void MirrorDialog(HWND dialog);
+void PresentDialogs();
+bool HandleDialogEvent(const SDL_Event& event);
+void CloseDialogs();
+
+// A key event as PM's keyboard translation wants it (the name points into SDL's own storage).
+struct HostKey;
+void KeyFromSdl(const SDL_KeyboardEvent& event, HostKey& key);
+
+// desktop_backend.cpp: one SDL event to whichever window it belongs to; drops are collected here.
+void DispatchEvent(const SDL_Event& event);
+
+// host_programs.cpp: message boxes, the file dialog, viewer sessions.
+ULONG DesktopMessageBox(const char* title, const char* text, ULONG style);
+bool DesktopFileDialog(const char* title, const char* initialName, std::string& path);
+APIRET DesktopStartSession(const char* program, const std::vector<std::string>& arguments);
+// Collects viewers that have ended, so that none stays a zombie.
+void ReapViewers();
+
+// file_chooser.cpp: our own chooser, for hosts without zenity. directory and pattern as the
+// caller's initial name gives them; true with the chosen path.
+bool RunFileChooser(const std::string& title, const std::string& directory, const std::string& pattern,
+                    std::string& path);
+// Case-blind match of a file name with a '*' and '?' pattern.
+bool MatchesPattern(const std::string& name, const std::string& pattern);
+
+// desktop_audio.cpp: the waveaudio device on SDL audio.
+ULONG DesktopAudioOpen(WaveDevice& device);
+void DesktopAudioStart(WaveDevice& device);
+void DesktopAudioStop(WaveDevice& device);
+void DesktopAudioClose(WaveDevice& device);
+
+// The options the backend was started with (menu height, border sizes, screen size).
+const PlatformOptions& DesktopOptions();

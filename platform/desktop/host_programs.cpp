@@ -1,0 +1,248 @@
+// What the desktop asks of other programs and of SDL's own boxes: message boxes, the file
+// dialog (zenity where installed, else our chooser) and viewer sessions. Programs are always
+// started with an argument vector; no shell ever sees a file name.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "desktop_internal.h"
+
+extern char** environ;
+
+namespace {
+
+std::vector<pid_t> Viewers;
+std::string LastDirectory;  // where the last choice was made, so the next one starts there
+
+struct BoxButton {
+    ULONG Id;
+    const char* Text;
+};
+
+std::vector<BoxButton> ButtonsFor(ULONG style)
+{
+    switch (style & 0x000F) {
+    case MB_OKCANCEL:
+        return {{MBID_OK, "OK"}, {MBID_CANCEL, "Cancel"}};
+    case MB_RETRYCANCEL:
+        return {{MBID_RETRY, "Retry"}, {MBID_CANCEL, "Cancel"}};
+    case MB_ABORTRETRYIGNORE:
+        return {{MBID_ABORT, "Abort"}, {MBID_RETRY, "Retry"}, {MBID_IGNORE, "Ignore"}};
+    case MB_YESNO:
+        return {{MBID_YES, "Yes"}, {MBID_NO, "No"}};
+    case MB_YESNOCANCEL:
+        return {{MBID_YES, "Yes"}, {MBID_NO, "No"}, {MBID_CANCEL, "Cancel"}};
+    case MB_CANCEL:
+        return {{MBID_CANCEL, "Cancel"}};
+    case MB_ENTER:
+        return {{MBID_ENTER, "Enter"}};
+    case MB_ENTERCANCEL:
+        return {{MBID_ENTER, "Enter"}, {MBID_CANCEL, "Cancel"}};
+    default:
+        return {{MBID_OK, "OK"}};
+    }
+}
+
+std::string BaseName(const std::string& path)
+{
+    size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool SameNameIgnoringCase(const std::string& a, const char* b)
+{
+    return std::equal(a.begin(), a.end(), b, b + std::strlen(b),
+                      [](char x, char y) { return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y)); });
+}
+
+// The program's own path, so the help viewer is this program in its viewer role.
+std::string OwnExecutable()
+{
+    char buffer[4096];
+    ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (length <= 0) return std::string();
+    buffer[length] = '\0';
+    return buffer;
+}
+
+bool FindInPath(const std::string& program)
+{
+    const char* path = std::getenv("PATH");
+    if (path == nullptr) return false;
+    std::string paths = path;
+    size_t start = 0;
+    while (start <= paths.size()) {
+        size_t end = paths.find(':', start);
+        if (end == std::string::npos) end = paths.size();
+        std::string candidate = paths.substr(start, end - start) + "/" + program;
+        if (access(candidate.c_str(), X_OK) == 0) return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// Starts argv[0] found on PATH (or by its path); the child's id, or -1.
+pid_t Spawn(const std::vector<std::string>& arguments, int stdoutFd = -1)
+{
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (stdoutFd >= 0) posix_spawn_file_actions_adddup2(&actions, stdoutFd, STDOUT_FILENO);
+    pid_t pid = -1;
+    int result = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    return result == 0 ? pid : -1;
+}
+
+// zenity's answer: 1 chosen, 0 cancelled, -1 it could not run. The windows keep being drawn
+// while it is open; input to them waits, as PM holds it back from a dialog's owner.
+int AskZenity(const std::string& title, const std::string& directory, const std::string& pattern, std::string& path)
+{
+    if (!FindInPath("zenity")) return -1;
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC) != 0) return -1;
+    std::string lower = pattern, upper = pattern;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    std::vector<std::string> arguments = {"zenity", "--file-selection", "--title=" + title,
+                                          "--filename=" + (directory.empty() ? std::string(".") : directory) + "/",
+                                          "--file-filter=" + pattern + " | " + lower + " " + upper,
+                                          "--file-filter=All files | *"};
+    pid_t pid = Spawn(arguments, pipeFds[1]);
+    close(pipeFds[1]);
+    if (pid < 0) {
+        close(pipeFds[0]);
+        return -1;
+    }
+    fcntl(pipeFds[0], F_SETFL, O_NONBLOCK);
+    std::string output;
+    int status = 0;
+    for (;;) {
+        char chunk[512];
+        ssize_t got = read(pipeFds[0], chunk, sizeof chunk);
+        if (got > 0) output.append(chunk, static_cast<size_t>(got));
+        pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid) break;
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
+        PresentMainWindow();
+        SDL_Delay(30);
+    }
+    for (;;) {
+        char chunk[512];
+        ssize_t got = read(pipeFds[0], chunk, sizeof chunk);
+        if (got <= 0) break;
+        output.append(chunk, static_cast<size_t>(got));
+    }
+    close(pipeFds[0]);
+    if (!WIFEXITED(status)) return -1;
+    if (WEXITSTATUS(status) == 1) return 0;
+    if (WEXITSTATUS(status) != 0) return -1;
+    while (!output.empty() && (output.back() == '\n' || output.back() == '\r')) output.pop_back();
+    if (output.empty()) return 0;
+    path = output;
+    return 1;
+}
+
+}  // namespace
+
+ULONG DesktopMessageBox(const char* title, const char* text, ULONG style)
+{
+    std::vector<BoxButton> buttons = ButtonsFor(style);
+    std::vector<SDL_MessageBoxButtonData> data;
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        Uint32 flags = 0;
+        if (i == 0) flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+        if (buttons[i].Id == MBID_CANCEL || buttons.size() == 1) flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+        data.push_back(SDL_MessageBoxButtonData{flags, static_cast<int>(buttons[i].Id), buttons[i].Text});
+    }
+    Uint32 kind = SDL_MESSAGEBOX_INFORMATION;
+    if ((style & 0x00F0) == MB_ERROR) kind = SDL_MESSAGEBOX_ERROR;
+    if ((style & 0x00F0) == MB_WARNING) kind = SDL_MESSAGEBOX_WARNING;
+    SDL_MessageBoxData box = {kind, MainSdlWindow(), title, text, static_cast<int>(data.size()), data.data(), nullptr};
+    int chosen = -1;
+    if (SDL_ShowMessageBox(&box, &chosen) != 0 || chosen < 0) {
+        // No box could be shown: the message still reaches the user, and the first button stands.
+        std::fprintf(stderr, "pelkor: %s: %s\n", title, text);
+        return buttons.front().Id;
+    }
+    return static_cast<ULONG>(chosen);
+}
+
+bool DesktopFileDialog(const char* title, const char* initialName, std::string& path)
+{
+    std::string initial = initialName;
+    size_t slash = initial.find_last_of('/');
+    std::string directory = slash == std::string::npos ? std::string() : initial.substr(0, slash);
+    std::string pattern = slash == std::string::npos ? initial : initial.substr(slash + 1);
+    if (pattern.empty()) pattern = "*";
+    if (directory.empty()) directory = LastDirectory;
+    if (directory.empty()) {
+        char current[4096];
+        if (getcwd(current, sizeof current) != nullptr) directory = current;
+    }
+    std::string chosen;
+    int answer = AskZenity(title, directory, pattern, chosen);
+    if (answer < 0) answer = RunFileChooser(title, directory, pattern, chosen) ? 1 : 0;
+    if (answer != 1) return false;
+    size_t last = chosen.find_last_of('/');
+    if (last != std::string::npos) LastDirectory = last == 0 ? std::string("/") : chosen.substr(0, last);
+    path = chosen;
+    return true;
+}
+
+APIRET DesktopStartSession(const char* program, const std::vector<std::string>& arguments)
+{
+    const std::string name = BaseName(program);
+    std::vector<std::string> command;
+    if (SameNameIgnoringCase(name, "VIEW.EXE")) {
+        std::string self = OwnExecutable();
+        if (self.empty()) return ERROR_FILE_NOT_FOUND;
+        command = {self, "--view"};
+    } else if (SameNameIgnoringCase(name, "E.EXE")) {
+        // The user's own viewer: $VISUAL (its words split on blanks, as a command line is), else
+        // the desktop's opener.
+        const char* visual = std::getenv("VISUAL");
+        if (visual != nullptr && *visual != '\0') {
+            std::string word;
+            for (const char* c = visual;; ++c) {
+                if (*c == '\0' || *c == ' ' || *c == '\t') {
+                    if (!word.empty()) command.push_back(word);
+                    word.clear();
+                    if (*c == '\0') break;
+                } else {
+                    word += *c;
+                }
+            }
+        }
+        if (command.empty()) command = {"xdg-open"};
+    } else {
+        command = {program};
+    }
+    // A file name starting with '-' is still a file name to our viewer.
+    if (SameNameIgnoringCase(name, "VIEW.EXE")) command.push_back("--");
+    for (const std::string& argument : arguments) command.push_back(argument);
+    pid_t pid = Spawn(command);
+    if (pid < 0) return ERROR_FILE_NOT_FOUND;
+    Viewers.push_back(pid);
+    return NO_ERROR;
+}
+
+void ReapViewers()
+{
+    Viewers.erase(std::remove_if(Viewers.begin(), Viewers.end(),
+                                 [](pid_t pid) {
+                                     int status = 0;
+                                     return waitpid(pid, &status, WNOHANG) != 0;
+                                 }),
+                  Viewers.end());
+}

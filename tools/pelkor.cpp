@@ -1,0 +1,68 @@
+// pelkor: the desktop emulator. Pelkor's own program flow on the desktop backend, in a real
+// window with sound.
+//
+// pelkor [--bios FILE] [--profile FILE] [program options] [CARTRIDGE]
+// pelkor --view FILE      (the help viewer, as the program starts it)
+//
+// --bios and --profile are ours beyond the program's own options: a BIOS and a profile other
+// than those next to the executable.
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "desktop.h"
+#include "machine.h"
+#include "platform.h"
+
+namespace {
+
+std::string Absolute(const std::string& path)
+{
+    std::error_code error;
+    std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? path : absolute.string();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc >= 2 && std::string(argv[1]) == "--view") {
+        int file = argc >= 4 && std::string(argv[2]) == "--" ? 3 : 2;
+        if (argc != file + 1) {
+            std::fprintf(stderr, "usage: pelkor --view FILE\n");
+            return 1;
+        }
+        return RunTextViewer(argv[file]);
+    }
+
+    std::string bios, profile;
+    std::vector<char*> programArgs = {argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if ((arg == "--bios" || arg == "--profile") && i + 1 < argc) {
+            (arg == "--bios" ? bios : profile) = Absolute(argv[++i]);
+        } else {
+            programArgs.push_back(argv[i]);
+        }
+    }
+    if (bios.size() >= PathBufferSize || profile.size() >= PathBufferSize) {
+        std::fprintf(stderr, "pelkor: a path given is longer than 259 characters\n");
+        return 1;
+    }
+
+    UseDesktopBackend();
+    PlatformOptions options;
+    options.Backend = PlatformBackend::Desktop;
+    std::string error;
+    if (!PlatformStart(options, error)) {
+        std::fprintf(stderr, "pelkor: %s; pelkor-run runs a cartridge without a display.\n", error.c_str());
+        return 1;
+    }
+    SetPathOverrides(bios.empty() ? nullptr : bios.c_str(), profile.empty() ? nullptr : profile.c_str());
+    int status = PelkorMain(static_cast<int>(programArgs.size()), programArgs.data());
+    std::string stopError;
+    PlatformStop(stopError);
+    return status;
+}
