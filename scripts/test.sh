@@ -1,14 +1,17 @@
 #!/usr/bin/env bash
-# Builds the project and runs every test: the Release build, then the sanitizer build.
-# Usage: scripts/test.sh [release|sanitize]   (default: both)
+# Builds the project and runs every test: the Release build, the sanitizer build (address and
+# undefined behaviour), then the tests where threads meet under the thread sanitizer.
+# Usage: scripts/test.sh [release|sanitize|thread ...]   (default: all three)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 flavours=("$@")
-if [ ${#flavours[@]} -eq 0 ]; then flavours=(release sanitize); fi
+if [ ${#flavours[@]} -eq 0 ]; then flavours=(release sanitize thread); fi
 
 for flavour in "${flavours[@]}"; do
   echo "== $flavour build"
   "$root/scripts/build.sh" "$flavour"
   echo "== $flavour tests"
-  ctest --test-dir "$root/build/$flavour" --output-on-failure -j "$(nproc)"
+  label=()
+  if [ "$flavour" = thread ]; then label=(-L threads); fi
+  ctest --test-dir "$root/build/$flavour" --output-on-failure -j "$(nproc)" "${label[@]}"
 done

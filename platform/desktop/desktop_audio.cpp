@@ -115,3 +115,10 @@ void DesktopAudioClose(WaveDevice& device)
     delete audio;
     device.BackendData = nullptr;
 }
+
+void DesktopAudioShutdown()
+{
+    if (AudioSubsystem) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    AudioSubsystem = false;
+    ReportedNoSound = false;
+}

@@ -160,6 +160,7 @@ void DesktopStop()
     CloseDialogs();
     CloseMainWindow();
     ReapViewers();
+    DesktopAudioShutdown();
     if (SdlStarted) SDL_Quit();
     SdlStarted = false;
 }

@@ -51,6 +51,8 @@ ULONG DesktopAudioOpen(WaveDevice& device);
 void DesktopAudioStart(WaveDevice& device);
 void DesktopAudioStop(WaveDevice& device);
 void DesktopAudioClose(WaveDevice& device);
+// Ends SDL's audio side once every device is closed.
+void DesktopAudioShutdown();
 
 // The options the backend was started with (menu height, border sizes, screen size).
 const PlatformOptions& DesktopOptions();

@@ -27,6 +27,13 @@ LONG AppliedY = -1;
 std::string AppliedTitle;
 std::vector<std::string> Dropped;
 
+// Window managers show an untitled window as "Unnamed": before the first cartridge names the
+// frame, the program's name stands in.
+std::string TitleOf(const HostWindowInfo& frame)
+{
+    return frame.Text.empty() ? std::string("Pelkor") : frame.Text;
+}
+
 int MenuHeight(const HostWindowInfo& frame)
 {
     return frame.HasMenu ? DesktopOptions().MenuHeight : 0;
@@ -166,11 +173,11 @@ void MirrorFrame(HWND hwnd)
     DesktopPlace(frame, x, y);
     if (!IsOpen(Main)) {
         std::string error;
-        if (!OpenHostWindow(Main, frame.Text.c_str(), x, y, width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN, error)) {
+        if (!OpenHostWindow(Main, TitleOf(frame).c_str(), x, y, width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN, error)) {
             std::fprintf(stderr, "pelkor: cannot open the window: %s\n", error.c_str());
             return;
         }
-        AppliedTitle = frame.Text;
+        AppliedTitle = TitleOf(frame);
         AppliedWidth = width;
         AppliedHeight = height;
         AppliedX = frame.x;
@@ -179,9 +186,9 @@ void MirrorFrame(HWND hwnd)
     }
     Frame = hwnd;
     Client = frame.Client;
-    if (frame.Text != AppliedTitle) {
-        SDL_SetWindowTitle(Main.Window, frame.Text.c_str());
-        AppliedTitle = frame.Text;
+    if (TitleOf(frame) != AppliedTitle) {
+        AppliedTitle = TitleOf(frame);
+        SDL_SetWindowTitle(Main.Window, AppliedTitle.c_str());
     }
     if (width != AppliedWidth || height != AppliedHeight) {
         AppliedWidth = width;

@@ -1,0 +1,166 @@
+// The waveaudio device on SDL audio, through the MCI calls the program makes. SDL's disk driver
+// writes what the callback produced to a file, so the bytes played can be checked exactly; the
+// dummy video driver needs no display.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "desktop.h"
+#include "os2.h"
+#include "platform.h"
+
+namespace {
+
+constexpr size_t LoopBytes = 100;
+constexpr uint8_t Silence = 0x80;  // unsigned 8-bit; not one of the loop's values
+
+class DesktopAudio : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        OutputPath = ::testing::TempDir() + "pelkor_disk_audio.raw";
+        std::remove(OutputPath.c_str());
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", OutputPath.c_str(), 1);
+        setenv("SDL_DISKAUDIODELAY", "5", 1);
+        for (size_t i = 0; i < LoopBytes; ++i) Samples[i] = static_cast<uint8_t>(i);
+        Playlist[0] = {DATA_OPERATION, reinterpret_cast<ULONG_PTR>(Samples), LoopBytes, 0};
+        Playlist[1] = {BRANCH_OPERATION, 0, 0, 0};
+        Playlist[2] = {EXIT_OPERATION, 0, 0, 0};
+        UseDesktopBackend();
+        PlatformOptions options;
+        options.Backend = PlatformBackend::Desktop;
+        std::string error;
+        ASSERT_TRUE(PlatformStart(options, error)) << error;
+        WinInitialize(0);
+    }
+
+    void TearDown() override
+    {
+        WinTerminate(0);
+        std::string error;
+        PlatformStop(error);
+    }
+
+    ULONG Open()
+    {
+        OpenParms = MCI_OPEN_PARMS{};
+        OpenParms.pszDeviceType = const_cast<PSZ>("waveaudio");
+        OpenParms.pszElementName = reinterpret_cast<PSZ>(Playlist);
+        return mciSendCommand(0, MCI_OPEN, MCI_WAIT | MCI_OPEN_PLAYLIST, &OpenParms, 0);
+    }
+
+    ULONG SetRate(ULONG rate)
+    {
+        MCI_WAVE_SET_PARMS set{};
+        set.ulSamplesPerSec = rate;
+        return mciSendCommand(OpenParms.usDeviceID, MCI_SET, MCI_WAIT | MCI_WAVE_SET_SAMPLESPERSEC, &set, 0);
+    }
+
+    ULONG Play()
+    {
+        MCI_PLAY_PARMS play{};
+        return mciSendCommand(OpenParms.usDeviceID, MCI_PLAY, 0, &play, 0);
+    }
+
+    ULONG Close()
+    {
+        MCI_GENERIC_PARMS generic{};
+        return mciSendCommand(OpenParms.usDeviceID, MCI_CLOSE, MCI_WAIT, &generic, 0);
+    }
+
+    // Plays for a while, rewriting the loop's bytes (with their own values) as the program's
+    // synthesizer does while the callback reads them.
+    void PlayWhileWriting(std::chrono::milliseconds length)
+    {
+        auto until = std::chrono::steady_clock::now() + length;
+        while (std::chrono::steady_clock::now() < until) {
+            for (size_t i = 0; i < LoopBytes; ++i) {
+                std::atomic_ref<uint8_t>(Samples[i]).store(static_cast<uint8_t>(i), std::memory_order_relaxed);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    // What the device played. SDL's disk driver writes silence while a device is paused (between
+    // opening and the first play); that lead-in is dropped.
+    std::string Played()
+    {
+        std::ifstream file(OutputPath, std::ios::binary);
+        std::string bytes(std::istreambuf_iterator<char>(file), {});
+        size_t start = bytes.find_first_not_of(static_cast<char>(Silence));
+        return start == std::string::npos ? std::string() : bytes.substr(start);
+    }
+
+    std::string OutputPath;
+    alignas(8) uint8_t Samples[LoopBytes] = {};
+    PLAYLIST_INSTRUCTION Playlist[3] = {};
+    MCI_OPEN_PARMS OpenParms{};
+};
+
+// Every byte follows its predecessor round the loop: nothing skipped, repeated or torn.
+::testing::AssertionResult FollowsTheLoop(const std::string& bytes, size_t from)
+{
+    for (size_t i = from; i + 1 < bytes.size(); ++i) {
+        uint8_t now = static_cast<uint8_t>(bytes[i]);
+        uint8_t next = static_cast<uint8_t>(bytes[i + 1]);
+        if (next != (now + 1) % LoopBytes) {
+            return ::testing::AssertionFailure() << "byte " << i + 1 << " is " << int(next) << " after " << int(now);
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(DesktopAudio, ALoopingPlaylistPlaysItsBytesInOrderFromTheStart)
+{
+    ASSERT_EQ(Open(), MCIERR_SUCCESS);
+    ASSERT_EQ(SetRate(8000), MCIERR_SUCCESS);
+    ASSERT_EQ(Play(), MCIERR_SUCCESS);
+    PlayWhileWriting(std::chrono::milliseconds(300));
+    ASSERT_EQ(Close(), MCIERR_SUCCESS);
+    std::string played = Played();
+    ASSERT_GT(played.size(), 2 * LoopBytes) << "the callback played too little";
+    EXPECT_EQ(static_cast<uint8_t>(played[0]), 0);
+    EXPECT_TRUE(FollowsTheLoop(played, 0));
+}
+
+TEST_F(DesktopAudio, ARateChangeWhilePlayingReopensTheDeviceAndCarriesOn)
+{
+    ASSERT_EQ(Open(), MCIERR_SUCCESS);
+    ASSERT_EQ(Play(), MCIERR_SUCCESS);
+    PlayWhileWriting(std::chrono::milliseconds(100));
+    ASSERT_EQ(SetRate(11025), MCIERR_SUCCESS);
+    PlayWhileWriting(std::chrono::milliseconds(200));
+    ASSERT_EQ(Close(), MCIERR_SUCCESS);
+    // The reopened device writes the file anew, from where the playlist stood.
+    std::string played = Played();
+    ASSERT_GT(played.size(), LoopBytes);
+    EXPECT_TRUE(FollowsTheLoop(played, 0));
+}
+
+TEST_F(DesktopAudio, WithoutAnAudioDeviceTheProgramRunsOnSilently)
+{
+    std::string error;
+    PlatformStop(error);
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    PlatformOptions options;
+    options.Backend = PlatformBackend::Desktop;
+    ASSERT_TRUE(PlatformStart(options, error)) << error;
+    WinInitialize(0);
+    EXPECT_EQ(Open(), MCIERR_SUCCESS);
+    EXPECT_EQ(Play(), MCIERR_SUCCESS);
+    EXPECT_EQ(SetRate(44100), MCIERR_SUCCESS);
+    EXPECT_EQ(Close(), MCIERR_SUCCESS);
+    EXPECT_TRUE(Played().empty());
+}
+
+}  // namespace
