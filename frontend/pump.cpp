@@ -15,7 +15,9 @@ void FramePoll()
                 QuitRequested = true;
             }
         }
-        while (PauseState != 0) {
+        // A quit asked for while paused (Esc, the close box) ends the wait: the machine then stops
+        // at the end of this frame instead of after the pause.
+        while (PauseState != 0 && !QuitRequested) {
             SoundSilence();
             // Blocks until the next message: this is where a paused emulation waits.
             if (WinGetMsg(AnchorBlock, &msg, NULLHANDLE, 0, 0)) {

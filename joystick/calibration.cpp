@@ -40,6 +40,30 @@ void ReadValue(HINI profile, const char* key, int32_t& value, int32_t unset)
     }
 }
 
+// One reading tells which sticks are there: a stick whose X axis counts nothing has its two axes
+// made unset. A device that cannot be opened or read changes nothing.
+void ProbeDevice()
+{
+    GameReading reading = {};
+    ULONG length = sizeof reading;
+    bool read = false;
+    if (JoyHandle != 0) {
+        read = JoyReadDevice(JoyHandle, reading, length);
+    } else if (JoyOpen() == NO_ERROR) {
+        read = JoyReadDevice(JoyHandle, reading, length);
+        JoyClose();
+    }
+    if (!read) return;
+    if (reading.Counts[0] == 0) {
+        UnsetAxis(0);
+        UnsetAxis(1);
+    }
+    if (reading.Counts[2] == 0) {
+        UnsetAxis(2);
+        UnsetAxis(3);
+    }
+}
+
 }  // namespace
 
 bool JoyLoadCalibration(bool reset, const char* profilePath)
@@ -81,6 +105,7 @@ bool JoyLoadCalibration(bool reset, const char* profilePath)
             UnsetAxis(axis);
         }
     }
+    ProbeDevice();
     if (!valid) {
         UnsetAll();
         return false;

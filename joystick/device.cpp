@@ -1,7 +1,11 @@
 // The GAME$ handle: open, close and the per-frame reading.
+#include <algorithm>
+
 #include "joystick.h"
 
 HFILE JoyHandle = 0;
+GameReading JoyReading = {};
+ULONG JoyReadingLength = sizeof(GameReading);
 
 namespace {
 
@@ -9,6 +13,27 @@ constexpr char JoyDeviceName[] = "GAME$";
 constexpr ULONG JoyOpenAttribute = FILE_READONLY;
 constexpr ULONG JoyOpenFlags = OPEN_ACTION_OPEN_IF_EXISTS;
 constexpr ULONG JoyOpenMode = OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE;
+
+// Output range: positions run from -1 to +1 in three steps.
+constexpr int32_t JoyOutputMinimum = -1;
+constexpr int32_t JoyOutputMaximum = 1;
+constexpr int32_t JoyOutputSpan = 3;
+
+// The position of an axis within the range seen so far: the lowest third -1, the middle 0, the
+// top third +1.
+int32_t Position(int32_t count, int axis)
+{
+    // Wide enough that no profile value can overflow; the quotient truncates as in 32 bits.
+    const int64_t offset = static_cast<int64_t>(count) - JoyMin[axis];
+    const int64_t range = static_cast<int64_t>(JoyMax[axis]) - JoyMin[axis];
+    const int64_t position = offset * JoyOutputSpan / range + JoyOutputMinimum;
+    return static_cast<int32_t>(std::min<int64_t>(position, JoyOutputMaximum));
+}
+
+int32_t Pressed(uint16_t buttons, uint16_t bit)
+{
+    return (buttons & bit) == 0 ? 1 : 0;
+}
 
 }  // namespace
 
@@ -31,10 +56,45 @@ bool JoyClose()
     return closed;
 }
 
+bool JoyReadDevice(HFILE handle, GameReading& reading, ULONG& length)
+{
+    // The driver never gets more room than the record has, whatever length it handed back.
+    const ULONG room = std::min<ULONG>(length, sizeof reading);
+    return DosDevIOCtl(handle, GameCategory, GameFunctionRead, nullptr, 0, nullptr, &reading, room, &length) == NO_ERROR;
+}
+
 bool JoyRead(JoyReport& report)
 {
-    // The reading record of GAME$ is not part of the program yet: without it no reading can be
-    // taken, so the controllers carry keyboard input only.
-    (void)report;
-    return false;
+    if (JoyHandle == 0) return false;
+    if (!JoyReadDevice(JoyHandle, JoyReading, JoyReadingLength)) return false;
+
+    int32_t count[JoyAxes];
+    for (int axis = 0; axis < JoyAxes; ++axis) count[axis] = static_cast<int16_t>(JoyReading.Counts[axis]);
+    for (int axis = 0; axis < JoyAxes; ++axis) {
+        if (count[axis] < JoyMin[axis]) JoyMin[axis] = count[axis];
+    }
+    // An unset maximum becomes one above the minimum; so does one not above it (only a profile
+    // edited by hand can give that), which keeps the divisor positive.
+    for (int axis = 0; axis < JoyAxes; ++axis) {
+        if (JoyMax[axis] == JoyMaxUnset || JoyMax[axis] <= JoyMin[axis]) JoyMax[axis] = JoyMin[axis] + 1;
+    }
+    for (int axis = 0; axis < JoyAxes; ++axis) {
+        if (count[axis] > JoyMax[axis]) JoyMax[axis] = count[axis];
+    }
+
+    // A stick whose X axis counts nothing is absent (or not sampled): it rests in the centre.
+    constexpr int32_t Centre = JoyOutputSpan / 2 + JoyOutputMinimum;
+    const bool haveA = count[0] != 0;
+    const bool haveB = count[2] != 0;
+    report.AX = haveA ? Position(count[0], 0) : Centre;
+    report.AY = haveA ? Position(count[1], 1) : Centre;
+    report.BX = haveB ? Position(count[2], 2) : Centre;
+    report.BY = haveB ? Position(count[3], 3) : Centre;
+
+    const uint16_t buttons = JoyReading.Buttons;
+    report.AButton1 = Pressed(buttons, GameButtonA1);
+    report.AButton2 = Pressed(buttons, GameButtonA2);
+    report.BButton1 = Pressed(buttons, GameButtonB1);
+    report.BButton2 = Pressed(buttons, GameButtonB2);
+    return true;
 }

@@ -1,14 +1,14 @@
 // Joystick client: the emulator's side of the GAME$ device.
 //
-// Models: opening and closing GAME$ (one handle; the driver accepts one open at a time), the
-// calibration of the four axes (stick A X and Y, stick B X and Y) as the smallest and largest
-// count seen, kept in the profile under "VNjoystick", and the JoyReport record the front end
-// turns into controller bits.
+// Models: opening and closing GAME$ (one handle; the driver accepts one open at a time); the
+// per-frame reading (generic IOCtl category 0x80, function 0x10: four axis counts and the button
+// word) turned into three positions per axis with a calibration that widens itself: the smallest
+// and largest count seen per axis, the lowest third of that range -1, the middle 0, the top +1;
+// the calibration kept in the profile under "VNjoystick" and checked against the device when it
+// is loaded; the JoyReport record the front end turns into controller bits.
 //
-// Deliberately not (yet): the per-frame reading. JoyRead answers false, so the controllers carry
-// keyboard input only; the reading, the self-widening calibration and the device probe of
-// JoyLoadCalibration arrive with the GAME$ records the drivers share. The driver's own
-// thresholds are never used here.
+// Deliberately not: the driver's own thresholds, waiting readings (functions 0x11 and 0x12), any
+// message when the device is missing (the controllers then carry keyboard input only).
 //
 // How the program calls it: at start-up JoyLoadCalibration(false, ProfilePath) then JoyOpen; once
 // per frame JoyRead; around a viewer start JoyClose and, 5 s later, JoyOpen; at the end JoyClose
@@ -17,6 +17,7 @@
 
 #include <cstdint>
 
+#include "game_records.h"
 #include "os2.h"
 
 constexpr int JoyAxes = 4;  // 0 stick A X, 1 stick A Y, 2 stick B X, 3 stick B Y
@@ -39,6 +40,8 @@ struct JoyReport {
 extern HFILE JoyHandle;          // open handle of GAME$, 0 when not open
 extern int32_t JoyMin[JoyAxes];  // smallest count seen per axis
 extern int32_t JoyMax[JoyAxes];  // largest count seen per axis
+extern GameReading JoyReading;   // the last raw reading
+extern ULONG JoyReadingLength;   // data length offered to the driver and updated by it; starts at 18
 
 // OS/2 result of DosOpen("GAME$"); JoyHandle stays 0 when it fails.
 APIRET JoyOpen();
@@ -46,6 +49,9 @@ APIRET JoyOpen();
 bool JoyClose();
 // True when report was filled from a reading.
 bool JoyRead(JoyReport& report);
+// One reading (function 0x10) from an open handle; length goes in as offered and comes back as
+// the driver left it. True when the driver answered.
+bool JoyReadDevice(HFILE handle, GameReading& reading, ULONG& length);
 // reset: forget the calibration in memory (the profile keeps its values until the next save) and
 // answer false. Otherwise load it from the profile; false when the stored set was invalid.
 bool JoyLoadCalibration(bool reset, const char* profilePath);

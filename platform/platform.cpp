@@ -3,7 +3,12 @@
 #include "platform.h"
 
 #include "backend.h"
+#include "devices.h"
+#include "gameport.h"
 #include "headless/headless.h"
+#include "kernel.h"
+#include "tollan.h"
+#include "vdm.h"
 #include "pm_core.h"
 
 HostStick HostSticks[HostStickCount];
@@ -11,11 +16,32 @@ PlatformRunReport RunReport;
 
 namespace {
 
+// Headless, the system's clock moves one frame at each frame boundary, paced or not, so the
+// drivers' timer ticks at the same points of every run of a script. (The desktop's timer is a
+// thread of real time; the kernel ignores the advance there.)
+constexpr uint32_t HeadlessFrameMicroseconds = 16667;
+
 PlatformOptions Options;
 const BackendOps* Installed = nullptr;
 const DesktopBackendEntry* Desktop = nullptr;
 PlatformShotHandler ShotHandler = nullptr;
 bool Started = false;
+
+// The drivers load once the sticks stand where the script or the host put them.
+void BootKernel(KernelTimerSource timer)
+{
+    GamePortSetSticks(HostSticks);
+    KernelOptions kernel;
+    kernel.Timer = timer;
+    kernel.Drivers = KernelConfig;
+    kernel.DriverCount = KernelConfigCount;
+    kernel.RegisterDevice = PlatformRegisterDevice;
+    kernel.UnregisterDevice = PlatformUnregisterDevice;
+    KernelBoot(kernel);
+    // The virtual drivers come after the physical ones they attach to.
+    static const VirtualDriverImage* const VirtualDrivers[] = {&TollanImage};
+    VdmBoot(VirtualDrivers, 1);
+}
 
 bool CheckOptions(const PlatformOptions& options, std::string& error)
 {
@@ -105,6 +131,7 @@ bool PlatformStart(const PlatformOptions& options, std::string& error)
         }
         InstallBackend(&HeadlessBackend);
         Started = true;
+        BootKernel(KernelTimerSource::Virtual);
         return true;
     case PlatformBackend::Desktop: {
         if (Desktop == nullptr) {
@@ -117,6 +144,7 @@ bool PlatformStart(const PlatformOptions& options, std::string& error)
         RunReport = PlatformRunReport{};
         InstallBackend(Desktop->Ops);
         Started = true;
+        BootKernel(KernelTimerSource::Thread);
         return true;
     }
     }
@@ -126,6 +154,8 @@ bool PlatformStart(const PlatformOptions& options, std::string& error)
 
 bool PlatformStop(std::string& error)
 {
+    VdmShutdown();
+    KernelShutdown();
     // Devices still open are closed (and play out what was due) before the WAV file is finished.
     os2core::ResetCore();
     bool good = true;
@@ -144,6 +174,8 @@ const PlatformOptions& PlatformCurrentOptions()
 void PlatformFrameBoundary()
 {
     ActiveBackend().FrameBoundary();
+    GamePortSetSticks(HostSticks);
+    KernelAdvanceTime(HeadlessFrameMicroseconds);
 }
 
 uint64_t PlatformMicroseconds()

@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config libgtest-dev libbenchmark-dev pasmo libpng-dev
-          libsdl2-dev libimgui-dev libstb0 "$@")
+          libsdl2-dev libimgui-dev libstb0
+          xvfb xauth xdotool openbox imagemagick x11-utils "$@")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -29,17 +29,28 @@ void SleepMicroseconds(uint64_t microseconds)
     std::this_thread::sleep_for(std::chrono::microseconds(microseconds));
 }
 
+// ImGui reads the mouse buttons once a frame: a press and the next press handled before a frame
+// is drawn would merge into one click. Each button event therefore gets a frame of its own.
+void Dispatch(const SDL_Event& event)
+{
+    DispatchEvent(event);
+    if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
+        PresentMainWindow();
+        PresentDialogs();
+    }
+}
+
 void PollEvents()
 {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) DispatchEvent(event);
+    while (SDL_PollEvent(&event)) Dispatch(event);
 }
 
 void WaitEvents()
 {
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, WaitTimeoutMilliseconds)) {
-        DispatchEvent(event);
+        Dispatch(event);
         PollEvents();
     }
     ReapViewers();
@@ -121,6 +132,7 @@ void KeyFromSdl(const SDL_KeyboardEvent& event, HostKey& key)
 
 void DispatchEvent(const SDL_Event& event)
 {
+    if (HandleStickEvent(event)) return;
     if (!HandleDialogEvent(event) && !HandleMainWindowEvent(event)) {
         // Ctrl+C or a signal to end: as the close box would.
         if (event.type == SDL_QUIT) HostCloseEvent();
@@ -152,6 +164,7 @@ bool DesktopStart(PlatformOptions& options, std::string& error)
     }
     Options = options;
     Epoch = std::chrono::steady_clock::now();
+    StartHostSticks();
     return true;
 }
 
@@ -161,6 +174,7 @@ void DesktopStop()
     CloseMainWindow();
     ReapViewers();
     DesktopAudioShutdown();
+    StopHostSticks();
     if (SdlStarted) SDL_Quit();
     SdlStarted = false;
 }

@@ -39,10 +39,11 @@ APIRET DesktopStartSession(const char* program, const std::vector<std::string>& 
 // Collects viewers that have ended, so that none stays a zombie.
 void ReapViewers();
 
-// file_chooser.cpp: our own chooser, for hosts without zenity. directory and pattern as the
-// caller's initial name gives them; true with the chosen path.
+// file_chooser.cpp: our own chooser, for hosts without zenity: opens in directory listing its
+// folders and the files that match pattern, with the file called selected (if any) selected;
+// true with the chosen path.
 bool RunFileChooser(const std::string& title, const std::string& directory, const std::string& pattern,
-                    std::string& path);
+                    const std::string& selected, std::string& path);
 // Case-blind match of a file name with a '*' and '?' pattern.
 bool MatchesPattern(const std::string& name, const std::string& pattern);
 
@@ -53,6 +54,12 @@ void DesktopAudioStop(WaveDevice& device);
 void DesktopAudioClose(WaveDevice& device);
 // Ends SDL's audio side once every device is closed.
 void DesktopAudioShutdown();
+
+// desktop_sticks.cpp: host joysticks as the game port's sticks A and B, hot-plugged.
+void StartHostSticks();
+// True when the event was a joystick's.
+bool HandleStickEvent(const SDL_Event& event);
+void StopHostSticks();
 
 // The options the backend was started with (menu height, border sizes, screen size).
 const PlatformOptions& DesktopOptions();

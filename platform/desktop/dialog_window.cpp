@@ -20,6 +20,10 @@ struct DialogWindow {
     HWND Dialog = NULLHANDLE;
     HostWindow Host;
     LONG Height = 0;  // dialog units, to turn PM's bottom-up places into top-down ones
+    // Where the user has dragged a slider's arm. The program hears of a move only when its
+    // message is dispatched, after this frame; until then the control still shows the old place.
+    HWND DraggedSlider = NULLHANDLE;
+    int DraggedIncrement = 0;
 };
 
 std::vector<std::unique_ptr<DialogWindow>> Dialogs;
@@ -72,11 +76,12 @@ void DrawGroupBox(const DialogWindow& window, const HostWindowInfo& control)
     draw->AddText(textAt, ImGui::GetColorU32(ImGuiCol_Text), label.c_str());
 }
 
-void DrawSlider(const DialogWindow& window, const HostWindowInfo& control)
+void DrawSlider(DialogWindow& window, const HostWindowInfo& control)
 {
     const LONG spacing = control.IncrementSpacing > 0 ? control.IncrementSpacing : 1;
     const int last = static_cast<int>(control.ArmLimit / spacing);
-    int increment = static_cast<int>(control.ArmPosition / spacing);
+    int increment = window.DraggedSlider == control.Handle ? window.DraggedIncrement
+                                                           : static_cast<int>(control.ArmPosition / spacing);
     ImGui::SetCursorPos(TopLeft(window, control));
     ImGui::SetNextItemWidth(Size(control).x);
     ImGui::PushID(static_cast<int>(control.Id));
@@ -84,12 +89,19 @@ void DrawSlider(const DialogWindow& window, const HostWindowInfo& control)
     const bool tracking = ImGui::IsItemActive();
     const bool released = ImGui::IsItemDeactivatedAfterEdit();
     ImGui::PopID();
+    if (moved) {
+        window.DraggedSlider = control.Handle;
+        window.DraggedIncrement = increment;
+    }
     // While the arm is dragged the program hears every move as tracking; letting go is the change.
     if (moved && tracking) HostDialogSlide(control.Id, increment * spacing, true);
-    if (released || (moved && !tracking)) HostDialogSlide(control.Id, increment * spacing, false);
+    if (released || (moved && !tracking)) {
+        HostDialogSlide(control.Id, increment * spacing, false);
+        window.DraggedSlider = NULLHANDLE;
+    }
 }
 
-void DrawControl(const DialogWindow& window, const HostWindowInfo& control)
+void DrawControl(DialogWindow& window, const HostWindowInfo& control)
 {
     if (!control.Visible) return;
     const std::string label = Shown(control.Text) + "##" + std::to_string(control.Handle);

@@ -20,6 +20,7 @@ namespace {
 
 std::vector<pid_t> Viewers;
 std::string LastDirectory;  // where the last choice was made, so the next one starts there
+std::string LastPattern;    // the filter the program asked for last
 
 struct BoxButton {
     ULONG Id;
@@ -105,7 +106,8 @@ pid_t Spawn(const std::vector<std::string>& arguments, int stdoutFd = -1)
 
 // zenity's answer: 1 chosen, 0 cancelled, -1 it could not run. The windows keep being drawn
 // while it is open; input to them waits, as PM holds it back from a dialog's owner.
-int AskZenity(const std::string& title, const std::string& directory, const std::string& pattern, std::string& path)
+int AskZenity(const std::string& title, const std::string& directory, const std::string& selected,
+              const std::string& pattern, std::string& path)
 {
     if (!FindInPath("zenity")) return -1;
     int pipeFds[2];
@@ -114,7 +116,7 @@ int AskZenity(const std::string& title, const std::string& directory, const std:
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     std::vector<std::string> arguments = {"zenity", "--file-selection", "--title=" + title,
-                                          "--filename=" + (directory.empty() ? std::string(".") : directory) + "/",
+                                          "--filename=" + (directory.empty() ? std::string(".") : directory) + "/" + selected,
                                           "--file-filter=" + pattern + " | " + lower + " " + upper,
                                           "--file-filter=All files | *"};
     pid_t pid = Spawn(arguments, pipeFds[1]);
@@ -180,22 +182,30 @@ ULONG DesktopMessageBox(const char* title, const char* text, ULONG style)
 
 bool DesktopFileDialog(const char* title, const char* initialName, std::string& path)
 {
+    // The initial name is a filter ("*.ROM") or, after a choice, a file: the dialog then opens in
+    // its folder with it selected, still offering what the last filter offered.
     std::string initial = initialName;
     size_t slash = initial.find_last_of('/');
     std::string directory = slash == std::string::npos ? std::string() : initial.substr(0, slash);
-    std::string pattern = slash == std::string::npos ? initial : initial.substr(slash + 1);
+    std::string last = slash == std::string::npos ? initial : initial.substr(slash + 1);
+    std::string pattern = last, selected;
+    if (last.find_first_of("*?") == std::string::npos) {
+        selected = last;
+        pattern = LastPattern.empty() ? std::string("*") : LastPattern;
+    }
     if (pattern.empty()) pattern = "*";
+    LastPattern = pattern;
     if (directory.empty()) directory = LastDirectory;
     if (directory.empty()) {
         char current[4096];
         if (getcwd(current, sizeof current) != nullptr) directory = current;
     }
     std::string chosen;
-    int answer = AskZenity(title, directory, pattern, chosen);
-    if (answer < 0) answer = RunFileChooser(title, directory, pattern, chosen) ? 1 : 0;
+    int answer = AskZenity(title, directory, selected, pattern, chosen);
+    if (answer < 0) answer = RunFileChooser(title, directory, pattern, selected, chosen) ? 1 : 0;
     if (answer != 1) return false;
-    size_t last = chosen.find_last_of('/');
-    if (last != std::string::npos) LastDirectory = last == 0 ? std::string("/") : chosen.substr(0, last);
+    size_t end = chosen.find_last_of('/');
+    if (end != std::string::npos) LastDirectory = end == 0 ? std::string("/") : chosen.substr(0, end);
     path = chosen;
     return true;
 }

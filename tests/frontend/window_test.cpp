@@ -288,6 +288,7 @@ struct PumpCase {
     int64_t Returns;    // frame count when that poll returns
     bool Quit;
     bool Change;
+    uint32_t PauseAfter = 0;
 };
 
 const PumpCase PumpCases[] = {
@@ -295,9 +296,12 @@ const PumpCase PumpCases[] = {
     {"UserPauseOutlastsFocus",
      "2 key down P\n2 key up P\n4 focus lost\n5 focus gained\n8 key down P\n8 key up P\n9 key down X\n", 2, 9, false,
      false},
-    // A close request while paused stops the machine only once the pause is lifted.
-    {"CloseWhilePaused", "2 key down P\n2 key up P\n3 close\n6 key down P\n6 key up P\n9 key down X\n", 2, 7, true,
-     false},
+    // A close request while paused ends the wait at once: the machine stops at the end of that
+    // frame, still paused, rather than after a pause that may never be lifted.
+    {"CloseWhilePaused", "2 key down P\n2 key up P\n3 close\n6 key down P\n6 key up P\n9 key down X\n", 2, 4, true,
+     false, 1},
+    {"EscapeWhilePaused", "2 key down P\n2 key up P\n4 key down Escape\n4 key up Escape\n9 key down X\n", 2, 5, true,
+     false, 1},
     // Nothing more can come: the platform's quit message ends the pause.
     {"QuitWhilePaused", "2 key down P\n2 key up P\n", 2, 3, true, false},
     {"MenuNewCartridge", "1 menu 1\n9 key down X\n", 1, 2, true, true},
@@ -315,7 +319,7 @@ TEST_P(Pump, PollReturnsAfter)
     EXPECT_FALSE(QuitRequested);
     FramePoll();
     EXPECT_EQ(HeadlessFrameNumber(), c.Returns);
-    EXPECT_EQ(PauseState, 0u);
+    EXPECT_EQ(PauseState, c.PauseAfter);
     EXPECT_EQ(QuitRequested, c.Quit);
     EXPECT_EQ(ChangeCartridge, c.Change);
     // The window is closed only by DesktopClose.

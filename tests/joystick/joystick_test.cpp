@@ -1,9 +1,11 @@
-// Joystick client: how GAME$ is opened and closed, and the calibration's load (sizes, unset
-// axes, invalid sets, reset) and save through the profile.
+// Joystick client: how GAME$ is opened and closed, the per-frame reading with its self-widening
+// calibration, and the calibration's load (sizes, unset axes, invalid sets, the device probe,
+// reset) and save through the profile.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "devices.h"
+#include "gameport.h"
 #include "joystick.h"
 #include "platform.h"
 
@@ -30,6 +33,9 @@ protected:
         profile = (folder / "pelkor.ini").string();
         std::string error;
         ASSERT_TRUE(PlatformStart(PlatformOptions{}, error)) << error;
+        // Both sticks connected: the driver the platform loaded finds them when it is opened.
+        PlatformSetHostStick(0, HostStick{true, 0.0, 0.0, 0});
+        PlatformSetHostStick(1, HostStick{true, 0.0, 0.0, 0});
         for (int axis = 0; axis < JoyAxes; ++axis) {
             JoyMin[axis] = 1234;
             JoyMax[axis] = 4321;
@@ -70,11 +76,16 @@ std::vector<int32_t> Calibration()
 constexpr int32_t U = JoyMinUnset;
 const std::vector<int32_t> AllUnset = {U, U, U, U, 0, 0, 0, 0};
 
-// The GAME$ device as the driver would offer it: it records how it was opened.
+// A GAME$ device in place of the driver: it records how it is used and answers function 0x10
+// with the reading the test sets.
 struct FakeGameDevice {
     int Opens = 0;
     int Closes = 0;
+    int Reads = 0;
     ULONG OpenMode = 0;
+    ULONG LastRoom = 0;
+    APIRET Answer = NO_ERROR;
+    GameReading Reading = {};
 };
 FakeGameDevice Game;
 
@@ -91,8 +102,31 @@ APIRET GameClose(void*, ULONG)
     return NO_ERROR;
 }
 
+APIRET GameIoctl(void*, ULONG, ULONG category, ULONG function, PVOID, ULONG, PULONG, PVOID data, ULONG dataMax,
+                 PULONG dataLength)
+{
+    ++Game.Reads;
+    Game.LastRoom = dataMax;
+    if (Game.Answer != NO_ERROR) return Game.Answer;
+    if (category != 0x80 || function != 0x10 || dataMax != sizeof(GameReading)) return 19;
+    std::memcpy(data, &Game.Reading, sizeof Game.Reading);
+    *dataLength = sizeof Game.Reading;
+    return NO_ERROR;
+}
+
+void InstallFakeGame()
+{
+    Game = FakeGameDevice{};
+    DeviceEntryPoints entry;
+    entry.Open = GameOpen;
+    entry.Close = GameClose;
+    entry.IOCtl = GameIoctl;
+    ASSERT_TRUE(PlatformRegisterDevice("GAME$", entry));
+}
+
 TEST_F(JoystickTest, WithoutTheDeviceOpenFailsAndLeavesNoHandle)
 {
+    PlatformUnregisterDevice("GAME$");
     EXPECT_NE(JoyOpen(), NO_ERROR);
     EXPECT_EQ(JoyHandle, 0u);
     EXPECT_TRUE(JoyClose()) << "closing nothing succeeds";
@@ -100,11 +134,7 @@ TEST_F(JoystickTest, WithoutTheDeviceOpenFailsAndLeavesNoHandle)
 
 TEST_F(JoystickTest, OpensReadOnlyDenyNoneAndClosesTheHandle)
 {
-    Game = FakeGameDevice{};
-    DeviceEntryPoints entry;
-    entry.Open = GameOpen;
-    entry.Close = GameClose;
-    ASSERT_TRUE(PlatformRegisterDevice("GAME$", entry));
+    InstallFakeGame();
 
     ASSERT_EQ(JoyOpen(), NO_ERROR);
     EXPECT_NE(JoyHandle, 0u);
@@ -183,6 +213,135 @@ TEST_F(JoystickTest, SaveWritesEightEntriesThatLoadBack)
     }
     EXPECT_TRUE(JoyLoadCalibration(false, profile.c_str()));
     EXPECT_EQ(Calibration(), saved);
+}
+
+struct ReadCase {
+    const char* Name;
+    std::vector<int32_t> Before;  // JoyMin 0-3, JoyMax 0-3
+    GameReading Reading;
+    std::vector<int32_t> Report;  // A x, A y, A 1, A 2, B x, B y, B 1, B 2
+    std::vector<int32_t> After;
+};
+
+std::ostream& operator<<(std::ostream& os, const ReadCase& c) { return os << c.Name; }
+
+class JoyReadTest : public JoystickTest, public ::testing::WithParamInterface<ReadCase> {};
+
+TEST_P(JoyReadTest, PositionsFromTheRangeSeen)
+{
+    const ReadCase& c = GetParam();
+    InstallFakeGame();
+    Game.Reading = c.Reading;
+    ASSERT_EQ(JoyOpen(), NO_ERROR);
+    for (int axis = 0; axis < JoyAxes; ++axis) {
+        JoyMin[axis] = c.Before[axis];
+        JoyMax[axis] = c.Before[JoyAxes + axis];
+    }
+    JoyReport report = {9, 9, 9, 9, 9, 9, 9, 9};
+    ASSERT_TRUE(JoyRead(report));
+    EXPECT_EQ(Game.LastRoom, sizeof(GameReading));
+    const std::vector<int32_t> got = {report.AX, report.AY, report.AButton1, report.AButton2,
+                                      report.BX, report.BY, report.BButton1, report.BButton2};
+    EXPECT_EQ(got, c.Report);
+    EXPECT_EQ(Calibration(), c.After);
+}
+
+const std::vector<int32_t> Range100To700 = {100, 100, 100, 100, 700, 700, 700, 700};
+
+INSTANTIATE_TEST_SUITE_P(
+    Readings, JoyReadTest,
+    ::testing::Values(
+        ReadCase{"RestingRightAfterAResetReadsUpLeft", AllUnset, {{500, 500, 500, 500}, 0xF0, {}},
+                 {-1, -1, 0, 0, -1, -1, 0, 0}, {500, 500, 500, 500, 501, 501, 501, 501}},
+        ReadCase{"LowThird", Range100To700, {{100, 299, 100, 299}, 0xF0, {}}, {-1, -1, 0, 0, -1, -1, 0, 0},
+                 Range100To700},
+        ReadCase{"MiddleThird", Range100To700, {{300, 499, 300, 499}, 0xF0, {}}, {0, 0, 0, 0, 0, 0, 0, 0},
+                 Range100To700},
+        ReadCase{"TopThird", Range100To700, {{500, 700, 500, 700}, 0xF0, {}}, {1, 1, 0, 0, 1, 1, 0, 0}, Range100To700},
+        ReadCase{"OutsideTheRangeWidensIt", Range100To700, {{900, 50, 300, 300}, 0xF0, {}}, {1, -1, 0, 0, 0, 0, 0, 0},
+                 {100, 50, 100, 100, 900, 700, 700, 700}},
+        ReadCase{"StickWithoutXCountIsCentred", Range100To700, {{0, 650, 650, 0}, 0xF0, {}}, {0, 0, 0, 0, 1, -1, 0, 0},
+                 {0, 100, 100, 0, 700, 700, 700, 700}},
+        ReadCase{"ButtonWordE0IsAButton1", Range100To700, {{300, 300, 300, 300}, 0xE0, {}}, {0, 0, 1, 0, 0, 0, 0, 0},
+                 Range100To700},
+        ReadCase{"ButtonsActiveLow", Range100To700, {{300, 300, 300, 300}, 0x50, {}}, {0, 0, 0, 1, 0, 0, 0, 1},
+                 Range100To700},
+        ReadCase{"CountsAreSigned", Range100To700, {{0xFFFF, 300, 300, 300}, 0x00, {}}, {-1, 0, 1, 1, 0, 0, 1, 1},
+                 {-1, 100, 100, 100, 700, 700, 700, 700}},
+        // Only a hand-edited profile or memory gives a maximum not above the minimum; the divisor
+        // stays positive.
+        ReadCase{"EmptyRangeStaysDivisible", {500, 500, 500, 500, 500, 400, 500, 500}, {{500, 500, 500, 500}, 0xF0, {}},
+                 {-1, -1, 0, 0, -1, -1, 0, 0}, {500, 500, 500, 500, 501, 501, 501, 501}}),
+    [](const auto& tested) { return std::string(tested.param.Name); });
+
+TEST_F(JoystickTest, ReadingFailsWithoutAHandleOrAnAnswer)
+{
+    InstallFakeGame();
+    JoyReport report = {};
+    EXPECT_FALSE(JoyRead(report)) << "not open";
+    EXPECT_EQ(Game.Reads, 0);
+    ASSERT_EQ(JoyOpen(), NO_ERROR);
+    Game.Answer = ERROR_INVALID_HANDLE;
+    Game.Reading = GameReading{{9000, 9000, 9000, 9000}, 0x00, {}};
+    const std::vector<int32_t> before = Calibration();
+    EXPECT_FALSE(JoyRead(report));
+    EXPECT_EQ(Calibration(), before) << "a failed reading calibrates nothing";
+    Game.Answer = NO_ERROR;
+    EXPECT_TRUE(JoyRead(report));
+}
+
+struct ProbeCase {
+    const char* Name;
+    bool DeviceThere;
+    HostStick A;
+    HostStick B;
+    std::vector<int32_t> Expected;
+};
+
+std::ostream& operator<<(std::ostream& os, const ProbeCase& c) { return os << c.Name; }
+
+class CalibrationProbeTest : public JoystickTest, public ::testing::WithParamInterface<ProbeCase> {};
+
+// The saved set is checked against what the driver finds: a stick it finds no X axis of loses
+// its two axes.
+TEST_P(CalibrationProbeTest, SticksTheDriverDoesNotFindAreUnset)
+{
+    const ProbeCase& c = GetParam();
+    WriteProfile("[VNjoystick]\n" + FullSet);
+    PlatformSetHostStick(0, c.A);
+    PlatformSetHostStick(1, c.B);
+    if (!c.DeviceThere) PlatformUnregisterDevice("GAME$");
+    EXPECT_TRUE(JoyLoadCalibration(false, profile.c_str()));
+    EXPECT_EQ(Calibration(), c.Expected);
+    EXPECT_EQ(JoyHandle, 0u) << "the probe closes what it opened";
+}
+
+constexpr HostStick Here = {true, 0.0, 0.0, 0};
+constexpr HostStick Gone = {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Probe, CalibrationProbeTest,
+    ::testing::Values(ProbeCase{"BothSticks", true, Here, Here, {100, 200, 300, 400, 700, 800, 900, 1000}},
+                      ProbeCase{"NoStickB", true, Here, Gone, {100, 200, U, U, 700, 800, 0, 0}},
+                      ProbeCase{"NoStickA", true, Gone, Here, {U, U, 300, 400, 0, 0, 900, 1000}},
+                      ProbeCase{"NoDeviceChangesNothing", false, Gone, Gone, {100, 200, 300, 400, 700, 800, 900, 1000}}),
+    [](const auto& tested) { return std::string(tested.param.Name); });
+
+TEST_F(JoystickTest, ProbeReadsThroughTheOpenHandle)
+{
+    WriteProfile("[VNjoystick]\n" + FullSet);
+    InstallFakeGame();
+    Game.Reading = GameReading{{300, 300, 0, 0}, 0xF0, {}};
+    ASSERT_EQ(JoyOpen(), NO_ERROR);
+    EXPECT_TRUE(JoyLoadCalibration(false, profile.c_str()));
+    EXPECT_EQ(Game.Opens, 1) << "no second open";
+    EXPECT_EQ(Game.Reads, 1);
+    EXPECT_NE(JoyHandle, 0u);
+    EXPECT_EQ(Calibration(), (std::vector<int32_t>{100, 200, U, U, 700, 800, 0, 0}));
+
+    Game.Answer = ERROR_INVALID_HANDLE;
+    EXPECT_TRUE(JoyLoadCalibration(false, profile.c_str()));
+    EXPECT_EQ(Calibration(), (std::vector<int32_t>{100, 200, 300, 400, 700, 800, 900, 1000})) << "no answer, no change";
 }
 
 }  // namespace

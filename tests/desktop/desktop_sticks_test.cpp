@@ -1,0 +1,101 @@
+// Host joysticks move the game port's sticks: SDL's virtual joysticks stand in for pads plugged
+// in and pulled out while the program runs.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "backend.h"
+#include "desktop.h"
+#include "platform.h"
+
+namespace {
+
+class DesktopSticks : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        UseDesktopBackend();
+        PlatformOptions options;
+        options.Backend = PlatformBackend::Desktop;
+        std::string error;
+        ASSERT_TRUE(PlatformStart(options, error)) << error;
+    }
+
+    void TearDown() override
+    {
+        std::string error;
+        PlatformStop(error);
+    }
+
+    // A pad with two axes and two buttons, as SDL reports a plugged-in device.
+    int Plug()
+    {
+        int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 2, 0);
+        Pump();
+        return index;
+    }
+
+    SDL_Joystick* Handle(int index) { return SDL_JoystickFromInstanceID(SDL_JoystickGetDeviceInstanceID(index)); }
+
+    static void Pump() { ActiveBackend().PollEvents(); }
+};
+
+TEST_F(DesktopSticks, TheFirstPadIsStickAAndFollowsItsAxesAndButtons)
+{
+    int index = Plug();
+    ASSERT_GE(index, 0) << SDL_GetError();
+    EXPECT_TRUE(HostSticks[0].Present);
+    EXPECT_FALSE(HostSticks[1].Present);
+    SDL_Joystick* pad = Handle(index);
+    ASSERT_NE(pad, nullptr);
+
+    SDL_JoystickSetVirtualAxis(pad, 0, -32768);
+    SDL_JoystickSetVirtualAxis(pad, 1, 32767);
+    SDL_JoystickSetVirtualButton(pad, 1, SDL_PRESSED);
+    SDL_JoystickUpdate();
+    Pump();
+    EXPECT_DOUBLE_EQ(HostSticks[0].X, -1.0);
+    EXPECT_DOUBLE_EQ(HostSticks[0].Y, 1.0);
+    EXPECT_EQ(HostSticks[0].Buttons, 2u);
+
+    SDL_JoystickSetVirtualAxis(pad, 0, 0);
+    SDL_JoystickSetVirtualButton(pad, 1, SDL_RELEASED);
+    SDL_JoystickSetVirtualButton(pad, 0, SDL_PRESSED);
+    SDL_JoystickUpdate();
+    Pump();
+    EXPECT_DOUBLE_EQ(HostSticks[0].X, 0.0);
+    EXPECT_EQ(HostSticks[0].Buttons, 1u);
+    SDL_JoystickDetachVirtual(index);
+}
+
+TEST_F(DesktopSticks, PadsComeAndGoWhileTheProgramRuns)
+{
+    int first = Plug();
+    int second = Plug();
+    ASSERT_GE(first, 0);
+    ASSERT_GE(second, 0);
+    EXPECT_TRUE(HostSticks[0].Present);
+    EXPECT_TRUE(HostSticks[1].Present);
+
+    // Pulling the first out leaves the second as stick B; the next pad takes the free place A.
+    SDL_JoystickDetachVirtual(first);
+    Pump();
+    EXPECT_FALSE(HostSticks[0].Present);
+    EXPECT_TRUE(HostSticks[1].Present);
+    int third = Plug();
+    ASSERT_GE(third, 0);
+    EXPECT_TRUE(HostSticks[0].Present);
+    EXPECT_TRUE(HostSticks[1].Present);
+    SDL_JoystickDetachVirtual(SDL_NumJoysticks() - 1);
+    SDL_JoystickDetachVirtual(0);
+    Pump();
+    EXPECT_FALSE(HostSticks[0].Present);
+    EXPECT_FALSE(HostSticks[1].Present);
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Files dropped on the window: a .rom or .ROM file stops the game and starts the dropped
+# cartridge, named in the title; any other name is refused and the game goes on.
+source "$(dirname "$0")/lib.sh"
+
+RefusedWait=1.5           # seconds in which a refused drop must leave the title alone
+
+# The file dropped and the cartridge name the title must show afterwards.
+drops=(
+  "notes.txt|demo"
+  "sprites.rom.txt|demo"
+  "MODES_TEXT.ROM|MODES_TEXT"
+  "two words.rom|two words"
+  "rom|two words"
+  "sprites.rom|sprites"
+)
+mkdir -p "$Home/dropped"
+echo "not a cartridge" >"$Home/dropped/notes.txt"
+echo "not a cartridge" >"$Home/dropped/rom"
+cp "$CARTS/sprites.rom" "$Home/dropped/sprites.rom.txt"
+cp "$CARTS/modes_text.rom" "$Home/dropped/MODES_TEXT.ROM"
+cp "$CARTS/demo.rom" "$Home/dropped/two words.rom"
+cp "$CARTS/sprites.rom" "$Home/dropped/sprites.rom"
+
+start_pelkor "$CARTS/demo.rom"
+wait_for_picture
+picture=$(picture_digest start)
+
+for entry in "${drops[@]}"; do
+  IFS='|' read -r file name <<<"$entry"
+  was=$(title)
+  if "$XDND_DROP" "$Win" "$Home/dropped/$file" 2>"$E2E_OUTPUT/drop.err"; then
+    pass "xdnd-drop finished the drop of $file"
+  else
+    fail "drop of $file: $(cat "$E2E_OUTPUT/drop.err")"
+  fi
+  if [[ "$was" =~ ^Pelkor/2-\ $name\ *$ ]]; then
+    sleep "$RefusedWait"
+  else
+    wait_until "$ChangeTimeout" title_matches "^Pelkor/2- $name *\$" || true
+  fi
+  check "title after dropping $file names $name (got '$(title)')" title_matches "^Pelkor/2- $name *\$"
+  check "pelkor runs on after dropping $file" pelkor_running
+  if [ "$(title)" != "$was" ]; then
+    wait_for_picture
+    sleep 1   # the cartridge draws its screen
+    now=$(picture_digest "$file")
+    check "the picture changes with the cartridge dropped" test "$now" != "$picture"
+    picture=$now
+  fi
+done
+
+quit_pelkor
+finish
