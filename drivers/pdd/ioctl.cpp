@@ -106,11 +106,12 @@ uint16_t SetDigital(const uint8_t* params)
 }
 
 // The press counters are read and cleared one by one in a single step each, so a press the
-// timer counts meanwhile is reported by this reading or the next, never lost.
+// timer counts meanwhile is reported by this reading or the next, never lost. An interrupted wait
+// is an error: the caller's buffer holds no reading then, and a success would pass it off as one.
 uint16_t Read(uint8_t function, uint8_t* data)
 {
-    if (function == GameFunctionReadAfterPress && !dravik::Wait(Dravik.ButtonEvent)) return StatusDone;
-    if (function == GameFunctionReadAfterSample && !dravik::Wait(Dravik.SampleEvent)) return StatusDone;
+    if (function == GameFunctionReadAfterPress && !dravik::Wait(Dravik.ButtonEvent)) return StatusCallInterrupted;
+    if (function == GameFunctionReadAfterSample && !dravik::Wait(Dravik.SampleEvent)) return StatusCallInterrupted;
     GameReading reading;
     for (int axis = 0; axis < GameAxes; ++axis) reading.Counts[axis] = LoadWord(Dravik.Game.Counts[axis]);
     reading.Buttons = LoadWord(Dravik.Game.Buttons);

@@ -36,7 +36,10 @@ uint16_t Close(RequestPacket&)
     if (users > 0) StoreWord(Dravik.SamplingUsers, static_cast<uint16_t>(users - 1));
     if (open - 1 == 0) {
         StoreWord(Dravik.Game.Config.Mode, GameModeWord);
+        // The countdown goes back with the period: one left by a period of 0 would wrap and keep
+        // the sessions that sample next without a full sample for 65536 ticks.
         StoreWord(Dravik.Game.Config.SampleTicks, DefaultSampleTicks);
+        StoreWord(Dravik.TickCountdown, DefaultSampleTicks);
         StoreWord(Dravik.PortOwner, PortFree);
         NotifySession();
     }

@@ -93,6 +93,7 @@ constexpr uint16_t StatusError = 0x8000;
 constexpr uint16_t StatusErrorCodeMask = 0x00FF;
 constexpr uint16_t StatusGeneralError = 0x8100;  // error code 0
 constexpr uint16_t StatusUnknownCommand = 0x8103;  // error code 3
+constexpr uint16_t StatusCallInterrupted = 0x8111;  // error code 0x11: a character call interrupted
 
 uint8_t PacketByte(const RequestPacket& packet, int offset);
 uint16_t PacketWord(const RequestPacket& packet, int offset);

@@ -230,6 +230,22 @@ TEST_F(DravikTest, FullSamplesComeEverySampleTicksTicks)
     }
 }
 
+// A client that set a period of 0 and closed leaves the defaults behind: DOS sessions that sample
+// next get a full sample every second tick, not one in 65536.
+TEST_F(DravikTest, CloseResetsTheCountdownWithThePeriod)
+{
+    ASSERT_EQ(Open(handle), NO_ERROR);
+    SetConfig(GameStickBoth, GameStickBoth, 0);
+    ASSERT_EQ(DosClose(handle), NO_ERROR);
+    handle = 0;
+    ASSERT_EQ(Idc(GameIdcAddSampler), 1u);
+    EXPECT_EQ(State().Config.SampleTicks, DefaultSampleTicks);
+    GamePortSetStick(0, HostStick{true, 1.0, 0.0, 0});
+    Ticks(2);
+    EXPECT_EQ(State().Counts[0], 440) << "the second tick takes a full sample";
+    EXPECT_EQ(Idc(GameIdcRemoveSampler), 1u);
+}
+
 TEST_F(DravikTest, PressesAreCountedOnceEachAndClearedByAReading)
 {
     ASSERT_EQ(Open(handle), NO_ERROR);

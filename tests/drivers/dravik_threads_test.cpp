@@ -83,7 +83,8 @@ TEST_F(DravikThreads, ReadingAfterSampleWaitsForTheNextFullSample)
     EXPECT_EQ(waiting.Reading.Counts[3], 440);
 }
 
-TEST_F(DravikThreads, InterruptedWaitAnswersDoneWithNoDataAndKeepsThePresses)
+// The caller must be able to tell that its buffer holds no reading.
+TEST_F(DravikThreads, InterruptedWaitAnswersAnErrorWithNoDataAndKeepsThePresses)
 {
     HostStick pressed = Centred;
     pressed.Buttons = 1;
@@ -94,7 +95,8 @@ TEST_F(DravikThreads, InterruptedWaitAnswersDoneWithNoDataAndKeepsThePresses)
         ASSERT_TRUE(Eventually([] { return KernelBlockedThreads() == 1; }));
         EXPECT_EQ(KernelInterruptProcess(ProgramProcess), 1);
         waiting.Thread.join();
-        EXPECT_EQ(waiting.Result.load(), NO_ERROR) << int{function};
+        EXPECT_EQ(waiting.Result.load(), static_cast<int>(KernelStatusResult(StatusCallInterrupted))) << int{function};
+        EXPECT_NE(waiting.Result.load(), NO_ERROR) << int{function};
         const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&waiting.Reading);
         for (size_t i = 0; i < sizeof waiting.Reading; ++i) ASSERT_EQ(bytes[i], 0xA5) << "byte " << i;
     }
