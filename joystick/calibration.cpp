@@ -40,8 +40,9 @@ void ReadValue(HINI profile, const char* key, int32_t& value, int32_t unset)
     }
 }
 
-// One reading tells which sticks are there: a stick whose X axis counts nothing has its two axes
-// made unset. A device that cannot be opened or read changes nothing.
+// One reading tells which sticks are there: a stick whose X axis counts nothing, or reaches the
+// sampling limit (unplugged), has its two axes made unset. A device that cannot be opened or read
+// changes nothing.
 void ProbeDevice()
 {
     GameReading reading = {};
@@ -54,13 +55,12 @@ void ProbeDevice()
         JoyClose();
     }
     if (!read) return;
-    if (reading.Counts[0] == 0) {
-        UnsetAxis(0);
-        UnsetAxis(1);
-    }
-    if (reading.Counts[2] == 0) {
-        UnsetAxis(2);
-        UnsetAxis(3);
+    for (int stick = 0; stick < GameSticks; ++stick) {
+        const uint16_t x = reading.Counts[2 * stick];
+        if (x == 0 || x >= GameCountLimit) {
+            UnsetAxis(2 * stick);
+            UnsetAxis(2 * stick + 1);
+        }
     }
 }
 
@@ -102,6 +102,11 @@ bool JoyLoadCalibration(bool reset, const char* profilePath)
         }
         // A range that is not above its minimum would make the position divisor zero or negative.
         if (JoyMax[axis] != JoyMaxUnset && JoyMax[axis] <= JoyMin[axis]) {
+            UnsetAxis(axis);
+        }
+        // No stick counts as far as the sampling limit: a range that reaches it was stretched by
+        // an unplugged stick, and would keep the real one from ever reading right or down.
+        if (JoyMax[axis] >= GameCountLimit) {
             UnsetAxis(axis);
         }
     }

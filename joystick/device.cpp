@@ -30,6 +30,15 @@ int32_t Position(int32_t count, int axis)
     return static_cast<int32_t>(std::min<int64_t>(position, JoyOutputMaximum));
 }
 
+// A count of 0 (the axis is not sampled) or at the sampling limit (its one-shot never ran out: the
+// stick was unplugged after the driver found it) measures nothing. Such an axis rests in the
+// centre, so the keys steer, and leaves the range alone: it would otherwise stretch it to the
+// limit, and the saved calibration with it.
+bool Measured(int32_t count)
+{
+    return count != 0 && count < GameCountLimit;
+}
+
 int32_t Pressed(uint16_t buttons, uint16_t bit)
 {
     return (buttons & bit) == 0 ? 1 : 0;
@@ -69,27 +78,37 @@ bool JoyRead(JoyReport& report)
     if (!JoyReadDevice(JoyHandle, JoyReading, JoyReadingLength)) return false;
 
     int32_t count[JoyAxes];
-    for (int axis = 0; axis < JoyAxes; ++axis) count[axis] = static_cast<int16_t>(JoyReading.Counts[axis]);
+    bool measured[JoyAxes];
     for (int axis = 0; axis < JoyAxes; ++axis) {
-        if (count[axis] < JoyMin[axis]) JoyMin[axis] = count[axis];
+        count[axis] = static_cast<int16_t>(JoyReading.Counts[axis]);
+        measured[axis] = Measured(count[axis]);
+    }
+    for (int axis = 0; axis < JoyAxes; ++axis) {
+        if (measured[axis] && count[axis] < JoyMin[axis]) JoyMin[axis] = count[axis];
     }
     // An unset maximum becomes one above the minimum; so does one not above it (only a profile
     // edited by hand can give that), which keeps the divisor positive.
     for (int axis = 0; axis < JoyAxes; ++axis) {
-        if (JoyMax[axis] == JoyMaxUnset || JoyMax[axis] <= JoyMin[axis]) JoyMax[axis] = JoyMin[axis] + 1;
+        if (measured[axis] && (JoyMax[axis] == JoyMaxUnset || JoyMax[axis] <= JoyMin[axis])) {
+            JoyMax[axis] = JoyMin[axis] + 1;
+        }
     }
     for (int axis = 0; axis < JoyAxes; ++axis) {
-        if (count[axis] > JoyMax[axis]) JoyMax[axis] = count[axis];
+        if (measured[axis] && count[axis] > JoyMax[axis]) JoyMax[axis] = count[axis];
     }
 
-    // A stick whose X axis counts nothing is absent (or not sampled): it rests in the centre.
+    // A stick whose X axis counts nothing is absent (or not sampled): it rests in the centre, and
+    // so does any axis that measured nothing.
     constexpr int32_t Centre = JoyOutputSpan / 2 + JoyOutputMinimum;
-    const bool haveA = count[0] != 0;
-    const bool haveB = count[2] != 0;
-    report.AX = haveA ? Position(count[0], 0) : Centre;
-    report.AY = haveA ? Position(count[1], 1) : Centre;
-    report.BX = haveB ? Position(count[2], 2) : Centre;
-    report.BY = haveB ? Position(count[3], 3) : Centre;
+    const bool haveStick[GameSticks] = {count[0] != 0, count[2] != 0};
+    int32_t position[JoyAxes];
+    for (int axis = 0; axis < JoyAxes; ++axis) {
+        position[axis] = haveStick[axis / 2] && measured[axis] ? Position(count[axis], axis) : Centre;
+    }
+    report.AX = position[0];
+    report.AY = position[1];
+    report.BX = position[2];
+    report.BY = position[3];
 
     const uint16_t buttons = JoyReading.Buttons;
     report.AButton1 = Pressed(buttons, GameButtonA1);

@@ -4,6 +4,8 @@
 // per-frame reading (generic IOCtl category 0x80, function 0x10: four axis counts and the button
 // word) turned into three positions per axis with a calibration that widens itself: the smallest
 // and largest count seen per axis, the lowest third of that range -1, the middle 0, the top +1;
+// an axis that measured nothing (a count of 0: not sampled; or at the sampling limit: unplugged)
+// rests in the centre and leaves the range alone;
 // the calibration kept in the profile under "VNjoystick" and checked against the device when it
 // is loaded; the JoyReport record the front end turns into controller bits.
 //

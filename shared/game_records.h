@@ -63,6 +63,11 @@ struct GameDigitalValues {
     GameAxisWords Axis[GameAxes];
 };
 
+// An axis count is the number of polling passes its one-shot lasted. A sample stops after this
+// many passes, so a count that reaches it means the one-shot never ran out: no stick closes that
+// axis's circuit (it was unplugged after the driver found it). An axis not sampled counts 0.
+constexpr uint16_t GameCountLimit = 1024;
+
 struct GameState {
     GameConfig Config;               // 0
     uint16_t Counts[GameAxes];       // 16: polling passes per axis

@@ -45,12 +45,46 @@ TEST_F(StickEndToEnd, StickALeftWithBothButtonsShowsOnTheControllersCartridge)
 }
 
 // Without the sweep the client has seen one position only, the resting one, which it reads as
-// up and left: the picture differs.
+// up and left. The run itself ends well and shows the same screen; only the marks of the
+// directions differ, a few pixels of it.
 TEST_F(StickEndToEnd, UncalibratedStickDoesNotGiveThatPicture)
 {
     const ProgramResult r = RunScript("0 stick A 0 0 0\n40 stick A -1 0 3\n", "60");
     EXPECT_EQ(r.Status, 1);
     EXPECT_EQ(r.Out.find("picture matches"), std::string::npos);
+    const std::string differ = " pixels differ from ";
+    const size_t at = r.Err.find(differ);
+    ASSERT_NE(at, std::string::npos) << r.Err;
+    const size_t number = r.Err.rfind(' ', at - 1) + 1;
+    const long pixels = std::stol(r.Err.substr(number, at - number));
+    EXPECT_GT(pixels, 0);
+    EXPECT_LT(pixels, 1000) << "not the controllers screen at all:\n" << r.Err;
+    // The Y range is the resting count alone, one wide: any count at rest reads up.
+    const std::string profile = ReadWholeFile(dir / "pelkor.ini");
+    EXPECT_NE(profile.find("min1=f0000000\n"), std::string::npos) << profile;
+    EXPECT_NE(profile.find("max1=f1000000\n"), std::string::npos) << profile;
+}
+
+// The pad is unplugged after the sweep: stick A rests in the centre, so the keyboard steers
+// controller 1 again (left, '.' fire B, '/' fire A give the same picture as the stick did), and
+// the range saved is the one swept, not one stretched to the sampling limit.
+TEST_F(StickEndToEnd, UnpluggedStickLetsTheKeysSteerAndKeepsItsRange)
+{
+    const ProgramResult r = RunScript(
+        "0 stick A 0 0 0\n"
+        "10 stick A -1 -1 0\n"
+        "20 stick A 1 1 0\n"
+        "30 stick A absent\n"
+        "40 key down Left\n"
+        "40 key down .\n"
+        "40 key down /\n",
+        "60");
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_NE(r.Out.find("picture matches"), std::string::npos) << r.Out;
+    const std::string profile = ReadWholeFile(dir / "pelkor.ini");
+    EXPECT_NE(profile.find("min0=28000000\n"), std::string::npos) << profile;
+    EXPECT_NE(profile.find("max0=b8010000\n"), std::string::npos) << profile;
+    EXPECT_NE(profile.find("max1=b8010000\n"), std::string::npos) << profile;
 }
 
 }  // namespace

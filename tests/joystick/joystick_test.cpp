@@ -17,6 +17,7 @@
 #include "devices.h"
 #include "gameport.h"
 #include "joystick.h"
+#include "kernel.h"
 #include "platform.h"
 
 namespace {
@@ -183,7 +184,10 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"WrongSizeIsIgnored", "min0=6400\nmax0=bc0200000000\n", true, AllUnset},
         LoadCase{"MaximumNotAboveMinimumUnsetsItsAxis", FullSet + "max3=90010000\n", true,
                  {100, 200, 300, U, 700, 800, 900, 0}},
-        LoadCase{"MaximumWithoutMinimumIsDropped", "max0=bc020000\n", true, AllUnset}),
+        LoadCase{"MaximumWithoutMinimumIsDropped", "max0=bc020000\n", true, AllUnset},
+        // Only an unplugged stick ever stretched a range to the sampling limit.
+        LoadCase{"MaximumAtTheSamplingLimitUnsetsItsAxis", FullSet + "max1=00040000\n", true,
+                 {100, U, 300, 400, 700, 0, 900, 1000}}),
     [](const auto& tested) { return std::string(tested.param.Name); });
 
 TEST_F(JoystickTest, ResetForgetsTheCalibrationAndLeavesTheProfileAlone)
@@ -260,8 +264,16 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"TopThird", Range100To700, {{500, 700, 500, 700}, 0xF0, {}}, {1, 1, 0, 0, 1, 1, 0, 0}, Range100To700},
         ReadCase{"OutsideTheRangeWidensIt", Range100To700, {{900, 50, 300, 300}, 0xF0, {}}, {1, -1, 0, 0, 0, 0, 0, 0},
                  {100, 50, 100, 100, 900, 700, 700, 700}},
-        ReadCase{"StickWithoutXCountIsCentred", Range100To700, {{0, 650, 650, 0}, 0xF0, {}}, {0, 0, 0, 0, 1, -1, 0, 0},
-                 {0, 100, 100, 0, 700, 700, 700, 700}},
+        // A count of 0 centres its axis (an X count of 0 its whole stick) and widens nothing.
+        ReadCase{"StickWithoutXCountIsCentred", Range100To700, {{0, 650, 650, 0}, 0xF0, {}}, {0, 0, 0, 0, 1, 0, 0, 0},
+                 Range100To700},
+        ReadCase{"AxisWithoutYCountIsCentred", Range100To700, {{150, 0, 150, 0}, 0xF0, {}}, {-1, 0, 0, 0, -1, 0, 0, 0},
+                 Range100To700},
+        // A count at the sampling limit is an unplugged stick: centred, and the range is kept.
+        ReadCase{"CountAtTheLimitIsCentredAndKeepsTheRange", Range100To700, {{1024, 1024, 650, 1024}, 0xF0, {}},
+                 {0, 0, 0, 0, 1, 0, 0, 0}, Range100To700},
+        ReadCase{"UnpluggedRightAfterAResetStaysUnset", AllUnset, {{1024, 1024, 0, 0}, 0xF0, {}},
+                 {0, 0, 0, 0, 0, 0, 0, 0}, AllUnset},
         ReadCase{"ButtonWordE0IsAButton1", Range100To700, {{300, 300, 300, 300}, 0xE0, {}}, {0, 0, 1, 0, 0, 0, 0, 0},
                  Range100To700},
         ReadCase{"ButtonsActiveLow", Range100To700, {{300, 300, 300, 300}, 0x50, {}}, {0, 0, 0, 1, 0, 0, 0, 1},
@@ -339,9 +351,43 @@ TEST_F(JoystickTest, ProbeReadsThroughTheOpenHandle)
     EXPECT_NE(JoyHandle, 0u);
     EXPECT_EQ(Calibration(), (std::vector<int32_t>{100, 200, U, U, 700, 800, 0, 0}));
 
+    Game.Reading = GameReading{{1024, 1024, 300, 300}, 0xF0, {}};
+    EXPECT_TRUE(JoyLoadCalibration(false, profile.c_str()));
+    EXPECT_EQ(Calibration(), (std::vector<int32_t>{U, U, 300, 400, 0, 0, 900, 1000})) << "stick A unplugged";
+
     Game.Answer = ERROR_INVALID_HANDLE;
     EXPECT_TRUE(JoyLoadCalibration(false, profile.c_str()));
     EXPECT_EQ(Calibration(), (std::vector<int32_t>{100, 200, 300, 400, 700, 800, 900, 1000})) << "no answer, no change";
+}
+
+// Through the driver: the user sweeps stick A, then unplugs it while the program runs (the desktop
+// marks the pad absent). The stick rests in the centre and the range it swept is what is saved.
+TEST_F(JoystickTest, UnpluggedStickRestsInTheCentreAndKeepsItsRange)
+{
+    PlatformSetHostStick(1, Gone);
+    JoyLoadCalibration(true, profile.c_str());
+    ASSERT_EQ(JoyOpen(), NO_ERROR);
+    JoyReport report = {};
+    for (const HostStick& position : {HostStick{true, -1.0, -1.0, 0}, HostStick{true, 1.0, 1.0, 0}, Here}) {
+        PlatformSetHostStick(0, position);
+        KernelAdvanceTime(2 * SystemTickMicroseconds);
+        ASSERT_TRUE(JoyRead(report));
+    }
+    const std::vector<int32_t> swept = {40, 40, U, U, 440, 440, 0, 0};
+    ASSERT_EQ(Calibration(), swept);
+
+    PlatformSetHostStick(0, Gone);
+    KernelAdvanceTime(2 * SystemTickMicroseconds);
+    report = JoyReport{9, 9, 9, 9, 9, 9, 9, 9};
+    ASSERT_TRUE(JoyRead(report));
+    EXPECT_EQ(JoyReading.Counts[0], 1024) << "the driver still samples the stick it found at the open";
+    EXPECT_EQ((std::vector<int32_t>{report.AX, report.AY, report.AButton1, report.AButton2}),
+              (std::vector<int32_t>{0, 0, 0, 0}));
+    EXPECT_EQ(Calibration(), swept);
+
+    JoyClose();
+    JoySaveCalibration(profile.c_str());
+    EXPECT_NE(ReadProfile().find("max0=b8010000\n"), std::string::npos) << ReadProfile();
 }
 
 }  // namespace
