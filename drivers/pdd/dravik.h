@@ -7,8 +7,8 @@
 // one-shots timed by counting polling passes, button presses counted once each, thresholds from a
 // calibration at rest, full samples from the system timer while anybody needs readings; the
 // generic IOCtl functions of category 0x80 with their length and access checks; PddEntry for the
-// virtual driver, and NotifySession back to it. GameState and GameReading are the shared records
-// (game_records.h).
+// virtual driver, and NotifySession back to it whenever the port has become free. GameState and
+// GameReading are the shared records (game_records.h).
 //
 // Deliberately not: a configuration, unloading, removing its timer. Counts are polling passes, not
 // time. Every word that the timer and task-time code both reach is read and written whole
@@ -36,7 +36,7 @@ constexpr uint16_t PortFree = 0;
 constexpr uint16_t PortHeldByClient = 1;   // an OS/2 program through its open handle
 constexpr uint16_t PortHeldBySession = 2;  // a DOS session with direct access
 
-constexpr uint16_t PassLimit = 1024;  // polling passes of one sample; an axis that lasts them all is absent
+constexpr uint16_t PassLimit = GameCountLimit;  // polling passes of one sample; an axis that lasts them all is absent
 constexpr uint16_t DefaultSampleTicks = 2;
 constexpr uint16_t DigitalLowDefault = 5;
 constexpr uint16_t DigitalCentreDefault = 50;

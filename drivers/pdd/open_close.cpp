@@ -53,9 +53,12 @@ bool PortAcquire()
     return true;
 }
 
+// The port is free again, as after the last close: a session may be waiting for it.
 void PortRelease()
 {
-    if (LoadWord(Dravik.PortOwner) == PortHeldBySession) StoreWord(Dravik.PortOwner, PortFree);
+    if (LoadWord(Dravik.PortOwner) != PortHeldBySession) return;
+    StoreWord(Dravik.PortOwner, PortFree);
+    if (LoadWord(Dravik.SamplingUsers) == 0) NotifySession();
 }
 
 bool SamplerAdd()

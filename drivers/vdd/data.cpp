@@ -8,6 +8,7 @@ const GameState* GameStateRecord = nullptr;
 DirectOwnerRecord DirectOwner = {};
 uint32_t DirectAccessMutex = 0;
 uint32_t PortFreeEvent = 0;
+std::atomic<uint32_t> RetryingSessions{0};
 VdhSemState SemaphoreState = {};
 GameSessionData GameSessions[VdmSessionsMax] = {};
 

@@ -48,11 +48,18 @@ bool HeldByOthers(GameSessionData& data, bool popupAllowed)
     case VdhPopupTerminate:
         VdhKillVdm(0);
         return false;
-    case VdhPopupRetry:
-        // OnPortFree takes the port for the waiter before it posts.
+    case VdhPopupRetry: {
+        // The port may have become free while the pop-up was up, when nobody waited to be told:
+        // try it again first. OnPortFree takes the port for a session that waits, or is between
+        // this try and its wait (the event, reset before the try, keeps that post), before it
+        // posts.
         VdhResetEventSem(PortFreeEvent);
-        if (!VdhWaitEventSem(PortFreeEvent, VdhWaitForever)) return false;
+        RetryingSessions.fetch_add(1);
+        const bool freed = tollan::CallDravik(GameIdcAcquirePort) != 0 || VdhWaitEventSem(PortFreeEvent, VdhWaitForever);
+        RetryingSessions.fetch_sub(1);
+        if (!freed) return false;
         return TakeMutex(data);
+    }
     case VdhPopupIgnore:
     default:
         return false;
@@ -67,9 +74,8 @@ uint32_t OnPortFree(uint32_t request, uint32_t, uint32_t)
     // Runs on the thread that freed the port, maybe while a session uses the shared state
     // buffer: this one is its own.
     VdhSemState state = {};
-    if (VdhQuerySem(PortFreeEvent, &state) && state.Waiters != 0 && tollan::CallDravik(GameIdcAcquirePort) != 0) {
-        VdhPostEventSem(PortFreeEvent);
-    }
+    const bool waiting = VdhQuerySem(PortFreeEvent, &state) && (state.Waiters != 0 || RetryingSessions.load() != 0);
+    if (waiting && tollan::CallDravik(GameIdcAcquirePort) != 0) VdhPostEventSem(PortFreeEvent);
     return PortFreeDone;
 }
 

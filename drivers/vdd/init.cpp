@@ -19,6 +19,7 @@ void LoadData()
     DirectOwner = DirectOwnerRecord{};
     DirectAccessMutex = 0;
     PortFreeEvent = 0;
+    RetryingSessions.store(0);
     SemaphoreState = VdhSemState{};
     for (GameSessionData& data : GameSessions) data = GameSessionData{};
 }

@@ -6,9 +6,11 @@
 // virtualised reads: a write takes a snapshot of Dravik's latest counts and restarts a read
 // counter, and each read sets the bit of every axis still above the counter, as the one-shots
 // would; in digital response each axis shows one of three counts. Direct access passes between
-// sessions under a mutex semaphore, and from an OS/2 client to a waiting session through an
-// event semaphore posted when Dravik reports the port free. Pop-up 99 asks the user what to do
-// when the port is busy.
+// sessions under a mutex semaphore, and from whoever frees the port (an OS/2 client's last close,
+// the last sampling session, a direct program's release) to a waiting session through an event
+// semaphore posted when Dravik reports the port free (a session that chooses retry tries
+// the port once more before it waits, since it may have become free while the pop-up was up).
+// Pop-up 99 asks the user what to do when the port is busy.
 //
 // Deliberately not: word or string port I/O (DOS programs time the sticks with byte reads), any
 // configuration beyond the two properties. GameState is read in place, never written; the words
@@ -67,6 +69,9 @@ extern DirectOwnerRecord DirectOwner;
 extern const VdhIoHookTable GamePortHooks;
 extern uint32_t DirectAccessMutex;
 extern uint32_t PortFreeEvent;
+// Sessions that chose retry and have not yet got the port: in their wait on PortFreeEvent, or
+// about to start it.
+extern std::atomic<uint32_t> RetryingSessions;
 extern VdhSemState SemaphoreState;
 extern GameSessionData GameSessions[VdmSessionsMax];
 

@@ -468,6 +468,14 @@ TEST_F(DravikTest, OneVirtualDriverRegistersAndHearsWhenThePortIsFree)
     EXPECT_EQ(NotifiedCalls, 1u) << "a sampling user is left";
     EXPECT_EQ(Idc(GameIdcRemoveSampler), 1u);
     EXPECT_EQ(NotifiedCalls, 2u);
+
+    // A session's release frees the port too.
+    EXPECT_EQ(Idc(GameIdcAcquirePort), 1u);
+    EXPECT_EQ(NotifiedCalls, 2u);
+    EXPECT_EQ(Idc(GameIdcReleasePort), 1u);
+    EXPECT_EQ(NotifiedCalls, 3u);
+    EXPECT_EQ(Idc(GameIdcReleasePort), 1u);
+    EXPECT_EQ(NotifiedCalls, 3u) << "nothing was held";
 }
 
 TEST_F(DravikTest, PortGoesToOneOwnerAtATime)
