@@ -61,6 +61,9 @@ constexpr int32_t PsgFlushOnly = 2;  // flush, keep the mode
 // The sink contract: channel 0-2 (tone) or 3 (noise); frequency in Hz, 0 = silent (tones 0 or
 // 109-13,982, noise 6991, 3495, 1747 or tone 2's); volume 0-240 in steps of 16, 240 loudest.
 using SoundSet = void (*)(int32_t channel, uint32_t frequency, int32_t volume);
+// Every byte as written, with the processor cycle (counted from the last frame end) it was
+// written at: what the synthesizer plays.
+using SoundWrite = void (*)(uint8_t value, uint32_t cycle);
 
 struct PsgState {
     int32_t Freq[PsgChannels];    // Hz, 0 = silent
@@ -70,38 +73,84 @@ struct PsgState {
     uint8_t Latch;                // last tone-latch byte, 0 = none since reset
     uint8_t Changed;              // bit k: channel k changed since the last flush
     SoundSet Sink;
+    SoundWrite Chip;  // may be null
 };
 
-void PsgReset(PsgState& psg, SoundSet sink);
-void PsgWrite(PsgState& psg, uint8_t value);
+void PsgReset(PsgState& psg, SoundSet sink, SoundWrite chip = nullptr);
+void PsgWrite(PsgState& psg, uint8_t value, uint32_t cycle = 0);
 void PsgSync(PsgState& psg, int32_t mode);
 
 // ---------------------------------------------------------------------------------------------
 // Synthesizer
 
 constexpr uint8_t SampleCentre = 128;
-constexpr int32_t SynthMaxVolume = 31;
-constexpr uint32_t NoiseRegisterStart = 1;
+// A noise-control write loads the shift register with a single 1 at its input end.
+constexpr uint32_t NoiseRegisterStart = 0x4000;
+constexpr int NoiseRegisterBits = 15;
+constexpr uint8_t AttenuationOff = 15;
+constexpr uint16_t DividerZeroAs = 1024;  // a divider of 0 counts as 1024
+// Writes kept per frame with their cycle stamps; more in one frame land at its start.
+constexpr uint32_t SynthQueueLength = 4096;
+
+// The chip's registers as written: what is heard whenever sound plays. Only a machine power-on
+// (SynthReset) changes them other than a write: not SynthInit, SynthStop or SoundSilence.
+struct SynthChip {
+    uint16_t Divider[3] = {};  // tone dividers, 10 bits
+    uint8_t Attenuation[PsgChannels] = {AttenuationOff, AttenuationOff, AttenuationOff, AttenuationOff};  // 0 loudest, 2 dB a step
+    uint8_t NoiseControl = 0;  // bits 1-0 shift rate, bit 2 set = white noise
+    uint8_t Latched = 0;       // register of the last latch byte: channel x 2, + 1 = attenuation
+};
+
+struct SynthWriteEvent {
+    uint32_t Cycle;  // processor cycle within the frame
+    uint8_t Value;
+};
 
 struct SynthState {
     uint32_t SampleRate;    // Hz
     uint32_t BufferLength;  // samples (bytes)
     uint8_t* Buffer;        // owned by the audio device, only written here
     bool Enabled;
-    int32_t Period[PsgChannels];      // samples per oscillator cycle, at least 1
-    int32_t HalfPeriod[PsgChannels];  // samples of the high half
-    int32_t Phase[PsgChannels];       // 0 <= Phase, taken modulo Period at the next step
-    int32_t Amplitude[PsgChannels];   // deviation from the centre: volume x MasterVolume
+    uint32_t (*Position)();  // samples the device has played, modulo 2^32; null: as many as written
+    SynthChip Chip;
+    uint32_t FrameCycles;  // processor cycles from one render to the next
+    // Oscillators, counting the chip's clock / 16 in 1/65536 ticks.
+    int64_t Step;  // per output sample
+    uint64_t InverseStep;  // 2^48 / Step
+    int64_t ToneCount[3];  // until the next flip
+    bool ToneHigh[3];
+    int64_t NoiseCount;  // until the next shift
+    int64_t DcSum;       // the output coupling's running mean, scaled by 2^DcShift
+    int DcShift;
+    int64_t Error;  // what rounding to 8 bits left over, carried into the next sample
+    int32_t Gain;   // fade in and out, 0 to SynthGainOne
+    int32_t GainStep;
+    // Where the stream stands, in samples since the device started.
+    uint64_t Played;         // by the device, at the last render
+    uint32_t LastPosition;   // the device's last answer
+    uint64_t Written;        // end of what is queued for the device
+    int64_t FrameSamples;    // samples a frame plays, 16 fractional bits: follows the device
+    int64_t Carry;           // fraction of a sample owed to the next frame
+    bool Restart;            // the next render starts a fresh stream (fading in)
+    uint32_t Queued;
+    SynthWriteEvent Queue[SynthQueueLength];
 };
 
+constexpr int32_t SynthGainOne = 256;
+
 extern SynthState Synth;
-// Noise shift register; survives every SynthInit and machine run.
+// Noise shift register (15 bits); survives every SynthInit and machine run.
 extern uint32_t NoiseRegister;
 // Multiplier of every amplitude: 0 is sound off, 1 normal. Kept in the settings profile.
 extern int32_t MasterVolume;
 
-void SynthInit(uint32_t sampleRate, uint32_t bufferLength, uint8_t* buffer);
-void SynthSetChannel(int32_t channel, uint32_t frequency, int32_t volume);
+// Power-on state of the chip: every channel off, dividers 0, noise rate 0 periodic.
+void SynthReset();
+// Processor cycles per frame, for placing each write within the frame's samples.
+void SynthSetFrameCycles(uint32_t cycles);
+// One byte written to the chip, `cycle` processor cycles after the last render.
+void SynthWrite(uint8_t value, uint32_t cycle);
+void SynthInit(uint32_t sampleRate, uint32_t bufferLength, uint8_t* buffer, uint32_t (*position)() = nullptr);
 void SynthRender();
 void SynthStop();
 void SoundSilence();
