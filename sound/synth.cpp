@@ -199,11 +199,6 @@ struct Cursor {
     }
 };
 
-uint8_t Load(uint64_t at)
-{
-    return std::atomic_ref<uint8_t>(Synth.Buffer[at % Synth.BufferLength]).load(std::memory_order_relaxed);
-}
-
 // From `from` on, the samples already there fade to the centre; silence follows up to `to`.
 void FadeOutFrom(uint64_t from, uint64_t to, uint8_t start)
 {
@@ -399,8 +394,10 @@ void SoundSilence()
         return;
     }
     const uint64_t played = DevicePlayed();
-    // What is queued fades out from the device's position on; the rest of the loop is silence.
-    FadeOutFrom(played, played + Synth.BufferLength, Load(played));
+    // The whole loop, from the device's position on: a pause may outlast many passes of the loop
+    // without another call, and anything left in it but silence would be heard again each time.
+    Cursor quiet(played);
+    for (uint32_t i = 0; i < Synth.BufferLength; ++i) quiet.Put(SampleCentre);
     Synth.Written = played;
     Synth.Restart = true;
 }
