@@ -14,6 +14,22 @@ int ControllerOfPort(uint8_t port)
     return (port & PortControllerSelect) ? 1 : 0;
 }
 
+// Processor cycles since the last frame end (the start of the vertical blank): the blank's
+// budget comes first, then one budget per visible line.
+uint32_t CycleInFrame()
+{
+    int32_t elapsed = Cpu.CyclePeriod - Cpu.CycleCount;
+    if (elapsed < 0) {
+        elapsed = 0;
+    }
+    if (ScanLine >= VisibleLines) {
+        return static_cast<uint32_t>(elapsed);
+    }
+    const int32_t blank = VPeriod - VisibleLines * HPeriod;
+    const int32_t start = (blank > 0 ? blank : 0) + ScanLine * HPeriod;
+    return static_cast<uint32_t>(start + elapsed);
+}
+
 }  // namespace
 
 uint8_t PortIn(uint8_t port)
@@ -45,7 +61,7 @@ void PortOut(uint8_t port, uint8_t value)
         JoystickMode = true;
         break;
     case PortController:
-        PsgWrite(Psg, value);
+        PsgWrite(Psg, value, CycleInFrame());
         break;
     default:
         break;  // 0x00-0x7F: nothing answers

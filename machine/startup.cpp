@@ -119,8 +119,12 @@ void PowerOnConsole()
     for (int controller = 0; controller < ControllerCount; ++controller) {
         JoyState[controller] = JoyIdle;
     }
-    PsgReset(Psg, SynthSetChannel);
+    // The synthesizer plays the bytes as written, each at its cycle; the decoder's per-channel
+    // description has no sink in the running machine.
+    PsgReset(Psg, nullptr, SynthWrite);
     PsgSync(Psg, PsgModeSynchronous);
+    SynthReset();
+    SynthSetFrameCycles(static_cast<uint32_t>(VPeriod));
 }
 
 bool StartMachine(const char* cartridgePath)

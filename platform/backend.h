@@ -48,6 +48,9 @@ struct BackendOps {
     void (*AudioStart)(WaveDevice& device);
     void (*AudioStop)(WaveDevice& device);
     void (*AudioClose)(WaveDevice& device);
+    // Samples the host has taken from the device since it last started playing: what MCI_STATUS
+    // answers as the position. Safe from the program's thread while the host plays.
+    uint64_t (*AudioPlayed)(WaveDevice& device);
 
     // A frame window was created, moved, resized, shown, retitled or destroyed; a dialog was
     // opened or closed. The desktop backend mirrors them; the headless one ignores them.

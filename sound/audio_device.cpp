@@ -1,5 +1,6 @@
 // Audio output: the waveaudio device playing one shared sample buffer in an endless playlist loop.
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 #include "os2.h"
@@ -23,6 +24,22 @@ constexpr USHORT ErrorTextSize = 128;
 constexpr size_t ErrorMessageSize = ErrorTextSize + 16;
 constexpr char ErrorTitle[] = "MCI Error has occurred!";
 constexpr ULONG ErrorBoxStyle = MB_OK | MB_INFORMATION;
+
+// The device's position for the synthesizer, in samples; the last answer again should the
+// device not give one.
+ULONG LastPosition = 0;
+
+uint32_t DevicePosition()
+{
+    MCI_STATUS_PARMS status = {};
+    status.ulItem = MCI_STATUS_POSITION;
+    if (AudioDevice.Open &&
+        mciSendCommand(AudioDevice.DeviceId, MCI_STATUS, MCI_WAIT | MCI_STATUS_ITEM, &status, NoUserParameter) ==
+            MCIERR_SUCCESS) {
+        LastPosition = status.ulReturn;
+    }
+    return LastPosition;
+}
 
 void FreeSampleBuffer()
 {
@@ -55,11 +72,12 @@ bool AudioOpen(uint32_t rate, uint32_t length)
     FreeSampleBuffer();
     AudioDevice.Rate = rate;
     AudioDevice.Length = length;
-    // Zero bytes, not the centre value: the first render replaces them.
-    AudioDevice.SampleBuffer = new (std::nothrow) uint8_t[length]();
+    // Silence: the device plays it until the first render writes ahead of it.
+    AudioDevice.SampleBuffer = new (std::nothrow) uint8_t[length];
     if (AudioDevice.SampleBuffer == nullptr) {
         return false;
     }
+    std::memset(AudioDevice.SampleBuffer, SampleCentre, length);
 
     AudioDevice.Playlist[PlaylistData] = {DATA_OPERATION, reinterpret_cast<ULONG_PTR>(AudioDevice.SampleBuffer),
                                           length, 0};
@@ -96,7 +114,8 @@ bool AudioOpen(uint32_t rate, uint32_t length)
     }
 
     AudioDevice.Open = true;
-    SynthInit(rate, length, AudioDevice.SampleBuffer);
+    LastPosition = 0;
+    SynthInit(rate, length, AudioDevice.SampleBuffer, DevicePosition);
     return true;
 }
 

@@ -78,7 +78,7 @@ void WriteNoiseControl(PsgState& psg, uint8_t value)
 
 }  // namespace
 
-void PsgReset(PsgState& psg, SoundSet sink)
+void PsgReset(PsgState& psg, SoundSet sink, SoundWrite chip)
 {
     for (int ch = 0; ch < PsgChannels; ++ch) {
         psg.Freq[ch] = 0;
@@ -89,10 +89,14 @@ void PsgReset(PsgState& psg, SoundSet sink)
     psg.Latch = 0;
     psg.Changed = 0;
     psg.Sink = sink;
+    psg.Chip = chip;
 }
 
-void PsgWrite(PsgState& psg, uint8_t value)
+void PsgWrite(PsgState& psg, uint8_t value, uint32_t cycle)
 {
+    if (psg.Chip != nullptr) {
+        psg.Chip(value, cycle);
+    }
     switch (value & KindMask) {
     case 0x80:
     case 0xA0:

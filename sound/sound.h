@@ -1,31 +1,57 @@
 // Sound generator (SN76489 family) and wave synthesizer.
 //
 // Models: the chip's write protocol (tone latch and data bytes, volume bytes, noise control) decoded
-// into one frequency in Hz and one volume per channel: three tones and a noise channel, clocked
-// from the console's 3,579,545 Hz crystal. Changes reach a sink, either at once or collected per
-// frame. The synthesizer turns the four channels into 8-bit unsigned mono samples (128 = silence):
-// a square wave per tone channel and a 32-bit shift register for the noise, regenerated in full
-// into the looping buffer that the audio device plays.
+// into one frequency in Hz and one volume per channel for a sink, either at once or collected per
+// frame. The synthesizer is the chip itself: every byte, stamped with the processor cycle it was
+// written at, sets the chip's registers as the chip takes them (a latch sets its low bits at once;
+// a data byte goes to the latched register), at the sample of the frame that cycle falls on. Three
+// tone counters and the noise counter count the chip's clock / 16 to 1/65536 of a tick, so every
+// divider N sounds at 3,579,545 / (32 N) Hz on average at any rate, divider 0 as 1024 and dividers
+// 1-7 as the steady half level the chip's averaged output gives (volume writes on such a channel
+// are how games play sampled sound). Each sample is the mean of the output over its length, which
+// keeps high notes from whistling. Levels step 2 dB per attenuation (15 off), each channel high
+// or off, summed and passed through the output coupling (a slow removal of the mean, as the
+// console's output capacitor does), then rounded to 8-bit unsigned mono (128 = silence) with the
+// rounding error carried on, so quiet steps keep their size. Four channels at full level swing
+// at most 127 either side; should the mean jump further (everything switched at once) it follows
+// at once rather than the wave being cut. Noise: a 15-bit register loaded with a single 1 by every
+// noise-control write, white (taps 0 and 1) or periodic (one pulse in 15 shifts), shifted at
+// clock / 512, / 1024, / 2048 or once per tone-2 cycle.
 //
-// Deliberately not modelled: the periodic/white selector of the noise control (bit 2 is ignored),
-// the chip's own noise register and its tap pattern, the 16 attenuation steps (the synthesizer
-// clamps volumes to 0..31: decoder volume 16 plays as 16, every volume from 32 up as 31),
-// sub-sample timing, and any filtering or saturation: sums outside 0..255 wrap. The synthesizer
-// does not own the sample buffer and knows nothing of where the device is playing.
+// The output is one continuous stream: each render writes the samples its frame produced just
+// ahead of where the device is playing (the device reports how many samples it has played), and
+// never rewrites what is queued, so the wave does not jump. How many samples a frame produces
+// follows what the device takes (within 1/16 of cycles x rate / clock), with the fraction carried,
+// so that frames paced a little faster or slower than their cycles neither drain nor overflow the
+// queue, which stays about halfway between one frame and the buffer's length. Behind the queue
+// lies a short fade to silence: a late frame is heard as silence, never as the samples of a loop
+// ago, and the stream starts again ahead of the device with a fade-in. SoundSilence is a mute of
+// the output, not a change of the chip: it fills the loop with silence and the next render fades
+// the chip back in as it stands.
 //
-// How it is called: machine start-up calls PsgReset(state, SynthSetChannel) and PsgSync(state, 1);
-// the port map sends every write to ports 0xE0-0xFF to PsgWrite; the frame end calls
-// PsgSync(state, 2) and then SynthRender. The audio device calls SynthInit with the buffer it owns
-// once playback runs, and SynthStop before it closes; the buffer must stay allocated until then.
-// The device reads that buffer concurrently: the synthesizer stores each byte as a relaxed atomic
-// byte, so the reader loads them the same way (std::atomic_ref<uint8_t>) and takes whatever mix
-// of old and new samples it meets. SoundSilence quiets everything wherever emulation pauses.
+// Deliberately not modelled: the chip's analogue output stage beyond the coupling, the small
+// timing of the register reloads (a new divider takes effect at the counter's next reload, as on
+// the chip, but the counters' phases are not tied to tone 2 for noise rate 3), and band-limited
+// steps (a sample is the box-filtered mean). A buffer shorter than a frame's samples (for example
+// the default 768 at 44,100 Hz) cannot hold a frame: such settings drop what does not fit, with a
+// fade.
 //
-// The audio device owns that buffer: AudioOpen allocates it, opens the waveaudio device on a
-// playlist that plays it over and over (no queue of buffers, no completion messages) and starts
-// the synthesizer; AudioClose stops the synthesizer, lets the playlist run out, closes the device
-// and only then frees the buffer. Every MCI failure is shown once in a message box and leaves the
-// emulation running silently.
+// How it is called: machine start-up calls PsgReset(state, nullptr, SynthWrite), PsgSync(state, 1),
+// SynthReset and SynthSetFrameCycles(cycles per frame); the port map sends every write to ports
+// 0xE0-0xFF to PsgWrite with the processor cycle since the last frame end, which hands it to
+// SynthWrite; the frame end calls PsgSync(state, 2) and then SynthRender. The audio device calls
+// SynthInit with the buffer it owns and its position query once playback runs, and SynthStop
+// before it closes; the buffer must stay allocated until then. The device reads that buffer
+// concurrently: the synthesizer stores each byte as a relaxed atomic byte, so the reader loads
+// them the same way (std::atomic_ref<uint8_t>). SoundSilence quiets the output wherever
+// emulation pauses.
+//
+// The audio device owns that buffer: AudioOpen allocates it (filled with silence), opens the
+// waveaudio device on a playlist that plays it over and over (no queue of buffers, no completion
+// messages), starts the synthesizer and answers its position queries with MCI_STATUS; AudioClose
+// stops the synthesizer, lets the playlist run out, closes the device and only then frees the
+// buffer. Every MCI failure is shown once in a message box and leaves the emulation running
+// silently.
 #pragma once
 
 #include <cstdint>
@@ -61,6 +87,9 @@ constexpr int32_t PsgFlushOnly = 2;  // flush, keep the mode
 // The sink contract: channel 0-2 (tone) or 3 (noise); frequency in Hz, 0 = silent (tones 0 or
 // 109-13,982, noise 6991, 3495, 1747 or tone 2's); volume 0-240 in steps of 16, 240 loudest.
 using SoundSet = void (*)(int32_t channel, uint32_t frequency, int32_t volume);
+// Every byte as written, with the processor cycle (counted from the last frame end) it was
+// written at: what the synthesizer plays.
+using SoundWrite = void (*)(uint8_t value, uint32_t cycle);
 
 struct PsgState {
     int32_t Freq[PsgChannels];    // Hz, 0 = silent
@@ -70,38 +99,84 @@ struct PsgState {
     uint8_t Latch;                // last tone-latch byte, 0 = none since reset
     uint8_t Changed;              // bit k: channel k changed since the last flush
     SoundSet Sink;
+    SoundWrite Chip;  // may be null
 };
 
-void PsgReset(PsgState& psg, SoundSet sink);
-void PsgWrite(PsgState& psg, uint8_t value);
+void PsgReset(PsgState& psg, SoundSet sink, SoundWrite chip = nullptr);
+void PsgWrite(PsgState& psg, uint8_t value, uint32_t cycle = 0);
 void PsgSync(PsgState& psg, int32_t mode);
 
 // ---------------------------------------------------------------------------------------------
 // Synthesizer
 
 constexpr uint8_t SampleCentre = 128;
-constexpr int32_t SynthMaxVolume = 31;
-constexpr uint32_t NoiseRegisterStart = 1;
+// A noise-control write loads the shift register with a single 1 at its input end.
+constexpr uint32_t NoiseRegisterStart = 0x4000;
+constexpr int NoiseRegisterBits = 15;
+constexpr uint8_t AttenuationOff = 15;
+constexpr uint16_t DividerZeroAs = 1024;  // a divider of 0 counts as 1024
+// Writes kept per frame with their cycle stamps; more in one frame land at its start.
+constexpr uint32_t SynthQueueLength = 4096;
+
+// The chip's registers as written: what is heard whenever sound plays. Only a machine power-on
+// (SynthReset) changes them other than a write: not SynthInit, SynthStop or SoundSilence.
+struct SynthChip {
+    uint16_t Divider[3] = {};  // tone dividers, 10 bits
+    uint8_t Attenuation[PsgChannels] = {AttenuationOff, AttenuationOff, AttenuationOff, AttenuationOff};  // 0 loudest, 2 dB a step
+    uint8_t NoiseControl = 0;  // bits 1-0 shift rate, bit 2 set = white noise
+    uint8_t Latched = 0;       // register of the last latch byte: channel x 2, + 1 = attenuation
+};
+
+struct SynthWriteEvent {
+    uint32_t Cycle;  // processor cycle within the frame
+    uint8_t Value;
+};
 
 struct SynthState {
     uint32_t SampleRate;    // Hz
     uint32_t BufferLength;  // samples (bytes)
     uint8_t* Buffer;        // owned by the audio device, only written here
     bool Enabled;
-    int32_t Period[PsgChannels];      // samples per oscillator cycle, at least 1
-    int32_t HalfPeriod[PsgChannels];  // samples of the high half
-    int32_t Phase[PsgChannels];       // 0 <= Phase, taken modulo Period at the next step
-    int32_t Amplitude[PsgChannels];   // deviation from the centre: volume x MasterVolume
+    uint32_t (*Position)();  // samples the device has played, modulo 2^32; null: as many as written
+    SynthChip Chip;
+    uint32_t FrameCycles;  // processor cycles from one render to the next
+    // Oscillators, counting the chip's clock / 16 in 1/65536 ticks.
+    int64_t Step;  // per output sample
+    uint64_t InverseStep;  // 2^48 / Step
+    int64_t ToneCount[3];  // until the next flip
+    bool ToneHigh[3];
+    int64_t NoiseCount;  // until the next shift
+    int64_t DcSum;       // the output coupling's running mean, scaled by 2^DcShift
+    int DcShift;
+    int64_t Error;  // what rounding to 8 bits left over, carried into the next sample
+    int32_t Gain;   // fade in and out, 0 to SynthGainOne
+    int32_t GainStep;
+    // Where the stream stands, in samples since the device started.
+    uint64_t Played;         // by the device, at the last render
+    uint32_t LastPosition;   // the device's last answer
+    uint64_t Written;        // end of what is queued for the device
+    int64_t FrameSamples;    // samples a frame plays, 16 fractional bits: follows the device
+    int64_t Carry;           // fraction of a sample owed to the next frame
+    bool Restart;            // the next render starts a fresh stream (fading in)
+    uint32_t Queued;
+    SynthWriteEvent Queue[SynthQueueLength];
 };
 
+constexpr int32_t SynthGainOne = 256;
+
 extern SynthState Synth;
-// Noise shift register; survives every SynthInit and machine run.
+// Noise shift register (15 bits); survives every SynthInit and machine run.
 extern uint32_t NoiseRegister;
 // Multiplier of every amplitude: 0 is sound off, 1 normal. Kept in the settings profile.
 extern int32_t MasterVolume;
 
-void SynthInit(uint32_t sampleRate, uint32_t bufferLength, uint8_t* buffer);
-void SynthSetChannel(int32_t channel, uint32_t frequency, int32_t volume);
+// Power-on state of the chip: every channel off, dividers 0, noise rate 0 periodic.
+void SynthReset();
+// Processor cycles per frame, for placing each write within the frame's samples.
+void SynthSetFrameCycles(uint32_t cycles);
+// One byte written to the chip, `cycle` processor cycles after the last render.
+void SynthWrite(uint8_t value, uint32_t cycle);
+void SynthInit(uint32_t sampleRate, uint32_t bufferLength, uint8_t* buffer, uint32_t (*position)() = nullptr);
 void SynthRender();
 void SynthStop();
 void SoundSilence();

@@ -1,7 +1,7 @@
-// Wave synthesizer: square-wave and noise oscillators mixed into 8-bit unsigned samples.
+// Wave synthesizer: the chip's tone and noise generators rendered sample by sample into the
+// device's looping buffer, just ahead of where the device plays.
 #include <atomic>
 #include <cstdint>
-#include <limits>
 
 #include "sound.h"
 
@@ -11,106 +11,375 @@ int32_t MasterVolume = 1;
 
 namespace {
 
-constexpr uint32_t NoiseTopBit = 0x80000000u;
-constexpr uint32_t NoiseFeedback = 0x00040001u;  // bits 18 and 0
-// Only a sample rate above 2^31 Hz could ask for a longer cycle; it stays a valid signed count.
-constexpr uint64_t LongestPeriod = std::numeric_limits<int32_t>::max();
+constexpr int FixedShift = 16;  // fractional bits of tick counts and of FrameSamples
+constexpr int64_t FixedOne = int64_t{1} << FixedShift;
+constexpr uint64_t ClockPerTick = 16;  // the counters run at the chip's clock / 16
+constexpr uint8_t LatchBit = 0x80;
+constexpr uint8_t AttenuationBit = 0x10;
+constexpr uint8_t NoiseRateMask = 0x03;
+constexpr uint8_t NoiseWhiteBit = 0x04;
+constexpr uint8_t NoiseControlMask = 0x07;
+constexpr int NoiseChannelRegister = 6;  // channel 3's control register, as latched
+// The three fixed noise rates count 16, 32 and 64 ticks per half cycle, as a tone divider would.
+constexpr int64_t NoiseDivider[3] = {16, 32, 64};
 
-int32_t OscillatorPeriod(uint32_t sampleRate, uint32_t frequency)
+// The chip's output levels, 2 dB apart, in 1/256 of a sample: a channel at full level swings
+// 63.5 samples, so four at full level, in step or not, swing at most 254 around their mean.
+constexpr int64_t Level[16] = {16256, 12913, 10257, 8147, 6472, 5141, 4083, 3244,
+                               2576,  2047,  1626,  1291, 1026, 815,  647,  0};
+// The furthest the output goes from the centre, in 1/65536 of a sample.
+constexpr int64_t Reach = 127 * FixedOne;
+
+// Fades last 1/400 s: short enough to pass unheard, long enough to take the click out of a step.
+constexpr uint32_t FadeRate = 400;
+// The output coupling's mean follows over about 1/20 s, far below the lowest tone (109 Hz).
+constexpr uint32_t CouplingHz = 20;
+// Of the room between one frame's samples and the whole buffer, the share kept queued in front
+// of the device: half of it leaves the same margin for late and for early frames.
+constexpr int64_t LeadShare = 2;
+// The frame length follows what the device plays over about 16 frames, never further than
+// 1/16 from what the frame's cycles give.
+constexpr int FollowShift = 4;
+constexpr int CorrectShift = 3;
+
+bool IsDataOfTone(uint8_t reg)
 {
-    if (frequency == 0) {
-        return 1;
+    return (reg & 1) == 0 && reg < NoiseChannelRegister;
+}
+
+void ApplyWrite(uint8_t value)
+{
+    SynthChip& chip = Synth.Chip;
+    uint8_t reg;
+    uint8_t bits;
+    if ((value & LatchBit) != 0) {
+        reg = static_cast<uint8_t>((value >> 4) & 7);
+        chip.Latched = reg;
+        bits = value & 0x0F;
+        if (IsDataOfTone(reg)) {
+            uint16_t& divider = chip.Divider[reg >> 1];
+            divider = static_cast<uint16_t>((divider & 0x3F0) | bits);
+            return;
+        }
+    } else {
+        reg = chip.Latched;
+        if (IsDataOfTone(reg)) {
+            uint16_t& divider = chip.Divider[reg >> 1];
+            divider = static_cast<uint16_t>((divider & 0x00F) | ((value & 0x3F) << 4));
+            return;
+        }
+        bits = value & 0x0F;
     }
-    const uint64_t period = static_cast<uint64_t>(sampleRate / frequency) + 1;
-    return static_cast<int32_t>(period < LongestPeriod ? period : LongestPeriod);
+    if ((reg & 1) != 0) {
+        chip.Attenuation[reg >> 1] = bits;
+    } else {
+        chip.NoiseControl = bits & NoiseControlMask;
+        NoiseRegister = NoiseRegisterStart;
+    }
+}
+
+void ApplyQueue()
+{
+    for (uint32_t i = 0; i < Synth.Queued; ++i) {
+        ApplyWrite(Synth.Queue[i].Value);
+    }
+    Synth.Queued = 0;
+}
+
+int64_t TicksOfDivider(uint32_t divider)
+{
+    return static_cast<int64_t>(divider == 0 ? DividerZeroAs : divider) * FixedOne;
+}
+
+// Time the output spends high during one sample, in ticks; flips at every count run out.
+int64_t ToneHighTime(int64_t& count, bool& high, int64_t period, int64_t step)
+{
+    int64_t remain = step;
+    int64_t time = 0;
+    while (count <= remain) {
+        if (high) time += count;
+        remain -= count;
+        high = !high;
+        count = period;
+    }
+    count -= remain;
+    if (high) time += remain;
+    return time;
+}
+
+void ShiftNoise(bool white)
+{
+    const uint32_t r = NoiseRegister;
+    const uint32_t feedback = white ? ((r ^ (r >> 1)) & 1u) : (r & 1u);
+    NoiseRegister = ((r >> 1) | (feedback << (NoiseRegisterBits - 1))) & ((1u << NoiseRegisterBits) - 1);
+}
+
+int64_t NoiseHighTime(int64_t period, bool white, int64_t step)
+{
+    int64_t remain = step;
+    int64_t time = 0;
+    int64_t& count = Synth.NoiseCount;
+    while (count <= remain) {
+        if ((NoiseRegister & 1u) != 0) time += count;
+        remain -= count;
+        ShiftNoise(white);
+        count = period;
+    }
+    count -= remain;
+    if ((NoiseRegister & 1u) != 0) time += remain;
+    return time;
+}
+
+// The chip's summed output over the next sample, in 1/65536 of a sample (0 = all silent).
+int64_t MixNext()
+{
+    const SynthChip& chip = Synth.Chip;
+    const int64_t step = Synth.Step;
+    int64_t sum = 0;  // Level x high fraction, the fraction in 1/65536
+    for (int k = 0; k < 3; ++k) {
+        const uint32_t divider = chip.Divider[k];
+        int64_t fraction;
+        if (divider != 0 && divider < static_cast<uint32_t>(PsgLowestAudibleDivider)) {
+            // Far above hearing: what is heard is the output's mean, half the level. Volume
+            // writes on such a channel are how the console plays sampled sound.
+            fraction = FixedOne / 2;
+        } else {
+            const int64_t high =
+                ToneHighTime(Synth.ToneCount[k], Synth.ToneHigh[k], TicksOfDivider(divider), step);
+            fraction = static_cast<int64_t>((static_cast<uint64_t>(high) * Synth.InverseStep) >> 32);
+        }
+        sum += Level[chip.Attenuation[k] & 0x0F] * fraction;
+    }
+    const uint8_t rate = chip.NoiseControl & NoiseRateMask;
+    const int64_t divider = rate == PsgNoiseFollowsTone2 ? TicksOfDivider(chip.Divider[2])
+                                                         : NoiseDivider[rate] * FixedOne;
+    // The register shifts once per full cycle of its counter: two flips.
+    const int64_t high = NoiseHighTime(2 * divider, (chip.NoiseControl & NoiseWhiteBit) != 0, step);
+    const int64_t fraction = static_cast<int64_t>((static_cast<uint64_t>(high) * Synth.InverseStep) >> 32);
+    sum += Level[chip.Attenuation[PsgNoiseChannel] & 0x0F] * fraction;
+    return sum >> 8;
+}
+
+// One output byte from the chip's sum: the coupling takes out the mean, the gain fades, and
+// rounding carries its error on so that quiet levels keep their size on average.
+uint8_t OutputSample(int64_t mix)
+{
+    const int64_t mean = Synth.DcSum >> Synth.DcShift;
+    int64_t ac = mix - mean;
+    // Outside the byte's reach only after a jump of the mean (all channels switched at once):
+    // the mean follows at once instead of the wave being cut off.
+    const int64_t reach = Reach / (MasterVolume > 1 ? MasterVolume : 1);
+    if (ac > reach || ac < -reach) {
+        const int64_t shift = ac > reach ? ac - reach : ac + reach;
+        Synth.DcSum += shift << Synth.DcShift;
+        ac -= shift;
+    }
+    Synth.DcSum += ac;
+    if (Synth.Gain < SynthGainOne) {
+        Synth.Gain += Synth.GainStep;
+        if (Synth.Gain > SynthGainOne) Synth.Gain = SynthGainOne;
+    }
+    const int64_t value = ac * Synth.Gain / SynthGainOne * MasterVolume + Synth.Error;
+    int64_t rounded = (value + FixedOne / 2) >> FixedShift;
+    Synth.Error = value - rounded * FixedOne;
+    if (rounded > 127) rounded = 127;
+    if (rounded < -128) rounded = -128;
+    return static_cast<uint8_t>(SampleCentre + rounded);
+}
+
+// A place in the looping buffer, stepped on sample by sample without a division each time.
+struct Cursor {
+    uint32_t Index;
+    explicit Cursor(uint64_t at) : Index(static_cast<uint32_t>(at % Synth.BufferLength)) {}
+    void Put(uint8_t value)
+    {
+        // The device reads these bytes while they are written.
+        std::atomic_ref<uint8_t>(Synth.Buffer[Index]).store(value, std::memory_order_relaxed);
+        if (++Index == Synth.BufferLength) Index = 0;
+    }
+};
+
+// From `from` on, the samples already there fade to the centre; silence follows up to `to`.
+void FadeOutFrom(uint64_t from, uint64_t to, uint8_t start)
+{
+    const int64_t fade = Synth.SampleRate / FadeRate + 1;
+    const int64_t deviation = static_cast<int64_t>(start) - SampleCentre;
+    Cursor out(from);
+    for (uint64_t at = from; at < to; ++at) {
+        const int64_t left = fade - static_cast<int64_t>(at - from) - 1;
+        out.Put(left <= 0 ? SampleCentre : static_cast<uint8_t>(SampleCentre + deviation * left / fade));
+    }
+}
+
+// The device's position as a count that never wraps.
+uint64_t DevicePlayed()
+{
+    if (Synth.Position == nullptr) {
+        return Synth.Played;
+    }
+    const uint32_t position = Synth.Position();
+    Synth.Played += static_cast<uint32_t>(position - Synth.LastPosition);
+    Synth.LastPosition = position;
+    return Synth.Played;
+}
+
+int64_t NaturalFrameSamples()
+{
+    // cycles x rate / clock, in 1/65536 of a sample
+    return static_cast<int64_t>((static_cast<uint64_t>(Synth.FrameCycles) * Synth.SampleRate << FixedShift) /
+                                static_cast<uint64_t>(PsgClockHz));
+}
+
+int64_t MeanLevel()
+{
+    // What the coupling's mean settles at for the chip as it stands: each channel high half the time.
+    int64_t sum = 0;
+    for (int k = 0; k < PsgChannels; ++k) {
+        sum += Level[Synth.Chip.Attenuation[k] & 0x0F] * (FixedOne / 2);
+    }
+    return sum >> 8;
 }
 
 }  // namespace
 
-void SynthInit(uint32_t sampleRate, uint32_t bufferLength, uint8_t* buffer)
+void SynthReset()
+{
+    Synth.Chip = SynthChip{};
+    Synth.Queued = 0;
+    NoiseRegister = NoiseRegisterStart;
+}
+
+void SynthSetFrameCycles(uint32_t cycles)
+{
+    Synth.FrameCycles = cycles;
+}
+
+void SynthWrite(uint8_t value, uint32_t cycle)
+{
+    if (!Synth.Enabled) {
+        ApplyWrite(value);
+        return;
+    }
+    if (Synth.Queued == SynthQueueLength) {
+        ApplyQueue();
+    }
+    Synth.Queue[Synth.Queued++] = SynthWriteEvent{cycle, value};
+}
+
+void SynthInit(uint32_t sampleRate, uint32_t bufferLength, uint8_t* buffer, uint32_t (*position)())
 {
     Synth.SampleRate = sampleRate;
     Synth.BufferLength = bufferLength;
     Synth.Buffer = buffer;
-    for (int k = 0; k < PsgChannels; ++k) {
-        Synth.Period[k] = 1;
-        Synth.HalfPeriod[k] = 0;
-        Synth.Phase[k] = 0;
-        Synth.Amplitude[k] = 0;
+    Synth.Position = position;
+    if (Synth.FrameCycles == 0) {
+        Synth.FrameCycles = PsgClockHz / 60;
     }
+    // clock / 16 / rate ticks a sample, to 1/65536 of a tick: pitch right to 1/100 cent.
+    const uint64_t perSecond = static_cast<uint64_t>(PsgClockHz) << FixedShift;
+    const uint64_t divisor = ClockPerTick * sampleRate;
+    Synth.Step = static_cast<int64_t>((perSecond + divisor / 2) / divisor);
+    Synth.InverseStep = (uint64_t{1} << 48) / static_cast<uint64_t>(Synth.Step);
+    Synth.DcShift = 0;
+    while ((sampleRate >> (Synth.DcShift + 1)) >= CouplingHz) {
+        ++Synth.DcShift;
+    }
+    Synth.DcSum = MeanLevel() << Synth.DcShift;
+    Synth.Error = 0;
+    Synth.Gain = 0;
+    Synth.GainStep = static_cast<int32_t>(SynthGainOne * FadeRate / sampleRate) + 1;
+    Synth.LastPosition = position != nullptr ? position() : 0;
+    Synth.Played = 0;
+    Synth.Written = 0;
+    Synth.FrameSamples = NaturalFrameSamples();
+    Synth.Carry = 0;
+    Synth.Restart = true;
     Synth.Enabled = true;
-}
-
-void SynthSetChannel(int32_t channel, uint32_t frequency, int32_t volume)
-{
-    if (channel < 0 || channel >= PsgChannels) {
-        return;
-    }
-    if (frequency > Synth.SampleRate) {
-        frequency = Synth.SampleRate;
-    }
-    if (frequency == 0) {
-        volume = 0;
-    }
-    const int32_t period = OscillatorPeriod(Synth.SampleRate, frequency);
-    Synth.Period[channel] = period;
-    Synth.HalfPeriod[channel] = period / 2;
-    if (volume > SynthMaxVolume) {
-        volume = SynthMaxVolume;
-    }
-    if (volume < 0) {
-        volume = 0;
-    }
-    // Unsigned so that a huge multiplier wraps instead of overflowing; the mix keeps only the low
-    // 8 bits, which wrapping does not change.
-    Synth.Amplitude[channel] =
-        static_cast<int32_t>(static_cast<uint32_t>(volume) * static_cast<uint32_t>(MasterVolume));
-    // The phase runs on: a new pitch takes over mid-cycle, as the chip's counters do.
 }
 
 void SynthRender()
 {
-    if (!Synth.Enabled || Synth.Buffer == nullptr) {
+    if (!Synth.Enabled || Synth.Buffer == nullptr || Synth.BufferLength == 0) {
+        ApplyQueue();
         return;
     }
-    uint32_t period[PsgChannels];
-    uint32_t half[PsgChannels];
-    uint32_t phase[PsgChannels];
-    uint32_t amplitude[PsgChannels];
-    for (int k = 0; k < PsgChannels; ++k) {
-        period[k] = static_cast<uint32_t>(Synth.Period[k]);
-        half[k] = static_cast<uint32_t>(Synth.HalfPeriod[k]);
-        phase[k] = static_cast<uint32_t>(Synth.Phase[k]);
-        amplitude[k] = static_cast<uint32_t>(Synth.Amplitude[k]);
-    }
-    uint32_t noise = NoiseRegister;
-    uint8_t* const buffer = Synth.Buffer;
-    const uint32_t length = Synth.BufferLength;
+    const uint64_t before = Synth.Played;
+    const uint64_t played = DevicePlayed();
+    const int64_t length = Synth.BufferLength;
+    const int64_t natural = NaturalFrameSamples();
 
-    for (uint32_t i = 0; i < length; ++i) {
-        for (int k = 0; k < PsgChannels; ++k) {
-            phase[k] = (phase[k] + 1) % period[k];
-        }
-        if (phase[PsgNoiseChannel] == 0) {
-            noise <<= 1;
-            if ((noise & NoiseTopBit) != 0) {
-                noise ^= NoiseFeedback;
-            }
-        }
-        // Modulo-2^32 sums: the low 8 bits are the sample, wrapping past 0 or 255 as the mix does.
-        uint32_t sum = SampleCentre;
-        for (int k = 0; k < PsgNoiseChannel; ++k) {
-            sum += phase[k] < half[k] ? amplitude[k] : 0u - amplitude[k];
-        }
-        sum += (noise & 1u) != 0 ? amplitude[PsgNoiseChannel] : 0u - amplitude[PsgNoiseChannel];
-        // The audio device reads these bytes while they are written.
-        std::atomic_ref<uint8_t>(buffer[i]).store(static_cast<uint8_t>(sum), std::memory_order_relaxed);
+    // How much a frame plays follows the device, so that the queue neither drains nor overflows
+    // when the frames come a little faster or slower than their cycles say.
+    if (!Synth.Restart && Synth.Position != nullptr) {
+        const int64_t consumed = static_cast<int64_t>(played - before) * FixedOne;
+        Synth.FrameSamples += (consumed - Synth.FrameSamples) >> FollowShift;
+    }
+    const int64_t least = natural - (natural >> 4);
+    const int64_t most = natural + (natural >> 4);
+    if (Synth.FrameSamples < least) Synth.FrameSamples = least;
+    if (Synth.FrameSamples > most) Synth.FrameSamples = most;
+
+    const int64_t frame = Synth.FrameSamples >> FixedShift;
+    // Queued in front of the device right after a render: half the room a frame leaves.
+    int64_t target = frame + (length - frame) / LeadShare;
+    if (target > length) target = length;
+
+    int64_t lead = static_cast<int64_t>(Synth.Written - played);
+    if (Synth.Restart || lead < 0) {
+        // A fresh stream, or the device ran past all that was queued (and played the silence
+        // written behind it): start again a little ahead of it, from silence, fading in.
+        lead = target - frame;
+        if (lead < 0) lead = 0;
+        Cursor quiet(played);
+        for (int64_t i = 0; i < lead; ++i) quiet.Put(SampleCentre);
+        Synth.Written = played + static_cast<uint64_t>(lead);
+        Synth.Gain = 0;
+        Synth.Restart = false;
     }
 
-    for (int k = 0; k < PsgChannels; ++k) {
-        Synth.Phase[k] = static_cast<int32_t>(phase[k]);
+    int64_t want = Synth.FrameSamples + ((target - lead - frame) * FixedOne >> CorrectShift) + Synth.Carry;
+    if (want < 0) want = 0;
+    const int64_t count = want >> FixedShift;
+    Synth.Carry = want - count * FixedOne;
+
+    const int64_t room = length - lead;
+    const int64_t kept = count < room ? count : room;
+    const int64_t fade = Synth.SampleRate / FadeRate + 1;
+    // Writes land where they were made in the frame.
+    const uint64_t cycles = Synth.FrameCycles != 0 ? Synth.FrameCycles : 1;
+    uint32_t next = 0;
+    uint8_t last = SampleCentre;
+    Cursor out(Synth.Written);
+    for (int64_t i = 0; i < count; ++i) {
+        while (next < Synth.Queued &&
+               static_cast<uint64_t>(Synth.Queue[next].Cycle) * static_cast<uint64_t>(count) / cycles <=
+                   static_cast<uint64_t>(i)) {
+            ApplyWrite(Synth.Queue[next++].Value);
+        }
+        uint8_t sample = OutputSample(MixNext());
+        if (i >= kept) continue;  // no room: the device has not played that far yet
+        if (kept < count && i >= kept - fade) {
+            // The queue is full: what cannot be kept fades out, and the next frame fades in.
+            const int64_t left = kept - i;
+            sample = static_cast<uint8_t>(SampleCentre + (static_cast<int64_t>(sample) - SampleCentre) * left / (fade + 1));
+        }
+        out.Put(sample);
+        last = sample;
     }
-    NoiseRegister = noise;
+    while (next < Synth.Queued) {
+        ApplyWrite(Synth.Queue[next++].Value);
+    }
+    Synth.Queued = 0;
+    if (kept < count) Synth.Gain = 0;
+    Synth.Written += static_cast<uint64_t>(kept);
+    if (Synth.Position == nullptr) {
+        Synth.Played += static_cast<uint64_t>(kept);
+    }
+    // Behind what is queued: a fade to silence, which is what the device plays should the next
+    // frame come late, instead of the samples of a loop ago.
+    if (kept > 0) {
+        FadeOutFrom(Synth.Written, played + static_cast<uint64_t>(length), last);
+    }
 }
 
 void SynthStop()
@@ -120,8 +389,15 @@ void SynthStop()
 
 void SoundSilence()
 {
-    for (int k = 0; k < PsgChannels; ++k) {
-        SynthSetChannel(k, 0, 0);
+    // An output mute, not a change of the chip: emulation that resumes is heard as it stands.
+    if (!Synth.Enabled || Synth.Buffer == nullptr || Synth.BufferLength == 0) {
+        return;
     }
-    SynthRender();
+    const uint64_t played = DevicePlayed();
+    // The whole loop, from the device's position on: a pause may outlast many passes of the loop
+    // without another call, and anything left in it but silence would be heard again each time.
+    Cursor quiet(played);
+    for (uint32_t i = 0; i < Synth.BufferLength; ++i) quiet.Put(SampleCentre);
+    Synth.Written = played;
+    Synth.Restart = true;
 }

@@ -1,6 +1,7 @@
 // The waveaudio device on SDL audio. The callback plays a copy of the device record taken while
 // the device was paused, so the program's thread and the callback never share anything but the
-// sample bytes, which both touch with relaxed atomic access.
+// sample bytes, which both touch with relaxed atomic access, and the count of samples played.
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -10,13 +11,19 @@
 
 namespace {
 
-constexpr Uint16 CallbackSamples = 512;  // about 12 ms at 44100 Hz
+// The program writes each frame's samples just ahead of where the device plays, so the host
+// must take them in pieces well under a frame: about 6 ms or less, a power of two.
+constexpr ULONG CallbackSeconds = 160;  // 1 / 160 s
+constexpr Uint16 LeastCallbackSamples = 32;
 constexpr uint8_t SilentSample = 0x80;   // unsigned 8-bit
 
 struct HostAudio {
     SDL_AudioDeviceID Device = 0;
     ULONG Rate = 0;       // the rate the SDL device was opened at
     WaveDevice Playing;   // the callback's own copy
+    // Samples taken from the playlist since playback started; the program reads it as the
+    // device's position.
+    std::atomic<uint64_t> Played{0};
 };
 
 bool AudioSubsystem = false;
@@ -27,6 +34,7 @@ void Callback(void* userdata, Uint8* stream, int length)
     auto* audio = static_cast<HostAudio*>(userdata);
     size_t count = static_cast<size_t>(length);
     size_t written = PlaylistRender(audio->Playing, stream, count);
+    audio->Played.fetch_add(written, std::memory_order_release);
     if (written < count) std::memset(stream + written, SilentSample, count - written);
 }
 
@@ -59,7 +67,9 @@ void OpenHostDevice(HostAudio& audio, ULONG rate)
     want.freq = static_cast<int>(rate);
     want.format = AUDIO_U8;
     want.channels = 1;
-    want.samples = CallbackSamples;
+    Uint16 samples = LeastCallbackSamples;
+    while (samples * 2 <= rate / CallbackSeconds) samples = static_cast<Uint16>(samples * 2);
+    want.samples = samples;
     want.callback = Callback;
     want.userdata = &audio;
     SDL_AudioSpec have{};
@@ -93,6 +103,7 @@ void DesktopAudioStart(WaveDevice& device)
     SDL_LockAudioDevice(audio->Device);
     audio->Playing = device;
     audio->Playing.BackendData = nullptr;
+    audio->Played.store(0, std::memory_order_release);
     SDL_UnlockAudioDevice(audio->Device);
     SDL_PauseAudioDevice(audio->Device, 0);
 }
@@ -105,6 +116,12 @@ void DesktopAudioStop(WaveDevice& device)
     SDL_LockAudioDevice(audio->Device);
     audio->Playing.Playing = false;
     SDL_UnlockAudioDevice(audio->Device);
+}
+
+uint64_t DesktopAudioPlayed(WaveDevice& device)
+{
+    HostAudio* audio = AudioOf(device);
+    return audio != nullptr ? audio->Played.load(std::memory_order_acquire) : 0;
 }
 
 void DesktopAudioClose(WaveDevice& device)

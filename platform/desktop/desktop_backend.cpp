@@ -109,6 +109,7 @@ const BackendOps DesktopBackend = {
     DesktopAudioStart,
     DesktopAudioStop,
     DesktopAudioClose,
+    DesktopAudioPlayed,
     WindowChanged,
     SurfaceDrawn,
 };

@@ -52,6 +52,7 @@ ULONG DesktopAudioOpen(WaveDevice& device);
 void DesktopAudioStart(WaveDevice& device);
 void DesktopAudioStop(WaveDevice& device);
 void DesktopAudioClose(WaveDevice& device);
+uint64_t DesktopAudioPlayed(WaveDevice& device);
 // Ends SDL's audio side once every device is closed.
 void DesktopAudioShutdown();
 

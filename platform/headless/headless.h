@@ -52,6 +52,7 @@ ULONG HeadlessAudioOpen(WaveDevice& device);
 void HeadlessAudioStart(WaveDevice& device);
 void HeadlessAudioStop(WaveDevice& device);
 void HeadlessAudioClose(WaveDevice& device);
+uint64_t HeadlessAudioPlayed(WaveDevice& device);
 // Plays every device up to the clock's time.
 void HeadlessAudioCatchUp(uint64_t now);
 bool HeadlessAudioBegin(const std::string& wavPath, std::string& error);

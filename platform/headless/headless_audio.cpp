@@ -83,6 +83,13 @@ void HeadlessAudioClose(WaveDevice& device)
     }
 }
 
+uint64_t HeadlessAudioPlayed(WaveDevice& device)
+{
+    // The clock moves only in waits, and each wait has played what was due by then.
+    DeviceClock* clock = ClockOf(device);
+    return clock != nullptr ? clock->Played : 0;
+}
+
 void HeadlessAudioCatchUp(uint64_t now)
 {
     Now = now;

@@ -217,6 +217,7 @@ const BackendOps HeadlessBackend = {
     HeadlessAudioStart,
     HeadlessAudioStop,
     HeadlessAudioClose,
+    HeadlessAudioPlayed,
     WindowChanged,
     SurfaceDrawn,
 };

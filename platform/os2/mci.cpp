@@ -118,6 +118,19 @@ ULONG Play(WaveDevice& device, ULONG flags)
     return MCIERR_SUCCESS;
 }
 
+ULONG Status(WaveDevice& device, ULONG flags, PVOID parameters)
+{
+    auto* status = static_cast<PMCI_STATUS_PARMS>(parameters);
+    if (status == nullptr) return MCIERR_MISSING_PARAMETER;
+    constexpr ULONG Known = MCI_WAIT | MCI_NOTIFY | MCI_STATUS_ITEM;
+    if ((flags & ~Known) != 0) return MCIERR_INVALID_FLAG;
+    if ((flags & MCI_STATUS_ITEM) == 0) return MCIERR_MISSING_PARAMETER;
+    if (status->ulItem != MCI_STATUS_POSITION) return MCIERR_UNSUPPORTED_FUNCTION;
+    // Modulo 2^32 by the ULONG: callers take differences.
+    status->ulReturn = static_cast<ULONG>(ActiveBackend().AudioPlayed(device));
+    return MCIERR_SUCCESS;
+}
+
 ULONG Close(WaveDevice& device)
 {
     StopDevice(device);
@@ -185,6 +198,8 @@ ULONG mciSendCommand(USHORT usDeviceID, USHORT usMessage, ULONG ulParam1, PVOID 
         if (device == nullptr) return MCIERR_INVALID_DEVICE_ID;
         StopDevice(*device);
         return MCIERR_SUCCESS;
+    case MCI_STATUS:
+        return device != nullptr ? Status(*device, ulParam1, pParam2) : MCIERR_INVALID_DEVICE_ID;
     case MCI_CLOSE:
         return device != nullptr ? Close(*device) : MCIERR_INVALID_DEVICE_ID;
     default:

@@ -2,11 +2,12 @@
 //
 // Models: opening the waveaudio device on a playlist (MCI_OPEN_PLAYLIST), setting its sample
 // rate and bits per sample (MCI_SET), starting it without waiting (MCI_PLAY) and closing it
-// (MCI_CLOSE); the playlist processor (data, branch and exit instructions) that feeds the
+// (MCI_CLOSE); how far it has played (MCI_STATUS of MCI_STATUS_POSITION, answered in samples
+// since MCI_PLAY, modulo 2^32); the playlist processor (data, branch and exit instructions) that feeds the
 // backend's device, and mciGetErrorString over our own table of error texts.
 //
 // Deliberately not: other devices, element files, notifications to windows, cue points, time
-// formats, status queries. Samples are 8-bit unsigned mono. The device takes a copy of the
+// formats, status items other than the position. Samples are 8-bit unsigned mono. The device takes a copy of the
 // playlist when it starts playing; the data it points at is read in place, with relaxed atomic
 // byte loads, for as long as the device is open, so a writer must keep it there until MCI_CLOSE.
 //
@@ -20,10 +21,12 @@ constexpr USHORT MCI_OPEN = 1;
 constexpr USHORT MCI_CLOSE = 2;
 constexpr USHORT MCI_PLAY = 4;
 constexpr USHORT MCI_STOP = 6;
+constexpr USHORT MCI_STATUS = 10;
 constexpr USHORT MCI_SET = 12;
 
 constexpr ULONG MCI_NOTIFY = 0x00000001;
 constexpr ULONG MCI_WAIT = 0x00000002;
+constexpr ULONG MCI_STATUS_ITEM = 0x00000100;
 constexpr ULONG MCI_OPEN_ELEMENT = 0x00000100;
 constexpr ULONG MCI_OPEN_ALIAS = 0x00000200;
 constexpr ULONG MCI_OPEN_PLAYLIST = 0x00000800;
@@ -31,6 +34,10 @@ constexpr ULONG MCI_OPEN_TYPE_ID = 0x00001000;
 constexpr ULONG MCI_OPEN_SHAREABLE = 0x00002000;
 constexpr ULONG MCI_WAVE_SET_SAMPLESPERSEC = 0x01000000;
 constexpr ULONG MCI_WAVE_SET_BITSPERSAMPLE = 0x80000000;
+
+// Status items. This device gives the position in samples played since MCI_PLAY, whatever time
+// format is asked for; the count wraps at 2^32, so a caller takes differences modulo 2^32.
+constexpr ULONG MCI_STATUS_POSITION = 0x00000002;
 
 // Results. Numbers are ours, apart from 0 for success.
 constexpr ULONG MCIERR_SUCCESS = 0;
@@ -90,6 +97,14 @@ struct MCI_PLAY_PARMS {
     ULONG ulTo;
 };
 typedef MCI_PLAY_PARMS* PMCI_PLAY_PARMS;
+
+struct MCI_STATUS_PARMS {
+    HWND hwndCallback;
+    ULONG ulReturn;  // out: the answer
+    ULONG ulItem;    // MCI_STATUS_POSITION
+    ULONG ulValue;
+};
+typedef MCI_STATUS_PARMS* PMCI_STATUS_PARMS;
 
 struct MCI_GENERIC_PARMS {
     HWND hwndCallback;

@@ -5,10 +5,11 @@
 // taken when playback starts (the sample data stays in the program's memory and is read in place
 // with relaxed atomic byte loads).
 //
-// Deliberately not: notifications, positions, more than 8-bit mono.
+// Deliberately not: notifications, more than 8-bit mono.
 //
 // How it is used: mci.cpp fills it; a backend calls PlaylistRender from wherever it plays
-// (headless: as the virtual clock advances; desktop: the audio callback, under its device lock).
+// (headless: as the virtual clock advances; desktop: the audio callback, under its device lock)
+// and counts the samples it took there, which MCI_STATUS reports as the device's position.
 #pragma once
 
 #include <cstddef>

@@ -3,8 +3,11 @@
 // dummy video driver needs no display.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
+#include <vector>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -16,6 +19,7 @@
 #include "desktop.h"
 #include "os2.h"
 #include "platform.h"
+#include "sound.h"
 
 namespace {
 
@@ -161,6 +165,67 @@ TEST_F(DesktopAudio, WithoutAnAudioDeviceTheProgramRunsOnSilently)
     EXPECT_EQ(SetRate(44100), MCIERR_SUCCESS);
     EXPECT_EQ(Close(), MCIERR_SUCCESS);
     EXPECT_TRUE(Played().empty());
+}
+
+// The synthesizer on the SDL device: a held tone, rendered once a 60th of a second just ahead of
+// where the callback has got to, comes out at the chip's pitch as an unbroken wave. At 8000 Hz
+// the callback takes 32 samples, which the disk driver plays every 4 ms: in real time.
+TEST_F(DesktopAudio, TheSynthesizerPlaysAnUnbrokenToneThroughTheDevice)
+{
+    std::string error;
+    PlatformStop(error);
+    setenv("SDL_DISKAUDIODELAY", "4", 1);
+    PlatformOptions options;
+    options.Backend = PlatformBackend::Desktop;
+    ASSERT_TRUE(PlatformStart(options, error)) << error;
+    WinInitialize(0);
+    const int32_t savedMaster = MasterVolume;
+    MasterVolume = 1;
+    SynthReset();
+    SynthSetFrameCycles(59736);
+    ASSERT_TRUE(AudioOpen(8000, 1024));
+    for (uint8_t b : {uint8_t{0x8E}, uint8_t{0x0F}, uint8_t{0x90}}) SynthWrite(b, 0);
+    auto next = std::chrono::steady_clock::now();
+    for (int frame = 0; frame < 150; ++frame) {
+        SynthRender();
+        next += std::chrono::microseconds(16667);
+        std::this_thread::sleep_until(next);
+    }
+    AudioClose();
+    SynthReset();
+    MasterVolume = savedMaster;
+
+    std::ifstream file(OutputPath, std::ios::binary);
+    const std::string bytes(std::istreambuf_iterator<char>(file), {});
+    ASSERT_GT(bytes.size(), 8000u) << "the device played too little";
+    // The second half, well past the fade-in.
+    std::vector<double> cycles;
+    double last = -1.0;
+    for (size_t i = bytes.size() / 2; i + 1 < bytes.size(); ++i) {
+        const int a = static_cast<uint8_t>(bytes[i]) - 128;
+        const int b = static_cast<uint8_t>(bytes[i + 1]) - 128;
+        if (a < 0 && b >= 0) {
+            const double at = static_cast<double>(i) + static_cast<double>(-a) / (b - a);
+            if (last >= 0) cycles.push_back(at - last);
+            last = at;
+        }
+    }
+    ASSERT_GT(cycles.size(), 100u) << "no tone";
+    std::vector<double> sorted = cycles;
+    std::sort(sorted.begin(), sorted.end());
+    const double median = sorted[sorted.size() / 2];
+    double sum = 0;
+    int whole = 0;
+    for (double c : cycles) {
+        if (std::fabs(c - median) < 1.5) {
+            sum += c;
+            ++whole;
+        }
+    }
+    const double hz = 8000.0 * whole / sum;
+    EXPECT_NEAR(1200.0 * std::log2(hz / (3579545.0 / (32.0 * 254))), 0.0, 5.0) << hz << " Hz";
+    // A loaded machine may delay a frame past what the buffer holds; even so nearly every cycle is whole.
+    EXPECT_GT(whole * 20, static_cast<int>(cycles.size()) * 19) << whole << " of " << cycles.size();
 }
 
 }  // namespace

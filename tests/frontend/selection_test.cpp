@@ -417,7 +417,8 @@ TEST_F(ViewerTest, MissingDocumentationIsReportedSilencedAndStartsNothing)
     std::vector<uint8_t> samples(256, 0);
     MasterVolume = 1;
     SynthInit(22050, static_cast<uint32_t>(samples.size()), samples.data());
-    SynthSetChannel(0, 440, 240);
+    for (uint8_t b : {uint8_t{0x8E}, uint8_t{0x0F}, uint8_t{0x90}}) SynthWrite(b, 0);
+    SynthRender();
 
     CommandDocumentation();
 
@@ -430,6 +431,7 @@ TEST_F(ViewerTest, MissingDocumentationIsReportedSilencedAndStartsNothing)
     EXPECT_EQ(samples, std::vector<uint8_t>(256, SampleCentre)) << "sound is silenced first";
     SynthStop();
     Synth.Buffer = nullptr;
+    SynthReset();
 }
 
 TEST_F(ViewerTest, HelpOpensInTheViewerOrReportsTheMissingFile)

@@ -334,6 +334,7 @@ struct PowerOnSnapshot {
     bool JoystickMode;
     uint32_t PsgSynchronous;
     SoundSet PsgSink;
+    SoundWrite PsgChip;
     uint8_t ReportIllegal;
     uint8_t AutoClearPending;
     uint16_t SP;
@@ -358,6 +359,7 @@ void TakeSnapshot(int poll)
     Snapshot.JoystickMode = JoystickMode;
     Snapshot.PsgSynchronous = Psg.Synchronous;
     Snapshot.PsgSink = Psg.Sink;
+    Snapshot.PsgChip = Psg.Chip;
     Snapshot.ReportIllegal = Cpu.ReportIllegal;
     Snapshot.AutoClearPending = Cpu.AutoClearPending;
     Snapshot.SP = Cpu.SP;
@@ -419,7 +421,8 @@ TEST_F(StartMachineTest, ConsoleProgramMeetsThePowerOnState)
         EXPECT_EQ(Snapshot.Joy[1], JoyIdle);
         EXPECT_FALSE(Snapshot.JoystickMode);
         EXPECT_EQ(Snapshot.PsgSynchronous, 1u);
-        EXPECT_EQ(Snapshot.PsgSink, &SynthSetChannel);
+        EXPECT_EQ(Snapshot.PsgSink, nullptr);
+        EXPECT_EQ(Snapshot.PsgChip, &SynthWrite);
         EXPECT_EQ(Snapshot.ReportIllegal, reportIllegal);
         EXPECT_EQ(Snapshot.AutoClearPending, 0);
         EXPECT_EQ(Snapshot.SP, 0xF000);

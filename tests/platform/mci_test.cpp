@@ -105,6 +105,43 @@ TEST_F(Mci, AKnownBufferPlayedForAKnownTimeGivesKnownBytes)
     EXPECT_EQ(played, Sequence(0, 160, 100));
 }
 
+// The position counts the samples played since MCI_PLAY, round the loop and on; a new play
+// starts it again.
+TEST_F(Mci, StatusGivesTheSamplesPlayed)
+{
+    auto position = [this](ULONG& samples) {
+        MCI_STATUS_PARMS status{};
+        status.ulItem = MCI_STATUS_POSITION;
+        const ULONG rc = mciSendCommand(OpenParms.usDeviceID, MCI_STATUS, MCI_WAIT | MCI_STATUS_ITEM, &status, 0);
+        samples = status.ulReturn;
+        return rc;
+    };
+    ULONG samples = 99;
+    ASSERT_EQ(Open(), MCIERR_SUCCESS);
+    ASSERT_EQ(SetRate(8000), MCIERR_SUCCESS);
+    ASSERT_EQ(Play(), MCIERR_SUCCESS);
+    ASSERT_EQ(position(samples), MCIERR_SUCCESS);
+    EXPECT_EQ(samples, 0u);
+    PlatformSleepMicroseconds(30000);
+    ASSERT_EQ(position(samples), MCIERR_SUCCESS);
+    EXPECT_EQ(samples, 240u) << "past the 100-byte loop";
+    ASSERT_EQ(Play(), MCIERR_SUCCESS);
+    PlatformSleepMicroseconds(5000);
+    ASSERT_EQ(position(samples), MCIERR_SUCCESS);
+    EXPECT_EQ(samples, 40u);
+
+    MCI_STATUS_PARMS status{};
+    status.ulItem = 0x7;  // not the position
+    EXPECT_EQ(mciSendCommand(OpenParms.usDeviceID, MCI_STATUS, MCI_WAIT | MCI_STATUS_ITEM, &status, 0),
+              MCIERR_UNSUPPORTED_FUNCTION);
+    EXPECT_EQ(mciSendCommand(OpenParms.usDeviceID, MCI_STATUS, MCI_WAIT, &status, 0), MCIERR_MISSING_PARAMETER);
+    EXPECT_EQ(mciSendCommand(OpenParms.usDeviceID, MCI_STATUS, MCI_WAIT | MCI_STATUS_ITEM, nullptr, 0),
+              MCIERR_MISSING_PARAMETER);
+    EXPECT_EQ(mciSendCommand(OpenParms.usDeviceID + 1, MCI_STATUS, MCI_WAIT | MCI_STATUS_ITEM, &status, 0),
+              MCIERR_INVALID_DEVICE_ID);
+    Close();
+}
+
 TEST_F(Mci, TheDeviceReadsTheBufferAsItIsRewritten)
 {
     Open();

@@ -153,11 +153,12 @@ protected:
     int32_t savedMaster = 0;
 };
 
-TEST_F(AudioDeviceTest, OpenPlaysTheZeroedBufferInALoopAndStartsTheSynthesizer)
+TEST_F(AudioDeviceTest, OpenPlaysASilentBufferInALoopAndStartsTheSynthesizer)
 {
     ASSERT_TRUE(AudioOpen(22050, 768));
 
-    ASSERT_EQ(Messages(), (std::vector<USHORT>{MCI_OPEN, MCI_SET, MCI_PLAY}));
+    // The synthesizer then asks where the device stands.
+    ASSERT_EQ(Messages(), (std::vector<USHORT>{MCI_OPEN, MCI_SET, MCI_PLAY, MCI_STATUS}));
     const MciCall& open = Fake.Calls[0];
     EXPECT_EQ(open.DeviceId, 0);
     EXPECT_EQ(open.Flags, 0x2802u);
@@ -186,7 +187,7 @@ TEST_F(AudioDeviceTest, OpenPlaysTheZeroedBufferInALoopAndStartsTheSynthesizer)
     const MciCall& play = Fake.Calls[2];
     EXPECT_EQ(play.DeviceId, FakeDeviceId);
     EXPECT_EQ(play.Flags, 0u) << "play must neither wait nor notify";
-    EXPECT_EQ(play.Samples, std::vector<uint8_t>(768, 0)) << "zero bytes, not the centre value";
+    EXPECT_EQ(play.Samples, std::vector<uint8_t>(768, SampleCentre)) << "silence until the first render";
 
     for (const MciCall& call : Fake.Calls) {
         EXPECT_EQ(call.Callback, NULLHANDLE);
@@ -329,27 +330,28 @@ TEST_F(AudioDeviceTest, FailedCloseIsReportedAndStillFreesTheBuffer)
     EXPECT_EQ(AudioDevice.SampleBuffer, nullptr);
 }
 
-TEST_F(AudioDeviceTest, ReopenWithOtherSettingsRestartsWithSilentChannels)
+// The chip's state belongs to the console, not to the device: a reopened device plays it on.
+TEST_F(AudioDeviceTest, ReopenWithOtherSettingsPlaysTheChipAsItStands)
 {
     ASSERT_TRUE(AudioOpen(22050, 768));
-    SynthSetChannel(0, 440, 240);
+    SynthReset();
+    for (uint8_t b : {uint8_t{0x8E}, uint8_t{0x0F}, uint8_t{0x90}}) SynthWrite(b, 0);
     SynthRender();
     AudioClose();
     Fake.Calls.clear();
 
     ASSERT_TRUE(AudioOpen(44100, 2048));
 
-    ASSERT_EQ(Messages(), (std::vector<USHORT>{MCI_OPEN, MCI_SET, MCI_PLAY}));
+    // The synthesizer then asks where the device stands.
+    ASSERT_EQ(Messages(), (std::vector<USHORT>{MCI_OPEN, MCI_SET, MCI_PLAY, MCI_STATUS}));
     EXPECT_EQ(Fake.Calls[1].SamplesPerSec, 44100u);
     EXPECT_EQ(Fake.Calls[0].Playlist[PlaylistData].ulOperandTwo, 2048u);
     EXPECT_EQ(Synth.BufferLength, 2048u);
-    SynthRender();
-    const std::vector<uint8_t> samples(AudioDevice.SampleBuffer, AudioDevice.SampleBuffer + 2048);
-    EXPECT_EQ(samples, std::vector<uint8_t>(2048, SampleCentre)) << "the old tone must not survive the reopen";
-
-    SynthSetChannel(0, 440, 240);
-    SynthRender();
-    EXPECT_NE(AudioDevice.SampleBuffer[0], SampleCentre) << "channels sound again once the decoder sets them";
+    for (int frame = 0; frame < 3; ++frame) SynthRender();
+    int sounding = 0;
+    for (uint32_t i = 0; i < 2048; ++i) sounding += AudioDevice.SampleBuffer[i] != SampleCentre;
+    EXPECT_GT(sounding, 500) << "the tone written before the reopen sounds without a new write";
+    SynthReset();
 }
 
 }  // namespace

@@ -42,15 +42,16 @@ TEST(FrameAllocation, WritesFlushRenderAndSilenceAllocateNothing)
     std::vector<uint8_t> buffer(768, 0);
     SynthInit(22050, static_cast<uint32_t>(buffer.size()), buffer.data());
     PsgState psg{};
-    PsgReset(psg, SynthSetChannel);
+    SynthReset();
+    PsgReset(psg, nullptr, SynthWrite);
     PsgSync(psg, PsgModeSynchronous);
 
     const size_t before = Allocations;
     for (int frame = 0; frame < 60; ++frame) {
         const uint8_t low = static_cast<uint8_t>(frame & 0x0F);
         for (uint8_t latch : {uint8_t{0x80}, uint8_t{0xA0}, uint8_t{0xC0}}) {
-            PsgWrite(psg, static_cast<uint8_t>(latch | low));
-            PsgWrite(psg, static_cast<uint8_t>(frame + 1));
+            PsgWrite(psg, static_cast<uint8_t>(latch | low), 100);
+            PsgWrite(psg, static_cast<uint8_t>(frame + 1), 200);
         }
         PsgWrite(psg, static_cast<uint8_t>(0x90 | low));
         PsgWrite(psg, static_cast<uint8_t>(0xB0 | low));
@@ -70,7 +71,9 @@ TEST(FrameAllocation, WritesFlushRenderAndSilenceAllocateNothing)
     EXPECT_EQ(after, before);
     // The frames reached the synthesizer, and the silence replaced them.
     EXPECT_GT(sounding, 0);
-    EXPECT_EQ(buffer[0], SampleCentre);
+    for (uint8_t s : buffer) {
+        ASSERT_EQ(s, SampleCentre);
+    }
 
     // The counter does see allocations.
     {

@@ -1,4 +1,4 @@
-// Speed of a frame's sound work: the render of one looping buffer and a busy frame of chip writes.
+// Speed of a frame's sound work: the render of one frame's samples and a busy frame of chip writes.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -10,30 +10,34 @@ namespace {
 
 void BM_SynthRender(benchmark::State& state)
 {
-    const auto length = static_cast<uint32_t>(state.range(0));
-    std::vector<uint8_t> buffer(length);
+    // A device without a position query takes what each frame writes: every render is a full
+    // frame of samples (368 at 22050 Hz, 735 at 44100 Hz).
+    const auto rate = static_cast<uint32_t>(state.range(0));
+    std::vector<uint8_t> buffer(2048);
     MasterVolume = 1;
-    SynthInit(22050, length, buffer.data());
-    SynthSetChannel(0, 440, 240);
-    SynthSetChannel(1, 1234, 240);
-    SynthSetChannel(2, 13982, 16);
-    SynthSetChannel(3, 6991, 240);
+    SynthReset();
+    SynthSetFrameCycles(59736);
+    SynthInit(rate, static_cast<uint32_t>(buffer.size()), buffer.data());
+    for (uint8_t b : {0x8E, 0x0F, 0x90, 0xA2, 0x0B, 0xB0, 0xC8, 0x00, 0xD7, 0xE4, 0xF0}) {
+        SynthWrite(static_cast<uint8_t>(b), 0);
+    }
     for (auto _ : state) {
         SynthRender();
         benchmark::DoNotOptimize(buffer.data());
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * length);
+    state.SetItemsProcessed(state.iterations() * rate / 60);
     SynthStop();
 }
-BENCHMARK(BM_SynthRender)->Arg(256)->Arg(768)->Arg(4096);
+BENCHMARK(BM_SynthRender)->Arg(22050)->Arg(44100);
 
 void BM_PsgBusyFrame(benchmark::State& state)
 {
     std::vector<uint8_t> buffer(768);
     SynthInit(22050, 768, buffer.data());
     PsgState psg{};
-    PsgReset(psg, SynthSetChannel);
+    SynthReset();
+    PsgReset(psg, nullptr, SynthWrite);
     PsgSync(psg, PsgModeSynchronous);
     uint8_t n = 0;
     for (auto _ : state) {
@@ -47,6 +51,7 @@ void BM_PsgBusyFrame(benchmark::State& state)
             PsgWrite(psg, static_cast<uint8_t>(0xE0 | (n & 3)));
         }
         PsgSync(psg, PsgFlushOnly);
+        SynthRender();
     }
     SynthStop();
 }

@@ -1,27 +1,34 @@
-// Wave synthesizer: waveforms and levels measured from the rendered buffer, the noise register,
-// mixing and wrap-around, silence, the enable switch and buffer bounds.
+// Wave synthesizer: what a device playing the looping buffer hears, measured from the samples it
+// takes: pitch, unbroken cycles, attenuation steps, the mix's reach, noise, writes placed at their
+// cycle, and sound that comes back after a silence.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
-#include <limits>
-#include <ostream>
-#include <string>
-#include <utility>
 #include <vector>
 
 #include "sound.h"
 
 namespace {
 
-constexpr uint8_t Poison = 0x55;
+constexpr uint32_t FrameCycles = 59736;  // 262 lines of 228 cycles
+
+// A device that plays the buffer in a loop: each frame it takes what a 60 Hz frame lasts, in
+// pieces of `chunk` samples as a host audio callback does.
+struct FakeDevice {
+    static inline uint64_t Played = 0;
+    static uint32_t Position() { return static_cast<uint32_t>(Played); }
+};
 
 class SynthTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         savedMaster = MasterVolume;
-        savedNoise = NoiseRegister;
         MasterVolume = 1;
+        FakeDevice::Played = 0;
+        SynthReset();
+        SynthSetFrameCycles(FrameCycles);
     }
 
     void TearDown() override
@@ -29,360 +36,358 @@ protected:
         SynthStop();
         Synth.Buffer = nullptr;
         MasterVolume = savedMaster;
-        NoiseRegister = savedNoise;
     }
 
-    // Starts the synthesizer on a fresh buffer of `length` poisoned samples.
-    void Start(uint32_t rate, uint32_t length)
+    void Start(uint32_t rate, uint32_t length, uint32_t chunk = 1)
     {
-        buffer.assign(length, Poison);
-        SynthInit(rate, length, buffer.data());
+        this->rate = rate;
+        this->chunk = chunk;
+        buffer.assign(length, 0);
+        owed = 0;
+        SynthInit(rate, length, buffer.data(), FakeDevice::Position);
     }
 
-    std::vector<uint8_t> Render()
+    // One frame: render, then the device plays a 60th of a second.
+    void Frame()
     {
         SynthRender();
-        return buffer;
+        owed += rate;
+        uint64_t due = owed / 60 - owed / 60 % chunk;
+        owed -= due * 60;
+        for (uint64_t i = 0; i < due; ++i) {
+            heard.push_back(static_cast<int>(buffer[(FakeDevice::Played + i) % buffer.size()]) - SampleCentre);
+        }
+        FakeDevice::Played += due;
     }
+
+    void Frames(int count)
+    {
+        for (int i = 0; i < count; ++i) Frame();
+    }
+
+    void Write(std::initializer_list<uint8_t> bytes, uint32_t cycle = 0)
+    {
+        for (uint8_t b : bytes) SynthWrite(b, cycle);
+    }
+
+    std::vector<int> Since(size_t from) const { return std::vector<int>(heard.begin() + static_cast<long>(from), heard.end()); }
 
     std::vector<uint8_t> buffer;
+    std::vector<int> heard;
+    uint32_t rate = 0;
+    uint32_t chunk = 1;
+    uint64_t owed = 0;
     int32_t savedMaster = 0;
-    uint32_t savedNoise = 0;
 };
 
-// Runs of equal samples: (value, count).
-std::vector<std::pair<int, int>> RunsOf(const std::vector<uint8_t>& samples)
+double Mean(const std::vector<int>& s)
 {
-    std::vector<std::pair<int, int>> runs;
-    for (uint8_t s : samples) {
-        if (!runs.empty() && runs.back().first == s) {
-            ++runs.back().second;
-        } else {
-            runs.emplace_back(s, 1);
-        }
-    }
-    return runs;
+    double sum = 0;
+    for (int v : s) sum += v;
+    return sum / static_cast<double>(s.size());
 }
 
-TEST_F(SynthTest, A440AtDefaultRateMatchesTheCycleSampleBySample)
+double Rms(const std::vector<int>& s)
 {
-    // 34 does not divide the 51-sample cycle, so three renders also show the phase carried over.
-    Start(22050, 34);
-    SynthSetChannel(0, 440, 15);
-    std::vector<uint8_t> all;
-    for (int frame = 0; frame < 3; ++frame) {
-        const std::vector<uint8_t> part = Render();
-        all.insert(all.end(), part.begin(), part.end());
-    }
-    const std::vector<std::pair<int, int>> expected = {
-        {143, 24}, {113, 26}, {143, 25}, {113, 26}, {143, 1}};
-    EXPECT_EQ(RunsOf(all), expected);
+    const double m = Mean(s);
+    double sum = 0;
+    for (int v : s) sum += (v - m) * (v - m);
+    return std::sqrt(sum / static_cast<double>(s.size()));
 }
 
-struct SquareCase {
-    std::string Name;
+// Upward crossings of the mean, to a fraction of a sample.
+std::vector<double> Crossings(const std::vector<int>& s)
+{
+    const double m = Mean(s);
+    std::vector<double> at;
+    for (size_t i = 1; i < s.size(); ++i) {
+        const double a = s[i - 1] - m;
+        const double b = s[i] - m;
+        if (a < 0 && b >= 0) at.push_back(static_cast<double>(i - 1) + (-a) / (b - a));
+    }
+    return at;
+}
+
+struct Pitch {
+    double Hz;
+    int Broken;  // cycles more than 5 % (at least 1.5 samples) off the mean cycle
+};
+
+Pitch FromCrossings(const std::vector<double>& at, uint32_t rate);
+
+// The rising edges of narrow pulses: crossings of half their height.
+std::vector<double> Pulses(const std::vector<int>& s)
+{
+    int top = s[0];
+    int bottom = s[0];
+    for (int v : s) {
+        top = std::max(top, v);
+        bottom = std::min(bottom, v);
+    }
+    const double half = (top + bottom) / 2.0;
+    std::vector<double> at;
+    for (size_t i = 1; i < s.size(); ++i) {
+        if (s[i - 1] < half && s[i] >= half) at.push_back(static_cast<double>(i));
+    }
+    return at;
+}
+
+Pitch Measure(const std::vector<int>& s, uint32_t rate)
+{
+    const std::vector<double> at = Crossings(s);
+    return FromCrossings(at, rate);
+}
+
+Pitch FromCrossings(const std::vector<double>& at, uint32_t rate)
+{
+    if (at.size() < 3) return {0.0, 0};
+    const double cycle = (at.back() - at.front()) / static_cast<double>(at.size() - 1);
+    int broken = 0;
+    for (size_t i = 1; i < at.size(); ++i) {
+        if (std::fabs(at[i] - at[i - 1] - cycle) > std::max(1.5, 0.05 * cycle)) ++broken;
+    }
+    return {rate / cycle, broken};
+}
+
+double Cents(double hz, double reference)
+{
+    return 1200.0 * std::log2(hz / reference);
+}
+
+struct PitchCase {
     uint32_t Rate;
-    int32_t Channel;
-    uint32_t Frequency;
-    int32_t Volume;
-    int32_t Master;
-    int Period;     // samples per cycle
-    int High;       // samples above the centre per cycle
-    int Amplitude;  // deviation from 128
+    uint32_t Length;
+    uint32_t Chunk;
+    uint16_t Divider;
 };
 
-std::ostream& operator<<(std::ostream& os, const SquareCase& c)
+class SynthPitchTest : public SynthTest, public ::testing::WithParamInterface<PitchCase> {};
+
+// Three seconds of a held tone through a device taking its samples in pieces: the mean pitch
+// is the chip's to a cent, and no cycle breaks.
+TEST_P(SynthPitchTest, ExactPitchAndNoBrokenCycle)
 {
-    return os << c.Name;
+    const PitchCase c = GetParam();
+    Start(c.Rate, c.Length, c.Chunk);
+    const uint16_t n = c.Divider;
+    Write({static_cast<uint8_t>(0x80 | (n & 0x0F)), static_cast<uint8_t>(n >> 4), 0x90});
+    Frames(30);  // past the fade-in
+    const size_t from = heard.size();
+    Frames(180);
+    const Pitch p = Measure(Since(from), c.Rate);
+    const double reference = PsgClockHz / (32.0 * (n == 0 ? 1024 : n));
+    EXPECT_NEAR(Cents(p.Hz, reference), 0.0, 1.0) << p.Hz << " Hz";
+    EXPECT_EQ(p.Broken, 0);
 }
 
-class SynthSquareTest : public SynthTest, public ::testing::WithParamInterface<SquareCase> {};
+INSTANTIATE_TEST_SUITE_P(
+    DividersRatesAndDevices, SynthPitchTest,
+    ::testing::Values(PitchCase{22050, 768, 1, 254}, PitchCase{22050, 768, 128, 100}, PitchCase{22050, 768, 128, 1023},
+                      PitchCase{44100, 2048, 256, 254}, PitchCase{8000, 512, 32, 1023}, PitchCase{11025, 512, 64, 100},
+                      PitchCase{33075, 1024, 256, 57}, PitchCase{22050, 768, 1, 0}));
 
-TEST_P(SynthSquareTest, PeriodDutyAndAmplitudeFromTheBuffer)
+TEST_F(SynthTest, EveryAttenuationStepIsTwoDecibels)
 {
-    const SquareCase& c = GetParam();
-    MasterVolume = c.Master;
-    Start(c.Rate, 2048);
-    SynthSetChannel(c.Channel, c.Frequency, c.Volume);
-    const std::vector<uint8_t> samples = Render();
+    Start(22050, 768);
+    Write({0x8E, 0x0F});
+    std::vector<double> level;
+    for (uint8_t a = 0; a < AttenuationOff; ++a) {
+        Write({static_cast<uint8_t>(0x90 | a)});
+        Frames(8);  // the coupling settles on the new mean
+        const size_t from = heard.size();
+        Frames(12);
+        level.push_back(Rms(Since(from)));
+    }
+    for (size_t a = 1; a < level.size(); ++a) {
+        EXPECT_NEAR(20.0 * std::log10(level[a - 1] / level[a]), 2.0, 0.5) << "step " << a;
+    }
+    Write({0x9F});
+    Frames(20);
+    EXPECT_LT(Rms(Since(heard.size() - 3675)), 0.5);  // 15 is off
+}
 
-    const int high = 128 + c.Amplitude;
-    const int low = 128 - c.Amplitude;
-    std::vector<size_t> rises;
-    for (size_t i = 0; i < samples.size(); ++i) {
-        ASSERT_TRUE(samples[i] == high || samples[i] == low) << "sample " << i << " = " << +samples[i];
-        if (i > 0 && samples[i] == high && samples[i - 1] == low) {
-            rises.push_back(i);
+// Four channels at full level, switched on together and off together: nothing reaches 0 or 255,
+// and the wave is not cut flat.
+TEST_F(SynthTest, FourFullChannelsNeverClip)
+{
+    Start(22050, 768);
+    for (int round = 0; round < 3; ++round) {
+        Write({0x81, 0x00, 0x90, 0xA1, 0x00, 0xB0, 0xC1, 0x00, 0xD0, 0xE7, 0xF0});  // all steady
+        Frames(20);
+        Write({0x8F, 0x3F, 0xAE, 0x0F, 0xC4, 0x06});  // tones in step at their peaks, then not
+        Frames(20);
+        Write({0x9F, 0xBF, 0xDF, 0xFF});
+        Frames(20);
+    }
+    int top = 0;
+    int bottom = 0;
+    for (int v : heard) {
+        ASSERT_GE(v, -127);
+        ASSERT_LE(v, 127);
+        top = std::max(top, v);
+        bottom = std::min(bottom, v);
+    }
+    EXPECT_GT(top - bottom, 200);  // and the mix uses the room it has
+}
+
+TEST_F(SynthTest, NoiseRateZeroSoundsFromTheFirstByte)
+{
+    Start(22050, 768);
+    Write({0xE4, 0xF0});  // white noise at rate 0, the power-on rate, loudest
+    Frames(30);
+    const std::vector<int> white = Since(heard.size() - 5000);
+    EXPECT_GT(Rms(white), 15.0);
+    // White noise has no pitch: its crossings come at every spacing.
+    const std::vector<double> at = Crossings(white);
+    ASSERT_GT(at.size(), 100u);
+
+    // Periodic noise at rate 0: one pulse every 15 shifts of clock / 512.
+    Write({0xE0});
+    Frames(60);
+    const Pitch p = FromCrossings(Pulses(Since(heard.size() - 11025)), 22050);
+    EXPECT_NEAR(Cents(p.Hz, PsgClockHz / 512.0 / 15.0), 0.0, 5.0) << p.Hz;
+}
+
+TEST_F(SynthTest, NoiseFollowsToneTwoAtRateThree)
+{
+    Start(22050, 768);
+    Write({0xCE, 0x0F, 0xE3, 0xF0});  // tone 2 at 254 (silent), periodic noise from its output
+    Frames(40);
+    const Pitch p = FromCrossings(Pulses(Since(heard.size() - 11025)), 22050);
+    EXPECT_NEAR(Cents(p.Hz, PsgClockHz / (32.0 * 254) / 15.0), 0.0, 5.0) << p.Hz;
+}
+
+// Volume writes on a channel whose divider lies above hearing make the sound: a square wave of
+// nothing but volume writes, placed at their cycles within each frame.
+TEST_F(SynthTest, VolumeWritesAtTheirCyclesPlayASample)
+{
+    Start(22050, 768);
+    Write({0x81, 0x00});
+    constexpr uint32_t Half = 1000;  // cycles: 1,789.8 Hz at the console's clock
+    for (int frame = 0; frame < 120; ++frame) {
+        for (uint32_t cycle = 0; cycle + Half <= FrameCycles; cycle += 2 * Half) {
+            SynthWrite(0x90, cycle);
+            SynthWrite(0x9F, cycle + Half);
         }
+        Frame();
     }
-    ASSERT_GE(rises.size(), 3u);
-    for (size_t r = 1; r < rises.size(); ++r) {
-        EXPECT_EQ(rises[r] - rises[r - 1], static_cast<size_t>(c.Period)) << "cycle " << r;
-    }
-    int highs = 0;
-    for (size_t i = rises[0]; i < rises[0] + c.Period; ++i) {
-        highs += samples[i] == high;
-    }
-    EXPECT_EQ(highs, c.High);
+    const Pitch p = Measure(Since(heard.size() - 22050), 22050);
+    // A frame's cycles fill a 60th of a second here: 60 x FrameCycles / 2000 Hz.
+    EXPECT_NEAR(p.Hz, 60.0 * FrameCycles / (2.0 * Half), 20.0);
+    EXPECT_GT(Rms(Since(heard.size() - 22050)), 10.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tones, SynthSquareTest,
-    ::testing::Values(
-        SquareCase{"A440At22050", 22050, 0, 440, 15, 1, 51, 25, 15},
-        SquareCase{"Tone1000At44100", 44100, 1, 1000, 31, 1, 45, 22, 31},
-        SquareCase{"LowestToneAt8000", 8000, 2, 109, 16, 1, 74, 37, 16},
-        SquareCase{"LowestToneAt44100", 44100, 0, 109, 240, 1, 405, 202, 31},
-        SquareCase{"HighestToneAlternates", 22050, 0, 13982, 240, 1, 2, 1, 31},
-        SquareCase{"AboveTheRateIsClampedToTheRate", 22050, 1, 30000, 31, 1, 2, 1, 31},
-        SquareCase{"ExactlyTheRate", 11025, 2, 11025, 31, 1, 2, 1, 31},
-        SquareCase{"OddPeriodHasTheShortHalfHigh", 8000, 0, 2000, 31, 1, 5, 2, 31},
-        SquareCase{"MasterVolumeDoubles", 11025, 1, 3000, 31, 2, 4, 2, 62}),
-    [](const auto& p) { return p.param.Name; });
-
-struct LevelCase {
-    std::string Name;
-    int32_t Volume;
-    int32_t Master;
-    uint8_t FirstSample;  // phase 1 of a long cycle: the high half
-};
-
-std::ostream& operator<<(std::ostream& os, const LevelCase& c)
+TEST_F(SynthTest, AWriteLandsAtItsCycleNotAtTheFrameEnd)
 {
-    return os << c.Name;
+    // The same write at cycle 0 and at mid-frame, in two fresh runs alike in all else.
+    size_t rise[2] = {};
+    const uint32_t cycles[2] = {0, FrameCycles / 2};
+    for (int run = 0; run < 2; ++run) {
+        TearDown();
+        SetUp();
+        heard.clear();
+        Start(22050, 768);
+        Write({0x81, 0x00});
+        Frames(20);
+        const size_t from = heard.size();
+        SynthWrite(0x90, cycles[run]);
+        Frames(3);
+        const std::vector<int> after = Since(from);
+        while (rise[run] < after.size() && after[rise[run]] < 10) ++rise[run];
+        ASSERT_LT(rise[run], after.size());
+    }
+    EXPECT_NEAR(static_cast<double>(rise[1]) - static_cast<double>(rise[0]), 22050.0 / 60.0 / 2.0, 6.0);
 }
 
-class SynthLevelTest : public SynthTest, public ::testing::WithParamInterface<LevelCase> {};
-
-TEST_P(SynthLevelTest, VolumeTimesMasterVolume)
+// Silence is a mute of the output: the chip keeps its tone, and the next frames play it again.
+TEST_F(SynthTest, SoundComesBackAfterSilenceAndAfterAReopen)
 {
-    const LevelCase& c = GetParam();
-    MasterVolume = c.Master;
-    Start(22050, 8);
-    SynthSetChannel(1, 440, c.Volume);
-    EXPECT_EQ(Render()[0], c.FirstSample);
+    Start(22050, 768, 128);
+    Write({0x8E, 0x0F, 0x90});
+    Frames(30);
+    SoundSilence();
+    for (uint8_t s : buffer) ASSERT_EQ(s, SampleCentre);
+    // A pause: the device plays on while nothing renders.
+    const size_t paused = heard.size();
+    for (int i = 0; i < 30; ++i) {
+        owed += rate;
+        const uint64_t due = owed / 60;
+        owed -= due * 60;
+        for (uint64_t k = 0; k < due; ++k) heard.push_back(buffer[(FakeDevice::Played + k) % buffer.size()] - SampleCentre);
+        FakeDevice::Played += due;
+    }
+    EXPECT_EQ(Rms(Since(paused)), 0.0);
+    Frames(30);
+    const Pitch back = Measure(Since(heard.size() - 7350), 22050);
+    EXPECT_NEAR(Cents(back.Hz, PsgClockHz / (32.0 * 254)), 0.0, 5.0);
+    EXPECT_GT(Rms(Since(heard.size() - 7350)), 25.0);
+
+    // A reopened device (other rate, other length) plays the same chip, and the noise register
+    // carries on.
+    const uint32_t noise = NoiseRegister;
+    SynthStop();
+    Start(44100, 2048, 256);
+    EXPECT_EQ(NoiseRegister, noise);
+    Frames(40);
+    const Pitch reopened = Measure(Since(heard.size() - 14700), 44100);
+    EXPECT_NEAR(Cents(reopened.Hz, PsgClockHz / (32.0 * 254)), 0.0, 5.0) << reopened.Hz;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Levels, SynthLevelTest,
-    ::testing::Values(LevelCase{"Volume0", 0, 1, 128}, LevelCase{"Volume15", 15, 1, 143},
-                      LevelCase{"Volume16", 16, 1, 144}, LevelCase{"Volume31", 31, 1, 159},
-                      LevelCase{"Volume32PlaysAs31", 32, 1, 159},
-                      LevelCase{"Volume240PlaysAs31", 240, 1, 159},
-                      LevelCase{"NegativeVolumeIsSilent", -7, 1, 128},
-                      LevelCase{"Volume16Master2", 16, 2, 160},
-                      LevelCase{"Volume240Master3", 240, 3, 221},
-                      LevelCase{"MasterVolume0IsSilent", 240, 0, 128},
-                      // 31 x (2^31 - 1) wraps; its low byte is that of -31.
-                      LevelCase{"HugeMasterWraps", 31, std::numeric_limits<int32_t>::max(), 97},
-                      LevelCase{"NegativeMasterInverts", 31, -1, 97}),
-    [](const auto& p) { return p.param.Name; });
+// Frames that come late (a slow stretch) leave the device without samples: it plays silence,
+// never the samples of a loop ago, and the wave comes back without a click.
+TEST_F(SynthTest, ALateFramePlaysSilenceNotOldSamples)
+{
+    Start(22050, 768);
+    Write({0x8E, 0x0F, 0x90});
+    Frames(30);
+    // A render, and then the next frame comes late: the device plays a whole loop meanwhile.
+    SynthRender();
+    const size_t late = heard.size();
+    const uint64_t queued = Synth.Written - FakeDevice::Played;
+    for (uint64_t k = 0; k < buffer.size(); ++k) heard.push_back(buffer[(FakeDevice::Played + k) % buffer.size()] - SampleCentre);
+    FakeDevice::Played += buffer.size();
+    ASSERT_LT(queued + 100, buffer.size());
+    const std::vector<int> gap(heard.begin() + static_cast<long>(late + queued + 100), heard.end());
+    EXPECT_EQ(Rms(gap), 0.0);
+    Frames(30);
+    const Pitch p = Measure(Since(heard.size() - 7350), 22050);
+    EXPECT_EQ(p.Broken, 0);
+}
 
-TEST_F(SynthTest, FrequencyZeroForcesVolumeZero)
+TEST_F(SynthTest, StoppedSynthesizerLeavesTheBufferAloneAndKeepsTheChip)
 {
     Start(22050, 256);
-    SynthSetChannel(2, 0, 31);
-    EXPECT_EQ(Synth.Amplitude[2], 0);
-    EXPECT_EQ(Synth.Period[2], 1);
-    EXPECT_EQ(Render(), std::vector<uint8_t>(256, SampleCentre));
-}
-
-TEST_F(SynthTest, ChannelsOutsideZeroToThreeChangeNothing)
-{
-    Start(22050, 64);
-    SynthSetChannel(0, 440, 15);
-    SynthSetChannel(3, 1000, 16);
-    const SynthState before = Synth;
-    for (int32_t channel : {-1, 4, 5, 255, std::numeric_limits<int32_t>::min(),
-                            std::numeric_limits<int32_t>::max()}) {
-        SynthSetChannel(channel, 2000, 31);
-        for (int k = 0; k < PsgChannels; ++k) {
-            EXPECT_EQ(Synth.Period[k], before.Period[k]) << "channel " << channel;
-            EXPECT_EQ(Synth.HalfPeriod[k], before.HalfPeriod[k]) << "channel " << channel;
-            EXPECT_EQ(Synth.Phase[k], before.Phase[k]) << "channel " << channel;
-            EXPECT_EQ(Synth.Amplitude[k], before.Amplitude[k]) << "channel " << channel;
-        }
-    }
-}
-
-TEST_F(SynthTest, NewFrequencyKeepsThePhase)
-{
-    Start(22050, 32);
-    SynthSetChannel(0, 440, 31);
-    Render();
-    // Period 5 from phase 32: the next phases are 3, 4, 0, 1, 2, ... where a restart would give 1.
-    SynthSetChannel(0, 5512, 31);
-    const std::vector<uint8_t> samples = Render();
-    const std::vector<uint8_t> expected = {97, 97, 159, 159, 97, 97, 97, 159, 159, 97};
-    EXPECT_EQ(std::vector<uint8_t>(samples.begin(), samples.begin() + 10), expected);
-}
-
-TEST_F(SynthTest, NoiseRegisterStepsAndCarriesOverEveryInit)
-{
-    // Frequency 0 gives period 1: the register steps on every sample, silently.
-    NoiseRegister = NoiseRegisterStart;
-    Start(22050, 1);
-    SynthSetChannel(PsgNoiseChannel, 0, 0);
-    for (int step = 1; step <= 30; ++step) {
-        Render();
-        ASSERT_EQ(NoiseRegister, 1u << step) << "step " << step;
-    }
-    // A reopened device does not reset it.
-    Start(11025, 1);
-    Render();
-    EXPECT_EQ(NoiseRegister, 0x80040001u);  // bits 31, 18 and 0
-    Start(44100, 1);
-    Render();
-    EXPECT_EQ(NoiseRegister, 0x00080002u);  // bits 19 and 1
-}
-
-TEST_F(SynthTest, NoiseSequenceInTheBuffer)
-{
-    // Period 4: the register steps on samples 3, 7, 11, ...; from bit 30 alone, bit 0 is set only
-    // after the first and the fourteenth step.
-    NoiseRegister = 0x40000000u;
-    Start(3000, 64);
-    SynthSetChannel(PsgNoiseChannel, 1000, 16);
-    const std::vector<std::pair<int, int>> expected = {
-        {112, 3}, {144, 4}, {112, 48}, {144, 4}, {112, 5}};
-    EXPECT_EQ(RunsOf(Render()), expected);
-}
-
-TEST_F(SynthTest, ChannelsMixByAddition)
-{
-    const uint32_t start = 0x00012345u;
-    auto renderWith = [&](bool tone0, bool tone1, bool tone2, bool noise) {
-        NoiseRegister = start;
-        Start(22050, 768);
-        if (tone0) SynthSetChannel(0, 440, 31);
-        if (tone1) SynthSetChannel(1, 1234, 16);
-        if (tone2) SynthSetChannel(2, 5000, 31);
-        if (noise) SynthSetChannel(3, 6991, 31);
-        return Render();
-    };
-    const std::vector<uint8_t> a = renderWith(true, false, false, false);
-    const std::vector<uint8_t> b = renderWith(false, true, false, false);
-    const std::vector<uint8_t> c = renderWith(false, false, true, false);
-    const std::vector<uint8_t> n = renderWith(false, false, false, true);
-    const std::vector<uint8_t> all = renderWith(true, true, true, true);
-    int noiseHighs = 0;
-    for (size_t i = 0; i < all.size(); ++i) {
-        const int sum = 128 + (a[i] - 128) + (b[i] - 128) + (c[i] - 128) + (n[i] - 128);
-        ASSERT_EQ(all[i], sum) << "sample " << i;
-        noiseHighs += n[i] > 128;
-    }
-    // The noise channel really plays: both halves of its output occur.
-    EXPECT_GT(noiseHighs, 0);
-    EXPECT_LT(noiseHighs, static_cast<int>(n.size()));
-}
-
-struct WrapCase {
-    std::string Name;
-    int32_t Master;
-    uint32_t Noise;  // register before the render: bit 0 sets the noise half
-    size_t Index;
-    uint8_t Sample;
-};
-
-std::ostream& operator<<(std::ostream& os, const WrapCase& c)
-{
-    return os << c.Name;
-}
-
-class SynthWrapTest : public SynthTest, public ::testing::WithParamInterface<WrapCase> {};
-
-TEST_P(SynthWrapTest, FullMixHasNoSaturation)
-{
-    const WrapCase& c = GetParam();
-    MasterVolume = c.Master;
-    NoiseRegister = c.Noise;
-    // Same period 51 everywhere: samples 0-23 all tones high, 24-49 all low, no noise step.
-    Start(22050, 50);
-    for (int k = 0; k < PsgChannels; ++k) {
-        SynthSetChannel(k, 440, 240);
-    }
-    EXPECT_EQ(Render()[c.Index], c.Sample);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Mix, SynthWrapTest,
-    ::testing::Values(WrapCase{"LoudestAtMaster1", 1, 1, 0, 252},
-                      WrapCase{"QuietestAtMaster1", 1, 2, 24, 4},
-                      WrapCase{"AllHighMaster2WrapsPast255", 2, 1, 0, 120},   // 376 - 256
-                      WrapCase{"AllLowMaster2WrapsBelow0", 2, 2, 24, 136}),  // -120 + 256
-    [](const auto& p) { return p.param.Name; });
-
-TEST_F(SynthTest, SoundSilenceFillsTheBufferWithTheCentre)
-{
-    NoiseRegister = 1;
-    Start(22050, 768);
-    SynthSetChannel(0, 440, 240);
-    SynthSetChannel(1, 13982, 240);
-    SynthSetChannel(2, 109, 16);
-    SynthSetChannel(3, 6991, 240);
-    Render();
-    SoundSilence();
-    EXPECT_EQ(buffer, std::vector<uint8_t>(768, SampleCentre));
-    for (int k = 0; k < PsgChannels; ++k) {
-        EXPECT_EQ(Synth.Amplitude[k], 0) << "channel " << k;
-    }
-}
-
-TEST_F(SynthTest, StoppedSynthesizerLeavesTheBufferAlone)
-{
-    Start(22050, 128);
-    SynthSetChannel(0, 440, 31);
     SynthStop();
-    EXPECT_EQ(Render(), std::vector<uint8_t>(128, Poison));
-    SoundSilence();
-    EXPECT_EQ(buffer, std::vector<uint8_t>(128, Poison));
-    // Channels still take changes while stopped ...
-    SynthSetChannel(1, 1000, 16);
-    EXPECT_EQ(Synth.Period[1], 23);
-    EXPECT_EQ(Synth.Amplitude[1], 16);
-    // ... and a new start begins from silence, without writing the buffer.
-    Start(22050, 128);
-    EXPECT_EQ(buffer, std::vector<uint8_t>(128, Poison));
-    EXPECT_EQ(Synth.Amplitude[1], 0);
-    EXPECT_EQ(Render(), std::vector<uint8_t>(128, SampleCentre));
-}
-
-TEST_F(SynthTest, NoRateFrequencyOrLengthWritesOutsideTheBuffer)
-{
-    constexpr size_t Guard = 64;
-    constexpr uint32_t Max = std::numeric_limits<uint32_t>::max();
-    for (uint32_t rate : {0u, 1u, 8000u, 22050u, 44100u, Max}) {
-        for (uint32_t frequency : {0u, 1u, 109u, 440u, 13982u, 30000u, Max}) {
-            for (uint32_t length : {0u, 1u, 2u, 255u, 768u, 4096u}) {
-                std::vector<uint8_t> block(length + 2 * Guard, Poison);
-                SynthInit(rate, length, block.data() + Guard);
-                for (int k = 0; k < PsgChannels; ++k) {
-                    SynthSetChannel(k, frequency, 240);
-                }
-                SynthRender();
-                SCOPED_TRACE(::testing::Message() << "rate " << rate << " frequency " << frequency
-                                                  << " length " << length);
-                for (size_t i = 0; i < Guard; ++i) {
-                    ASSERT_EQ(block[i], Poison);
-                    ASSERT_EQ(block[Guard + length + i], Poison);
-                }
-                for (size_t i = Guard; i < Guard + length; ++i) {
-                    ASSERT_GE(block[i], 4);
-                    ASSERT_LE(block[i], 252);
-                    if (rate == 0 || frequency == 0) {
-                        ASSERT_EQ(block[i], SampleCentre);
-                    }
-                }
-                SynthStop();
-            }
-        }
-    }
-    // A start without a buffer renders nothing.
-    SynthInit(22050, 768, nullptr);
-    SynthSetChannel(0, 440, 31);
+    std::vector<uint8_t> before = buffer;
+    Write({0x8E, 0x0F, 0x93});
     SynthRender();
     SoundSilence();
-    EXPECT_EQ(Synth.Buffer, nullptr);
+    EXPECT_EQ(buffer, before);
+    EXPECT_EQ(Synth.Chip.Divider[0], 254);
+    EXPECT_EQ(Synth.Chip.Attenuation[0], 3);
+}
+
+// Bytes as the chip takes them: a latch sets the low bits at once, a data byte after an
+// attenuation or noise latch sets that register, and any noise-control write reloads the register.
+TEST_F(SynthTest, RegistersFollowTheChipsProtocol)
+{
+    Start(22050, 256);
+    SynthStop();
+    Write({0xA5});
+    EXPECT_EQ(Synth.Chip.Divider[1], 5);
+    Write({0x3F});
+    EXPECT_EQ(Synth.Chip.Divider[1], 1013);
+    Write({0xB7, 0x02});
+    EXPECT_EQ(Synth.Chip.Attenuation[1], 2);
+    NoiseRegister = 0x1234;
+    Write({0xE5});
+    EXPECT_EQ(Synth.Chip.NoiseControl, 5);
+    EXPECT_EQ(NoiseRegister, NoiseRegisterStart);
+    Write({0x03});
+    EXPECT_EQ(Synth.Chip.NoiseControl, 3);
+    SynthReset();
+    EXPECT_EQ(Synth.Chip.Attenuation[0], AttenuationOff);
+    EXPECT_EQ(Synth.Chip.Divider[1], 0);
 }
 
 }  // namespace

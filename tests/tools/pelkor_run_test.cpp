@@ -1,5 +1,6 @@
 // pelkor-run as a program: the whole program flow on the headless backend, driven by scripts.
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <string>
@@ -66,40 +67,116 @@ WavFile ReadWav(const fs::path& path) {
     return wav;
 }
 
-// The bench cartridge plays an A (divider 254, 440 Hz) on tone 0 and nothing else: the
-// synthesizer's square wave at 22050 Hz has a period of 22050 / 440 + 1 = 51 samples.
-TEST_F(PelkorRun, ToneComesOutAtTheSynthesizersPeriod) {
-    ProgramResult r = Run({"--frames", "120", "--wav", (dir / "tone.wav").string(), CartsDir + "/bench.rom"});
-    ASSERT_EQ(r.Status, 0) << r.Err;
-    WavFile wav = ReadWav(dir / "tone.wav");
-    EXPECT_EQ(wav.Rate, 22050u);
-    EXPECT_EQ(wav.Bits, 8);
-    EXPECT_EQ(wav.Channels, 1);
-    // 120 frames at 60 per second: two seconds of sound, less the start-up before the device plays.
-    EXPECT_GT(wav.Samples.size(), 22050u * 19 / 10);
-    EXPECT_LE(wav.Samples.size(), 22050u * 2);
+// What the device played, measured the way a listener's tools would.
+struct Heard {
+    std::vector<int> S;  // samples less the centre
+    size_t Onset = 0;    // first sample of the first 60th of a second that swings more than 20
+    uint32_t Rate = 0;
 
-    // Rising crossings of the centre in the second half; each frame's buffer starts a new cycle, so
-    // most but not all periods are whole ones.
-    std::map<size_t, int> periods;
-    size_t last = 0;
-    const std::string& s = wav.Samples;
-    for (size_t i = s.size() / 2; i < s.size(); ++i) {
-        if (static_cast<uint8_t>(s[i - 1]) < 128 && static_cast<uint8_t>(s[i]) >= 128) {
-            if (last != 0) ++periods[i - last];
-            last = i;
+    explicit Heard(const WavFile& wav) : Rate(wav.Rate)
+    {
+        for (char c : wav.Samples) S.push_back(static_cast<int>(static_cast<uint8_t>(c)) - 128);
+        const size_t n = Rate / 60;
+        for (Onset = 0; Onset + n < S.size(); Onset += n) {
+            const auto [lo, hi] = std::minmax_element(S.begin() + static_cast<long>(Onset), S.begin() + static_cast<long>(Onset + n));
+            if (*hi - *lo > 20) break;
         }
     }
-    ASSERT_FALSE(periods.empty());
-    auto most = std::max_element(periods.begin(), periods.end(),
-                                 [](const auto& a, const auto& b) { return a.second < b.second; });
-    EXPECT_EQ(most->first, 51u);
-    int all = 0;
-    for (const auto& [period, count] : periods) all += count;
-    EXPECT_GT(most->second * 10, all * 7) << "at least 70% whole periods";
-    // Volume 176 plays as 31: the wave swings 31 either side of the centre.
-    EXPECT_NE(s.find(static_cast<char>(128 + 31)), std::string::npos);
-    EXPECT_NE(s.find(static_cast<char>(128 - 31)), std::string::npos);
+    // Frames of the cartridge's script counted from the onset (script frame 1).
+    std::vector<int> Frames(double from, double to) const
+    {
+        const size_t a = Onset + static_cast<size_t>((from - 1) * Rate / 60.0);
+        const size_t b = std::min(S.size(), Onset + static_cast<size_t>((to - 1) * Rate / 60.0));
+        return a < b ? std::vector<int>(S.begin() + static_cast<long>(a), S.begin() + static_cast<long>(b)) : std::vector<int>{};
+    }
+};
+
+double Mean(const std::vector<int>& s)
+{
+    double sum = 0;
+    for (int v : s) sum += v;
+    return s.empty() ? 0.0 : sum / static_cast<double>(s.size());
+}
+
+double Rms(const std::vector<int>& s)
+{
+    const double m = Mean(s);
+    double sum = 0;
+    for (int v : s) sum += (v - m) * (v - m);
+    return s.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(s.size()));
+}
+
+// Mean pitch from upward crossings of the mean, and the cycles more than 5 % off it.
+std::pair<double, int> PitchOf(const std::vector<int>& s, uint32_t rate)
+{
+    const double m = Mean(s);
+    std::vector<double> at;
+    for (size_t i = 1; i < s.size(); ++i) {
+        const double a = s[i - 1] - m;
+        const double b = s[i] - m;
+        if (a < 0 && b >= 0) at.push_back(static_cast<double>(i - 1) + (-a) / (b - a));
+    }
+    if (at.size() < 3) return {0.0, 0};
+    const double cycle = (at.back() - at.front()) / static_cast<double>(at.size() - 1);
+    int broken = 0;
+    for (size_t i = 1; i < at.size(); ++i) {
+        if (std::fabs(at[i] - at[i - 1] - cycle) > std::max(1.5, 0.05 * cycle)) ++broken;
+    }
+    return {rate / cycle, broken};
+}
+
+// The script cartridge's tones, attenuation steps and noise (see carts/tone_script.asm), held
+// tone paused by a focus change.
+TEST_F(PelkorRun, ScriptCartridgeSoundsLikeTheChip) {
+    WriteWholeFile(dir / "focus.txt", "650 focus lost\n700 focus gained\n");
+    ProgramResult r = Run({"--frames", "800", "--script", (dir / "focus.txt").string(), "--wav",
+                           (dir / "script.wav").string(), CartsDir + "/tone_script.rom"});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    WavFile wav = ReadWav(dir / "script.wav");
+    ASSERT_EQ(wav.Rate, 22050u);
+    ASSERT_EQ(wav.Bits, 8);
+    const Heard h(wav);
+    ASSERT_LT(h.Onset, wav.Rate);
+
+    struct ToneCase {
+        double From;
+        int Divider;
+    };
+    for (const ToneCase& t : {ToneCase{1, 254}, ToneCase{61, 100}, ToneCase{121, 1023}}) {
+        const std::vector<int> part = h.Frames(t.From + 4, t.From + 57);
+        const auto [hz, broken] = PitchOf(part, h.Rate);
+        const double reference = 3579545.0 / (32.0 * t.Divider);
+        EXPECT_NEAR(1200.0 * std::log2(hz / reference), 0.0, 5.0) << "divider " << t.Divider << ": " << hz << " Hz";
+        // At most one broken cycle a second.
+        EXPECT_LE(broken, static_cast<int>(part.size() / h.Rate)) << "divider " << t.Divider;
+    }
+    double previous = 0.0;
+    for (int a = 0; a < 15; ++a) {
+        const double level = Rms(h.Frames(181 + 20 * a + 6, 181 + 20 * a + 18));
+        if (a > 0) EXPECT_NEAR(20.0 * std::log10(previous / level), 2.0, 0.7) << "attenuation " << a;
+        previous = level;
+    }
+    EXPECT_LT(Rms(h.Frames(488, 538)), 1.0) << "silence";
+    EXPECT_GT(Rms(h.Frames(545, 598)), 10.0) << "noise at rate 0, the first noise byte";
+    EXPECT_GT(Rms(h.Frames(610, 640)), 25.0) << "the held tone";
+    EXPECT_LT(Rms(h.Frames(660, 690)), 0.5) << "paused by the focus change";
+    const std::vector<int> back = h.Frames(712, 790);
+    EXPECT_GT(Rms(back), 25.0) << "the held tone is heard again after the pause";
+    EXPECT_NEAR(PitchOf(back, h.Rate).first, 3579545.0 / (32.0 * 254), 1.0);
+}
+
+// Volume writes alone, on a channel above hearing, play a square wave (carts/volume_sample.asm).
+TEST_F(PelkorRun, VolumeWritesPlayASample) {
+    ProgramResult r = Run({"--frames", "150", "--wav", (dir / "sample.wav").string(), CartsDir + "/volume_sample.rom"});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    const Heard h(ReadWav(dir / "sample.wav"));
+    const std::vector<int> part(h.S.begin() + static_cast<long>(h.S.size() / 3), h.S.end());
+    EXPECT_GT(Rms(part), 10.0);
+    // 2,650 cycles a cycle at 60,000 cycles a 60th of a second, a little lower where
+    // instructions overrun the line budgets.
+    const auto [hz, broken] = PitchOf(part, h.Rate);
+    EXPECT_NEAR(hz, 1358.5, 40.0);
+    EXPECT_LE(broken, 2);
 }
 
 TEST_F(PelkorRun, SameScriptTwiceGivesIdenticalPictureAndSound) {
