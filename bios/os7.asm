@@ -50,10 +50,11 @@ StickBits           equ     0x0F    ; up, right, down, left
 SpinnerPulse        equ     0x10    ; bit 4 low: this controller's spinner moved
 SpinnerForward      equ     0x20
 
-; Seed for a generator that was never called (RAM powers up as zeros, and
-; zero is the one state the shift register cannot leave).
+; Seed for RAND_NUM = 0, the one state the shift register cannot leave
+; (RAM that powers up cleared, or a cartridge that clears it).
 RandSeed            equ     0x1D2B
 RandTaps            equ     0xB4    ; x^16 + x^14 + x^13 + x^11 + 1, in the high byte
+RandStepsPerNumber  equ     8
 
 ; ---------------------------------------------------------------------------
 ; Sound and video registers
@@ -500,21 +501,25 @@ UpdateSpinner:
 ; ---------------------------------------------------------------------------
 
 ; RAND_GEN: the next pseudo-random number of a 16-bit shift register with a
-; period of 65535: HL = the number, also kept in RAND_NUM; A = L.
+; period of 65535, eight steps on so that one number shares few bits with
+; the last: HL = the number, also kept in RAND_NUM; A = L. Changes B.
 RandGen:
         ld      hl,(RandNum)
         ld      a,h
         or      l
-        jr      nz,RandGenStep
+        jr      nz,RandGenSteps
         ld      hl,RandSeed
+RandGenSteps:
+        ld      b,RandStepsPerNumber
 RandGenStep:
         srl     h
         rr      l
-        jr      nc,RandGenStore
+        jr      nc,RandGenNoTap
         ld      a,h
         xor     RandTaps
         ld      h,a
-RandGenStore:
+RandGenNoTap:
+        djnz    RandGenStep
         ld      (RandNum),hl
         ld      a,l
         ret
