@@ -13,6 +13,7 @@
 
 #include "frame_hooks.h"
 #include "machine.h"
+#include "temp_files.h"
 #include "video/video.h"
 
 namespace {
@@ -237,6 +238,46 @@ TEST_F(BiosCalls, KeypadKeysDecode)
         EXPECT_EQ(CpuMemory[Decoded + 4], k.Value) << "DECODER";
         StopMachine();
     }
+}
+
+// Graphics II, which the cartridge does not use: a few calls assembled here. INIT_TABLE sets the
+// pattern and colour registers with the bits that make their tables 8 KB, ignores a table number
+// past 4, and PUT_VRAM copies 8-byte colour items.
+TEST_F(BiosCalls, GraphicsTwoTablesAndItems)
+{
+    const std::vector<uint8_t> code = {
+        0x01, 0x02, 0x00, 0xCD, 0xD9, 0x1F,                    // WRITE_REGISTER 0 = 02: graphics II
+        0x3E, 0x03, 0x21, 0x00, 0x20, 0xCD, 0xB8, 0x1F,        // INIT_TABLE patterns at 2000
+        0x3E, 0x04, 0x21, 0x00, 0x00, 0xCD, 0xB8, 0x1F,        // INIT_TABLE colours at 0000
+        0x3E, 0x05, 0x21, 0x34, 0x12, 0xCD, 0xB8, 0x1F,        // INIT_TABLE of no table
+        0x3E, 0x04, 0x11, 0x01, 0x00, 0xFD, 0x21, 0x01, 0x00,  // PUT_VRAM colour item 1, one item,
+        0x21, 0x00, 0x00, 0xCD, 0xBE, 0x1F,                    // from the BIOS's first bytes
+        0x76,                                                  // HALT
+    };
+    constexpr uint16_t Start = 0x8024;
+    std::vector<uint8_t> image(8192, UnmappedByte);
+    image[0] = 0x55;
+    image[1] = 0xAA;
+    image[0x0A] = Start & 0xFF;
+    image[0x0B] = Start >> 8;
+    std::copy(code.begin(), code.end(), image.begin() + (Start - CartridgeBase));
+    const std::string path = WriteTempFile("graphics2.rom", image);
+    Hooks.QuitAtPoll = 2;
+    ASSERT_TRUE(StartMachine(path.c_str()));
+    ASSERT_EQ(Cpu.PC, Start + code.size() - 1) << "not halted at the end";
+
+    EXPECT_EQ(VdpRegs[0], 0x02);
+    EXPECT_EQ(CpuMemory[VdpModeWord], 0x02);
+    EXPECT_EQ(VdpRegs[4], 0x07) << "patterns at 2000, all three thirds";
+    EXPECT_EQ(VdpRegs[3], 0x7F) << "colours at 0000, all three thirds";
+    EXPECT_EQ(RamWord(VramAddrTable + 2 * 3), 0x2000);
+    EXPECT_EQ(RamWord(VramAddrTable + 2 * 4), 0x0000);
+    EXPECT_NE(RamWord(VramAddrTable + 2 * 5), 0x1234) << "table 5 written past the address table";
+
+    const std::vector<uint8_t> bios = LoadFile(PELKOR_BIOS_IMAGE);
+    ASSERT_EQ(bios.size(), BiosSize);
+    EXPECT_EQ(Vram(0x0008, 8), std::vector<uint8_t>(bios.begin(), bios.begin() + 8));
+    EXPECT_NE(Vram(0x0010, 1), std::vector<uint8_t>{bios[8]}) << "PUT_VRAM copied past its item";
 }
 
 }  // namespace
