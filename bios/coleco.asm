@@ -7,9 +7,10 @@
 ; in its own font and waits. The restart vectors, the maskable interrupt and
 ; the NMI lead into the cartridge's jump table at 0x800C-0x8023, and three
 ; data items at 0x0069-0x006D serve cartridge start-up code (frame rate,
-; addresses of the glyphs of 'A' and '0').
+; addresses of the glyphs of 'A' and '0'). The jump table at 0x1F61-0x1FFF
+; offers the system routines homebrew calls most (os7.asm).
 ; What it deliberately does not do: no title screen or start-up delay, no
-; system routines for cartridges to call, no RAM variables; the cartridge
+; sound driver or timers, and start-up sets no RAM variables; the cartridge
 ; gets the hardware as the BIOS left it and sets up the rest itself.
 ; How it is used: pasmo assembles this file (with the files it includes)
 ; into coleco.rom, exactly 8192 bytes; the emulator loads it at 0x0000 and
@@ -101,5 +102,7 @@ BootCartridge:
 Licence:
         db      "Pelkor free BIOS. Copyright the Pelkor developers. "
         db      "Free to use, copy, change and share."
+
+        include "os7.asm"
 
         PadTo   RomSize

@@ -4,6 +4,10 @@
 VdpData             equ     0xBE    ; video memory data
 VdpControl          equ     0xBF    ; address and register writes; status read
 SoundPort           equ     0xFF    ; sound chip, write only
+KeypadModePort      equ     0x80    ; any write: controllers report the keypad
+JoystickModePort    equ     0xC0    ; any write: controllers report the stick
+Controller1Port     equ     0xFC    ; read: controller 1 (address bit 1 clear)
+Controller2Port     equ     0xFF    ; read: controller 2 (address bit 1 set)
 
 ; Sound chip command bytes
 SoundMuteChannel0   equ     0x9F    ; volume command of tone channel 0 with attenuation 15
@@ -19,6 +23,7 @@ StackTop            equ     0x73B9
 CartHeader          equ     0x8000  ; two bytes: 0xAA 0x55 or 0x55 0xAA
 CartMarkA           equ     0xAA
 CartMarkB           equ     0x55
+CartControllerMap   equ     0x8008  ; word: the cartridge's controller map, for POLLER
 CartStartVector     equ     0x800A  ; word, low byte first: where the cartridge starts
 
 ; Cartridge jump table: three bytes per entry, each normally a JP

@@ -1,11 +1,13 @@
 // Checks the assembled free BIOS image: its size, the restart and interrupt
-// vectors, the data cartridges read at 0x0069-0x006D and the glyph table.
+// vectors, the data cartridges read at 0x0069-0x006D, the glyph table and the
+// jump table of system routines at 0x1F61-0x1FFF.
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -22,6 +24,9 @@ constexpr std::size_t kDataEnd = 0x006E;
 constexpr int kGlyphBytes = 8;
 constexpr int kFirstChar = 0x20;
 constexpr int kGlyphCount = 96;
+constexpr std::size_t kJumpTableAt = 0x1F61;
+constexpr std::size_t kJumpEntryBytes = 3;
+constexpr std::uint8_t kOpRet = 0xC9;
 
 std::vector<std::uint8_t> LoadImage() {
   std::ifstream in(PELKOR_BIOS_IMAGE, std::ios::binary);
@@ -97,7 +102,34 @@ TEST_F(BiosImage, GapsBetweenVectorsAreUnusedSpace) {
       EXPECT_EQ(Byte(a), 0xFF) << "address 0x" << std::hex << a;
     }
   }
-  EXPECT_EQ(Byte(kBiosSize - 1), 0xFF);
+  EXPECT_EQ(Byte(kJumpTableAt - 1), 0xFF) << "the code stops short of the jump table";
+}
+
+// Every slot of the table jumps into code; the routines the BIOS provides
+// each have their own, and the rest share one that returns at once.
+TEST_F(BiosImage, JumpTableLeadsEveryEntryIntoCode) {
+  const std::size_t provided[] = {0x1F76, 0x1F79, 0x1F7F, 0x1F82, 0x1F85, 0x1F88, 0x1FB8, 0x1FBB,
+                                  0x1FBE, 0x1FD6, 0x1FD9, 0x1FDC, 0x1FDF, 0x1FE2, 0x1FEB, 0x1FFD};
+  std::map<std::uint16_t, int> uses;
+  for (std::size_t entry = kJumpTableAt; entry < kBiosSize; entry += kJumpEntryBytes) {
+    SCOPED_TRACE(testing::Message() << "entry 0x" << std::hex << entry);
+    const auto target = JumpTarget(entry);
+    ASSERT_TRUE(target.has_value());
+    ASSERT_GE(*target, kDataEnd);
+    ASSERT_LT(*target, kJumpTableAt);
+    EXPECT_NE(Byte(*target), 0xFF) << "jumps into unused space";
+    ++uses[*target];
+  }
+  const int entries = static_cast<int>((kBiosSize - kJumpTableAt) / kJumpEntryBytes);
+  EXPECT_EQ(entries, 53);
+  const std::uint16_t notProvided = *JumpTarget(kJumpTableAt);  // PLAY_SONGS: not provided
+  EXPECT_EQ(Byte(notProvided), kOpRet);
+  EXPECT_EQ(uses[notProvided], entries - static_cast<int>(std::size(provided)));
+  for (const std::size_t entry : provided) {
+    const std::uint16_t target = *JumpTarget(entry);
+    EXPECT_NE(target, notProvided) << "entry 0x" << std::hex << entry;
+    EXPECT_EQ(uses[target], 1) << "entry 0x" << std::hex << entry;
+  }
 }
 
 TEST_F(BiosImage, DataForCartridgeStartUp) {
