@@ -139,8 +139,19 @@ extern uint32_t FramePhase;  // column of SkipPatterns, 0-15; never reset
 extern uint32_t FramesShown;      // since the last measurement
 extern int32_t MeasureCountdown;  // shown frames before the next measurement
 extern uint32_t LastMeasureTime;  // millisecond count of the last measurement
-extern double ShownRate;          // smoothed shown frames per second
+extern double ShownRate;          // shown frames per second over the last second or so
 extern double RateSample;         // the last measured value
+// The shown rate is taken about eight times a second and averaged over the last eight intervals
+// at the current skip level: a change of level shows in the figure within one interval, and the
+// figure is never older than about a second.
+constexpr int32_t RateWindowIntervals = 8;
+constexpr double RateMeasuresPerSecond = 8.0;
+extern uint32_t WindowFrames[RateWindowIntervals];        // shown frames of each interval
+extern uint32_t WindowMilliseconds[RateWindowIntervals];  // length of each interval
+extern int32_t WindowUsed;  // intervals held, up to RateWindowIntervals
+extern int32_t WindowNext;  // the slot the next interval goes to
+extern int32_t WindowLevel;  // the skip level the window's intervals were shown at
+extern bool RateRestart;    // the next measurement only starts the count (start-up, end of a pause)
 extern int32_t ScopeLines;        // 0 (scope off) or 8
 
 // The pacer: each emulated frame is due one period (1000 / full rate ms) after the one before,
@@ -177,9 +188,13 @@ int32_t ValidSkipLevel(int32_t level);
 void StartFrameRate();
 // One pacer step for this frame; true when the frame was early and slept until it was due.
 bool PaceFrame();
-// The measurement of a shown frame whose countdown has run out: sample, smoothing, status line,
+// The measurement of a shown frame whose countdown has run out: sample, window rate, status line,
 // adjustment and the next countdown.
 void MeasureRate();
+// Forgets the intervals of the window (the skip level changed).
+void ClearRateWindow();
+// The next shown frame starts a fresh count instead of measuring (start-up, the end of a pause).
+void RestartRateMeasurement();
 // The automatic adjustment of SkipLevel after a measurement.
 void AdjustSkipLevel();
 // Where the status line is drawn and what clips it; set by DrawStatusBar.
@@ -188,8 +203,11 @@ extern RECTL StatusClip;
 
 // Formats the status line into StatusText.
 void FormatStatusText();
-// Formats and draws the status line.
+// Formats and draws the status line; while the emulation is paused the line ends in "Paused".
 void ShowStatusText();
+// Draws the status line and marks the window title " - Paused" while PauseState is set, or takes
+// the mark away when it is not.
+void ShowPauseSign();
 // Status bar drawing; fill erases the text area (WM_PAINT).
 void DrawStatusBar(bool fill);
 // Draws the sound scope into ScreenImage lines 200-207 from the first 256 samples; columns past

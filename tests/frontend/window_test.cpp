@@ -329,6 +329,45 @@ TEST_P(Pump, PollReturnsAfter)
 INSTANTIATE_TEST_SUITE_P(Cases, Pump, ::testing::ValuesIn(PumpCases),
                          [](const auto& row) { return std::string(row.param.Name); });
 
+// A pause shows in the status line and the title, and both lose the sign when it ends; a title
+// that happens to end in the sign's text is marked only once.
+TEST_F(Desktop, PauseIsShownInTheStatusLineAndTheTitle)
+{
+    Open();
+    const std::string titles[] = {"Pelkor/2- demo", "Pelkor/2- game - Paused"};
+    for (const std::string& title : titles) {
+        WinSetWindowText(FrameWindow, title.c_str());
+        char shown[300] = {};
+        PauseState = PausedByUser;
+        ShowPauseSign();
+        WinQueryWindowText(FrameWindow, sizeof shown, shown);
+        const bool markedBefore = title.size() > 9 && title.compare(title.size() - 9, 9, " - Paused") == 0;
+        EXPECT_EQ(std::string(shown), markedBefore ? title : title + " - Paused");
+        const std::string line = StatusText;
+        EXPECT_EQ(line.substr(line.size() - 7), " Paused") << line;
+        ShowPauseSign();
+        WinQueryWindowText(FrameWindow, sizeof shown, shown);
+        EXPECT_EQ(std::string(shown), markedBefore ? title : title + " - Paused") << "marked twice";
+        PauseState = 0;
+        ShowPauseSign();
+        WinQueryWindowText(FrameWindow, sizeof shown, shown);
+        EXPECT_EQ(std::string(shown), markedBefore ? title.substr(0, title.size() - 9) : title);
+        EXPECT_EQ(std::string(StatusText).find("Paused"), std::string::npos) << StatusText;
+    }
+}
+
+// The pause by P marks the title while the emulation waits, and the mark goes when it goes on.
+TEST_F(Desktop, PollWaitsPausedWithTheTitleMarked)
+{
+    Open("2 key down P\n2 key up P\n5 key down P\n5 key up P\n9 key down X\n");
+    WinSetWindowText(FrameWindow, "Pelkor/2- demo");
+    PollThrough(5);
+    char shown[300] = {};
+    WinQueryWindowText(FrameWindow, sizeof shown, shown);
+    EXPECT_STREQ(shown, "Pelkor/2- demo");
+    EXPECT_EQ(PauseState, 0u);
+}
+
 // Keys typed on the host reach the console's controller words at the next frame's poll.
 TEST_F(Desktop, KeysReachJoyStateAtTheNextPoll)
 {
