@@ -44,6 +44,8 @@ void PollEvents()
 {
     SDL_Event event;
     while (SDL_PollEvent(&event)) Dispatch(event);
+    // A viewer the user closed while the game runs is collected at once, not left a zombie.
+    ReapViewers();
 }
 
 void WaitEvents()
