@@ -167,6 +167,23 @@ extern bool PacingEnabled;
 // Lateness, in periods, beyond which the schedule starts again from now instead of catching up.
 constexpr uint64_t PaceMaxLatePeriods = 4;
 
+// Where the picture goes in an area of width x height pixels: as large as fits with the
+// console's aspect (256 columns to `lines` lines), centred; X and Y from the area's bottom left.
+struct PictureFit {
+    LONG X;
+    LONG Y;
+    LONG Width;
+    LONG Height;
+};
+PictureFit FitPicture(LONG width, LONG height, LONG lines);
+// The client's parts beside the fitted picture (none, or two bars), and the colour they were last
+// painted in (-1: to be painted).
+extern RECTL PictureBars[2];
+extern int32_t PictureBarCount;
+extern int32_t PictureBarColour;
+// Paints the bars in the backdrop colour when it changed or they were not painted yet.
+void PaintPictureBars();
+
 bool DisplayOpen();
 bool DisplayAllocImage();
 bool DisplayFreeImage();
