@@ -248,6 +248,26 @@ void MergeControllers();
 struct JoyReport;
 void MergeJoystickReport(bool have, const JoyReport& report);
 
+// Host pad buttons (pad_buttons.cpp): what each button of the pad that moves controller k's stick
+// presses, one byte per button in the platform's numbering of pad buttons.
+constexpr int PadButtonCount = 32;
+constexpr uint8_t PadBindNone = 0;
+constexpr uint8_t PadBindKey0 = 1;  // PadBindKey0 + n: keypad key n (0-9, 10 '*', 11 '#')
+constexpr uint8_t PadBindFireLeft = PadBindKey0 + KeyHash + 1;
+constexpr uint8_t PadBindFireRight = PadBindFireLeft + 1;
+constexpr uint8_t PadBindLast = PadBindFireRight;
+extern uint8_t PadBindings[ControllerCount][PadButtonCount];
+// Face buttons on the fire buttons, Start, Back, the shoulders and the stick clicks on keypad keys.
+void DefaultPadBindings();
+// The defaults, then rows "padbuttons1" and "padbuttons2" under "pelkor" in the profile.
+void LoadPadBindings();
+void SavePadBindings();
+// The buttons held on each controller's pad, bit b for button b (none for a pad not present).
+void ReadPadButtons(uint32_t pressed[ControllerCount]);
+// Presses the bound fire buttons and keypad keys into JoyState; a keypad key from the keyboard
+// goes first.
+void MergePadButtons(const uint32_t pressed[ControllerCount]);
+
 // ---------------------------------------------------------------------------------------------
 // Settings (settings.cpp): the eight settings of the front end, loaded from the profile by
 // WindowCreate and saved by WindowDestroy. MasterVolume lives in the sound subsystem.

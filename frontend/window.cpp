@@ -101,6 +101,7 @@ bool WindowCreate()
         return false;
     }
     LoadSettings();
+    LoadPadBindings();
     StartFrameRate();
 
     // The menu, icon and title picture must be known before the window asks for them.
@@ -139,6 +140,7 @@ bool WindowCreate()
 void WindowDestroy()
 {
     SaveSettings();
+    SavePadBindings();
     if (DiveInstance != NULLHANDLE) {
         DiveClose(DiveInstance);
         DiveInstance = NULLHANDLE;
