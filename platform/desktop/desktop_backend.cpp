@@ -136,8 +136,8 @@ void DispatchEvent(const SDL_Event& event)
 {
     if (HandleStickEvent(event)) return;
     if (!HandleDialogEvent(event) && !HandleMainWindowEvent(event)) {
-        // Ctrl+C or a signal to end: as the close box would.
-        if (event.type == SDL_QUIT) HostCloseEvent();
+        // Ctrl+C or a signal to end: as the close box would, also with a dialog open.
+        if (event.type == SDL_QUIT) HostQuitEvent();
     }
     if ((event.type == SDL_DROPFILE || event.type == SDL_DROPTEXT) && event.drop.file != nullptr) {
         SDL_free(event.drop.file);

@@ -3,11 +3,14 @@
 # cartridge opened by its bare name is found in the docs folder beside ROMS and, with no opener on
 # PATH, shown in our own viewer, which is collected once it is closed (no zombie). SIGINT ends a
 # running game as Esc does. The documentation of a cartridge without any is a box wide enough for
-# its whole title, and SIGTERM while that box is open ends the program at once, settings saved.
+# its whole title, and SIGTERM while that box is open ends the program at once, settings saved;
+# so does SIGTERM while the settings dialog is open.
 source "$(dirname "$0")/lib.sh"
 
 DocsItem="118 18"   # the documentation button, after the settings button and a blank place
 NoDocsTitle="No helpfile found for this game!"
+SettingsItem="53 18"
+DialogTitle="Pelkor/2 Settings"
 
 mkdir -p "$Home/ROMS" "$Home/docs"
 cp "$CARTS/sprites.rom" "$CARTS/modes_text.rom" "$Home/ROMS/"
@@ -15,6 +18,7 @@ printf 'How to play the sprites cartridge.\n' >"$Home/docs/sprites.doc"
 
 viewer_open() { Viewer=$(xdo search --name '^Pelkor Help - sprites.doc$' 2>/dev/null | head -n 1) && [ -n "$Viewer" ]; }
 viewer_gone() { [ -z "$(ps -p "$ViewerPid" -o stat= 2>/dev/null)" ]; }
+dialog_open() { Dialog=$(find_window "^$DialogTitle\$") && [ -n "$Dialog" ]; }
 box_open() { Box=$(find_window "^$NoDocsTitle\$") && [ -n "$Box" ]; }
 profile_saved() { grep -q -x 'windowsize=01000000' "$Profile" && grep -q -E '^initskip=[0-9a-f]{8}$' "$Profile"; }
 
@@ -51,5 +55,17 @@ kill -TERM "$PelkorPid"
 wait_for_exit "$ChangeTimeout"
 expect "status after SIGTERM with the box open" "$ExitStatus" 0
 check "the settings are saved after SIGTERM" profile_saved
+
+rm -f "$Profile"
+printf '[pelkor]\nwindowsize=01000000\n' >"$Profile"
+start_pelkor modes_text.rom
+wait_for_picture
+activate "$Win" || fail "pelkor's window could not be activated"
+click "$Win" "${SettingsItem% *}" "${SettingsItem#* }"
+wait_until "$WindowTimeout" dialog_open || die "no window titled '$DialogTitle'"
+kill -TERM "$PelkorPid"
+wait_for_exit "$ChangeTimeout"
+expect "status after SIGTERM with the settings dialog open" "$ExitStatus" 0
+check "the settings are saved after SIGTERM in the dialog" profile_saved
 
 finish
