@@ -1,5 +1,6 @@
-// What the desktop asks of other programs and of SDL's own boxes: message boxes, the file
-// dialog (zenity where installed, else our chooser) and viewer sessions. Programs are always
+// What the desktop asks of other programs and of its own windows: message boxes (ours), the file
+// dialog (zenity where installed, else our chooser) and viewer sessions (the user's viewer, with
+// ours when that one is missing or fails). Viewers are collected as they end. Programs are always
 // started with an argument vector; no shell ever sees a file name.
 #include <fcntl.h>
 #include <spawn.h>
