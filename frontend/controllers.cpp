@@ -58,4 +58,7 @@ void MergeControllers()
     JoyReport report = {};
     const bool have = JoyRead(report);
     MergeJoystickReport(have, report);
+    uint32_t pressed[ControllerCount] = {};
+    ReadPadButtons(pressed);
+    MergePadButtons(pressed);
 }

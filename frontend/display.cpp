@@ -80,6 +80,7 @@ void DisplayFrame()
             DrawScope(AudioDevice.SampleBuffer, AudioDevice.SampleBuffer != nullptr ? AudioDevice.Length : 0);
         }
         DiveBlitImage(DiveInstance, ImageBufferNumber, DIVE_BUFFER_SCREEN);
+        PaintPictureBars();
         ++FramesShown;
         if (MeasureCountdown > 0) {
             --MeasureCountdown;

@@ -1,6 +1,7 @@
 // The picture's share of the client window's messages: palette and presentation space at
 // creation and destruction, painting, the status bar on resizing, and the DIVE blitter that
-// follows the window's visible region.
+// follows the window's visible region. A window whose picture area is not of the console's
+// aspect shows the picture as large as fits, centred, with the backdrop colour around it.
 #include <cstdint>
 
 #include "frontend.h"
@@ -8,6 +9,9 @@
 HPS WindowPs = NULLHANDLE;
 HPAL WindowPalette = NULLHANDLE;
 HBITMAP TitlePicture = NULLHANDLE;
+RECTL PictureBars[2] = {};
+int32_t PictureBarCount = 0;
+int32_t PictureBarColour = -1;
 
 namespace {
 
@@ -56,12 +60,50 @@ void DisplaySize()
     DrawStatusBar(false);
 }
 
+PictureFit FitPicture(LONG width, LONG height, LONG lines)
+{
+    PictureFit fit = {0, 0, width > 0 ? width : 0, height > 0 ? height : 0};
+    if (fit.Width == 0 || fit.Height == 0 || lines <= 0) {
+        return fit;
+    }
+    // Cross-multiplied so that a whole zoom factor is exact: 512 x 384 stays 512 x 384.
+    const int64_t wide = static_cast<int64_t>(fit.Width) * lines;
+    const int64_t tall = static_cast<int64_t>(fit.Height) * PictureWidth;
+    if (wide > tall) {
+        const LONG fitted = static_cast<LONG>((static_cast<int64_t>(fit.Height) * PictureWidth + lines / 2) / lines);
+        fit.X = (fit.Width - fitted) / 2;
+        fit.Width = fitted;
+    } else if (wide < tall) {
+        const LONG fitted = static_cast<LONG>((static_cast<int64_t>(fit.Width) * lines + PictureWidth / 2) / PictureWidth);
+        fit.Y = (fit.Height - fitted) / 2;
+        fit.Height = fitted;
+    }
+    return fit;
+}
+
+void PaintPictureBars()
+{
+    if (PictureBarCount == 0 || PictureBarColour == static_cast<int32_t>(BgColour) || WindowPs == NULLHANDLE) {
+        return;
+    }
+    GpiSetColor(WindowPs, BgColour);
+    for (int32_t i = 0; i < PictureBarCount; ++i) {
+        POINTL corner = {PictureBars[i].xLeft, PictureBars[i].yBottom};
+        POINTL opposite = {PictureBars[i].xRight - 1, PictureBars[i].yTop - 1};
+        GpiMove(WindowPs, &corner);
+        GpiBox(WindowPs, DRO_FILL, &opposite, 0, 0);
+    }
+    PictureBarColour = BgColour;
+}
+
 void DisplayPaint(HWND client)
 {
     if (CartridgeLoaded) {
         const HPS hps = WinBeginPaint(client, NULLHANDLE, nullptr);
         DiveBlitImage(DiveInstance, ImageBufferNumber, DIVE_BUFFER_SCREEN);
         WinEndPaint(hps);
+        PictureBarColour = -1;
+        PaintPictureBars();
     } else {
         const HPS hps = WinBeginPaint(client, NULLHANDLE, nullptr);
         GpiErase(hps);
@@ -109,11 +151,24 @@ void DisplayVisibleRegionEnabled()
         setup.ulSrcPosY = PictureTop;
         setup.ulDitherType = DitherType;
         setup.fccDstColorFormat = FOURCC_SCRN;
-        setup.ulDstWidth = static_cast<ULONG>(position.cx > 0 ? position.cx : 0);
-        const LONG pictureHeight = position.cy > StatusBarHeight ? position.cy - StatusBarHeight : 0;
-        setup.ulDstHeight = static_cast<ULONG>(pictureHeight);
-        setup.lDstPosX = 0;
-        setup.lDstPosY = StatusBarHeight;
+        const LONG areaWidth = position.cx > 0 ? position.cx : 0;
+        const LONG areaHeight = position.cy > StatusBarHeight ? position.cy - StatusBarHeight : 0;
+        const PictureFit fit = FitPicture(areaWidth, areaHeight, static_cast<LONG>(setup.ulSrcHeight));
+        setup.ulDstWidth = static_cast<ULONG>(fit.Width);
+        setup.ulDstHeight = static_cast<ULONG>(fit.Height);
+        setup.lDstPosX = fit.X;
+        setup.lDstPosY = StatusBarHeight + fit.Y;
+        // The two bars beside or above and below the picture.
+        PictureBarCount = 0;
+        if (fit.X > 0) {
+            PictureBars[PictureBarCount++] = {0, StatusBarHeight, fit.X, StatusBarHeight + areaHeight};
+            PictureBars[PictureBarCount++] = {fit.X + fit.Width, StatusBarHeight, areaWidth, StatusBarHeight + areaHeight};
+        } else if (fit.Y > 0) {
+            PictureBars[PictureBarCount++] = {0, StatusBarHeight, areaWidth, StatusBarHeight + fit.Y};
+            PictureBars[PictureBarCount++] = {0, StatusBarHeight + fit.Y + fit.Height, areaWidth,
+                                              StatusBarHeight + areaHeight};
+        }
+        PictureBarColour = -1;
         setup.lScreenPosX = origin.x;
         setup.lScreenPosY = origin.y;
         setup.ulNumDstRects = control.crcReturned;

@@ -139,8 +139,19 @@ extern uint32_t FramePhase;  // column of SkipPatterns, 0-15; never reset
 extern uint32_t FramesShown;      // since the last measurement
 extern int32_t MeasureCountdown;  // shown frames before the next measurement
 extern uint32_t LastMeasureTime;  // millisecond count of the last measurement
-extern double ShownRate;          // smoothed shown frames per second
+extern double ShownRate;          // shown frames per second over the last second or so
 extern double RateSample;         // the last measured value
+// The shown rate is taken about eight times a second and averaged over the last eight intervals
+// at the current skip level: a change of level shows in the figure within one interval, and the
+// figure is never older than about a second.
+constexpr int32_t RateWindowIntervals = 8;
+constexpr double RateMeasuresPerSecond = 8.0;
+extern uint32_t WindowFrames[RateWindowIntervals];        // shown frames of each interval
+extern uint32_t WindowMilliseconds[RateWindowIntervals];  // length of each interval
+extern int32_t WindowUsed;  // intervals held, up to RateWindowIntervals
+extern int32_t WindowNext;  // the slot the next interval goes to
+extern int32_t WindowLevel;  // the skip level the window's intervals were shown at
+extern bool RateRestart;    // the next measurement only starts the count (start-up, end of a pause)
 extern int32_t ScopeLines;        // 0 (scope off) or 8
 
 // The pacer: each emulated frame is due one period (1000 / full rate ms) after the one before,
@@ -155,6 +166,23 @@ extern uint32_t PacerSleeps;     // of those, frames that were early and slept
 extern bool PacingEnabled;
 // Lateness, in periods, beyond which the schedule starts again from now instead of catching up.
 constexpr uint64_t PaceMaxLatePeriods = 4;
+
+// Where the picture goes in an area of width x height pixels: as large as fits with the
+// console's aspect (256 columns to `lines` lines), centred; X and Y from the area's bottom left.
+struct PictureFit {
+    LONG X;
+    LONG Y;
+    LONG Width;
+    LONG Height;
+};
+PictureFit FitPicture(LONG width, LONG height, LONG lines);
+// The client's parts beside the fitted picture (none, or two bars), and the colour they were last
+// painted in (-1: to be painted).
+extern RECTL PictureBars[2];
+extern int32_t PictureBarCount;
+extern int32_t PictureBarColour;
+// Paints the bars in the backdrop colour when it changed or they were not painted yet.
+void PaintPictureBars();
 
 bool DisplayOpen();
 bool DisplayAllocImage();
@@ -177,9 +205,13 @@ int32_t ValidSkipLevel(int32_t level);
 void StartFrameRate();
 // One pacer step for this frame; true when the frame was early and slept until it was due.
 bool PaceFrame();
-// The measurement of a shown frame whose countdown has run out: sample, smoothing, status line,
+// The measurement of a shown frame whose countdown has run out: sample, window rate, status line,
 // adjustment and the next countdown.
 void MeasureRate();
+// Forgets the intervals of the window (the skip level changed).
+void ClearRateWindow();
+// The next shown frame starts a fresh count instead of measuring (start-up, the end of a pause).
+void RestartRateMeasurement();
 // The automatic adjustment of SkipLevel after a measurement.
 void AdjustSkipLevel();
 // Where the status line is drawn and what clips it; set by DrawStatusBar.
@@ -188,8 +220,11 @@ extern RECTL StatusClip;
 
 // Formats the status line into StatusText.
 void FormatStatusText();
-// Formats and draws the status line.
+// Formats and draws the status line; while the emulation is paused the line ends in "Paused".
 void ShowStatusText();
+// Draws the status line and marks the window title " - Paused" while PauseState is set, or takes
+// the mark away when it is not.
+void ShowPauseSign();
 // Status bar drawing; fill erases the text area (WM_PAINT).
 void DrawStatusBar(bool fill);
 // Draws the sound scope into ScreenImage lines 200-207 from the first 256 samples; columns past
@@ -212,6 +247,26 @@ void MergeControllers();
 // JoystickWords from a reading (have false: no reading, both idle), then JoyState.
 struct JoyReport;
 void MergeJoystickReport(bool have, const JoyReport& report);
+
+// Host pad buttons (pad_buttons.cpp): what each button of the pad that moves controller k's stick
+// presses, one byte per button in the platform's numbering of pad buttons.
+constexpr int PadButtonCount = 32;
+constexpr uint8_t PadBindNone = 0;
+constexpr uint8_t PadBindKey0 = 1;  // PadBindKey0 + n: keypad key n (0-9, 10 '*', 11 '#')
+constexpr uint8_t PadBindFireLeft = PadBindKey0 + KeyHash + 1;
+constexpr uint8_t PadBindFireRight = PadBindFireLeft + 1;
+constexpr uint8_t PadBindLast = PadBindFireRight;
+extern uint8_t PadBindings[ControllerCount][PadButtonCount];
+// Face buttons on the fire buttons, Start, Back, the shoulders and the stick clicks on keypad keys.
+void DefaultPadBindings();
+// The defaults, then rows "padbuttons1" and "padbuttons2" under "pelkor" in the profile.
+void LoadPadBindings();
+void SavePadBindings();
+// The buttons held on each controller's pad, bit b for button b (none for a pad not present).
+void ReadPadButtons(uint32_t pressed[ControllerCount]);
+// Presses the bound fire buttons and keypad keys into JoyState; a keypad key from the keyboard
+// goes first.
+void MergePadButtons(const uint32_t pressed[ControllerCount]);
 
 // ---------------------------------------------------------------------------------------------
 // Settings (settings.cpp): the eight settings of the front end, loaded from the profile by

@@ -17,6 +17,12 @@ void FramePoll()
         }
         // A quit asked for while paused (Esc, the close box) ends the wait: the machine then stops
         // at the end of this frame instead of after the pause.
+        const bool pausing = PauseState != 0 && !QuitRequested;
+        if (pausing) {
+            // The paused time is no measure of the host.
+            RestartRateMeasurement();
+            ShowPauseSign();
+        }
         while (PauseState != 0 && !QuitRequested) {
             SoundSilence();
             // Blocks until the next message: this is where a paused emulation waits.
@@ -26,6 +32,9 @@ void FramePoll()
                 QuitRequested = true;
                 PauseState = 0;
             }
+        }
+        if (pausing) {
+            ShowPauseSign();
         }
     } while (WinPeekMsg(AnchorBlock, &msg, NULLHANDLE, 0, 0, PM_NOREMOVE));
     MergeControllers();

@@ -90,6 +90,14 @@ void FillFileDialog()
 // The file dialog until the user picks a file that fits path or cancels.
 bool AskForCartridge(char* path)
 {
+    if (CartridgeLoaded && path[0] != '\0') {
+        // The chooser opens in the running cartridge's folder, with that cartridge selected.
+        char full[CCHMAXPATH];
+        const bool resolved = DosQueryPathInfo(path, FIL_QUERYFULLNAME, full, sizeof full) == NO_ERROR;
+        if (!SetSlot(CartridgeFileDialog.szFullFile, resolved ? full : path)) {
+            SetSlot(CartridgeFileDialog.szFullFile, CartridgeFilter);
+        }
+    }
     for (;;) {
         const HWND dialog = WinFileDlg(HWND_DESKTOP, ClientWindow, &CartridgeFileDialog);
         if (dialog == NULLHANDLE || CartridgeFileDialog.lReturn != static_cast<LONG>(DID_OK)) {
@@ -120,8 +128,22 @@ void DescribeCartridge(const char* path)
         const size_t directoryLength = static_cast<size_t>(separator - path);
         std::memcpy(DocsDirectory, path, directoryLength);
         DocsDirectory[directoryLength] = '\0';
-        AppendSlot(DocsDirectory, DocsSubdirectory);
         fileName = separator + 1;
+    } else {
+        // A bare name was found in the current folder (ROMS).
+        SetSlot(DocsDirectory, ".");
+    }
+    // The docs folder is beside the folder the cartridge really is in, whatever the name it was
+    // opened by; a folder that cannot be resolved is taken as it was named.
+    char realFolder[CCHMAXPATH];
+    if (DocsDirectory[0] != '\0' &&
+        DosQueryPathInfo(DocsDirectory, FIL_QUERYFULLNAME, realFolder, sizeof realFolder) == NO_ERROR) {
+        SetSlot(DocsDirectory, realFolder);
+    }
+    if (separator != nullptr || DocsDirectory[0] != '.') {
+        AppendSlot(DocsDirectory, DocsSubdirectory);
+    } else {
+        DocsDirectory[0] = '\0';
     }
     SetSlot(DocsFileName, fileName);
     SetSlot(DisplayName, fileName);

@@ -13,6 +13,9 @@ constexpr double Percent = 100.0;
 // Keeps the integer conversion of an absurd rate defined; the field shows the clipped value.
 constexpr double LargestSpeed = 999999.0;
 constexpr LONG StatusTextLeft = 2;
+constexpr char PausedStatus[] = " Paused";
+constexpr char PausedTitle[] = " - Paused";
+constexpr LONG TitleSize = CCHMAXPATH + StatusTextSize;
 
 }  // namespace
 
@@ -32,6 +35,31 @@ void FormatStatusText()
     std::snprintf(StatusText, sizeof StatusText, "%2.0ffps %2.0ft%c %2.0fm %3d%c %dx%d", ShownRate, row[level],
                   AutoSkip ? 'A' : ' ', row[lowest], static_cast<int>(speed), '%', static_cast<int>(ViewWidth),
                   static_cast<int>(ViewHeight));
+    if (PauseState != 0) {
+        const size_t used = std::strlen(StatusText);
+        std::snprintf(StatusText + used, sizeof StatusText - used, "%s", PausedStatus);
+    }
+}
+
+void ShowPauseSign()
+{
+    ShowStatusText();
+    if (FrameWindow == NULLHANDLE) {
+        return;
+    }
+    char title[TitleSize] = {};
+    WinQueryWindowText(FrameWindow, sizeof title, title);
+    const size_t length = std::strlen(title);
+    const size_t signLength = sizeof PausedTitle - 1;
+    const bool marked = length >= signLength && std::strcmp(title + length - signLength, PausedTitle) == 0;
+    if (marked && PauseState == 0) {
+        title[length - signLength] = '\0';
+    } else if (!marked && PauseState != 0) {
+        std::snprintf(title + length, sizeof title - length, "%s", PausedTitle);
+    } else {
+        return;
+    }
+    WinSetWindowText(FrameWindow, title);
 }
 
 void ShowStatusText()

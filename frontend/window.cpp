@@ -41,6 +41,27 @@ int32_t PictureLines()
     return PictureHeight + (ScopeLines != 0 ? ScopeOnLines : 0);
 }
 
+// The first window on a computer without a profile: the largest zoom whose frame fits in two
+// thirds of the screen each way, so the picture starts at a size worth playing at.
+constexpr LONG ScreenShareNumerator = 2;
+constexpr LONG ScreenShareDenominator = 3;
+
+int32_t FirstZoom()
+{
+    const LONG roomWidth = ScreenWidth * ScreenShareNumerator / ScreenShareDenominator;
+    const LONG roomHeight = ScreenHeight * ScreenShareNumerator / ScreenShareDenominator;
+    const LONG chromeWidth = 2 * BorderWidth;
+    const LONG chromeHeight = StatusBarHeight + TitleBarHeight + 2 * BorderHeight + MenuBarAllowance;
+    int32_t zoom = WindowSizeMin;
+    for (int32_t next = WindowSizeMin + 1; next <= WindowSizeMax; ++next) {
+        if (next * PictureWidth + chromeWidth > roomWidth || next * PictureLines() + chromeHeight > roomHeight) {
+            break;
+        }
+        zoom = next;
+    }
+    return zoom;
+}
+
 }  // namespace
 
 WindowPlacement PlaceFrameWindow()
@@ -80,6 +101,7 @@ bool WindowCreate()
         return false;
     }
     LoadSettings();
+    LoadPadBindings();
     StartFrameRate();
 
     // The menu, icon and title picture must be known before the window asks for them.
@@ -93,6 +115,10 @@ bool WindowCreate()
     FONTMETRICS metrics = {};
     GpiQueryFontMetrics(StatusPs, sizeof metrics, &metrics);
     StatusBarHeight = metrics.lMaxBaselineExt + StatusBarPadding;
+    FILESTATUS3 profileStatus;
+    if (DosQueryPathInfo(ProfilePath, FIL_STANDARD, &profileStatus, sizeof profileStatus) != NO_ERROR) {
+        WindowSize = FirstZoom();
+    }
 
     ViewWidth = WindowSize * PictureWidth;
     ViewHeight = WindowSize * PictureLines();
@@ -114,6 +140,7 @@ bool WindowCreate()
 void WindowDestroy()
 {
     SaveSettings();
+    SavePadBindings();
     if (DiveInstance != NULLHANDLE) {
         DiveClose(DiveInstance);
         DiveInstance = NULLHANDLE;

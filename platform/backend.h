@@ -85,6 +85,9 @@ bool HostKeyEvent(const HostKey& key);
 void HostFocusEvent(bool gained);
 // WM_CLOSE to the client of the active frame (the title bar's close button).
 void HostCloseEvent();
+// The program is asked to end (a signal, the session closing): a quit for the message loops, which
+// also ends a dialog's modal loop on its way to the main loop.
+void HostQuitEvent();
 // WM_COMMAND from the frame's menu bar.
 void HostMenuCommand(USHORT command);
 // Files dropped on the client of the active frame: DM_DRAGOVER, then DM_DROP when it is accepted.

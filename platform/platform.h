@@ -82,6 +82,10 @@ struct HostStick {
     double X = 0.0;        // -1.0 left .. 1.0 right, 0 the centre
     double Y = 0.0;        // -1.0 up .. 1.0 down
     uint32_t Buttons = 0;  // bit 0 button 1, bit 1 button 2
+    // Every button of the pad, bit b for button b: a game controller's in the standard layout
+    // (A, B, X, Y, Back, Guide, Start, left and right stick, left and right shoulder, pad up,
+    // down, left, right), another device's in its own numbering.
+    uint32_t PadButtons = 0;
 };
 
 constexpr int HostStickCount = 2;  // stick A, stick B

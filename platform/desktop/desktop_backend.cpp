@@ -44,6 +44,8 @@ void PollEvents()
 {
     SDL_Event event;
     while (SDL_PollEvent(&event)) Dispatch(event);
+    // A viewer the user closed while the game runs is collected at once, not left a zombie.
+    ReapViewers();
 }
 
 void WaitEvents()
@@ -135,8 +137,8 @@ void DispatchEvent(const SDL_Event& event)
 {
     if (HandleStickEvent(event)) return;
     if (!HandleDialogEvent(event) && !HandleMainWindowEvent(event)) {
-        // Ctrl+C or a signal to end: as the close box would.
-        if (event.type == SDL_QUIT) HostCloseEvent();
+        // Ctrl+C or a signal to end: as the close box would, also with a dialog open.
+        if (event.type == SDL_QUIT) HostQuitEvent();
     }
     if ((event.type == SDL_DROPFILE || event.type == SDL_DROPTEXT) && event.drop.file != nullptr) {
         SDL_free(event.drop.file);

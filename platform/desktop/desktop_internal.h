@@ -39,6 +39,17 @@ APIRET DesktopStartSession(const char* program, const std::vector<std::string>& 
 // Collects viewers that have ended, so that none stays a zombie.
 void ReapViewers();
 
+// message_box.cpp: a box of our own sized to its title and text; the index of the button chosen
+// (Esc and the close box choose the Cancel button, else the last one), or -1 when no window could
+// be opened. A quit request ends it as Esc would and is passed on to the main loop.
+struct MessageBoxButton {
+    const char* Text;
+    bool Cancel;
+};
+int RunMessageBox(const std::string& title, const std::string& text, const std::vector<MessageBoxButton>& buttons);
+// Puts a quit request back for the main loop, after a modal loop of ours has ended because of it.
+void ForwardQuit();
+
 // file_chooser.cpp: our own chooser, for hosts without zenity: opens in directory listing its
 // folders and the files that match pattern, with the file called selected (if any) selected;
 // true with the chosen path.

@@ -1,5 +1,7 @@
 // Host joysticks move the virtual game port's sticks: the first device is stick A, the second
 // stick B. Devices come and go while the program runs; a slot keeps its device until it goes.
+// Besides the two buttons the port carries, every button of the pad is published, a game
+// controller's in SDL's standard layout, so that the front end can bind them to console buttons.
 #include <cmath>
 
 #include "desktop_internal.h"
@@ -12,7 +14,10 @@ constexpr double AxisScale = 32767.0;
 struct StickSlot {
     SDL_Joystick* Device = nullptr;
     SDL_JoystickID Id = -1;
+    SDL_GameController* Pad = nullptr;  // the same device as a game controller, when SDL knows it
 };
+
+constexpr int PublishedButtons = 32;
 
 StickSlot Slots[HostStickCount];
 bool JoystickSubsystem = false;
@@ -45,6 +50,15 @@ void Publish(int slot)
         for (int b = 0; b < 2 && b < buttons; ++b) {
             if (SDL_JoystickGetButton(device, b)) stick.Buttons |= 1u << b;
         }
+        if (SDL_GameController* pad = Slots[slot].Pad) {
+            for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX && b < PublishedButtons; ++b) {
+                if (SDL_GameControllerGetButton(pad, static_cast<SDL_GameControllerButton>(b))) stick.PadButtons |= 1u << b;
+            }
+        } else {
+            for (int b = 0; b < buttons && b < PublishedButtons; ++b) {
+                if (SDL_JoystickGetButton(device, b)) stick.PadButtons |= 1u << b;
+            }
+        }
     }
     PlatformSetHostStick(slot, stick);
 }
@@ -59,7 +73,8 @@ void Attach(int deviceIndex)
             SDL_JoystickClose(device);  // already ours: SDL reports present devices at start too
             return;
         }
-        Slots[i] = StickSlot{device, SDL_JoystickInstanceID(device)};
+        Slots[i] = StickSlot{device, SDL_JoystickInstanceID(device), nullptr};
+        if (SDL_IsGameController(deviceIndex)) Slots[i].Pad = SDL_GameControllerOpen(deviceIndex);
         Publish(i);
         return;
     }
@@ -69,6 +84,7 @@ void Detach(SDL_JoystickID id)
 {
     int slot = SlotOf(id);
     if (slot < 0) return;
+    if (Slots[slot].Pad != nullptr) SDL_GameControllerClose(Slots[slot].Pad);
     SDL_JoystickClose(Slots[slot].Device);
     Slots[slot] = StickSlot{};
     Publish(slot);
@@ -80,7 +96,7 @@ void StartHostSticks()
 {
     // Nothing of an earlier run stands: only pads present now are sticks.
     for (int i = 0; i < HostStickCount; ++i) PlatformSetHostStick(i, HostStick{});
-    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) {
+    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0) {
         std::fprintf(stderr, "pelkor: no joysticks: %s\n", SDL_GetError());
         return;
     }
@@ -104,6 +120,18 @@ bool HandleStickEvent(const SDL_Event& event)
         if (slot >= 0) Publish(slot);
         return true;
     }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+        int slot = SlotOf(event.cbutton.which);
+        if (slot >= 0) Publish(slot);
+        return true;
+    }
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERDEVICEREMAPPED:
+    case SDL_CONTROLLERAXISMOTION:
+        // The same devices' joystick events already did what is needed.
+        return true;
     default:
         return false;
     }
@@ -112,10 +140,11 @@ bool HandleStickEvent(const SDL_Event& event)
 void StopHostSticks()
 {
     for (int i = 0; i < HostStickCount; ++i) {
+        if (Slots[i].Pad != nullptr) SDL_GameControllerClose(Slots[i].Pad);
         if (Slots[i].Device != nullptr) SDL_JoystickClose(Slots[i].Device);
         Slots[i] = StickSlot{};
         PlatformSetHostStick(i, HostStick{});
     }
-    if (JoystickSubsystem) SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    if (JoystickSubsystem) SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
     JoystickSubsystem = false;
 }

@@ -1,10 +1,16 @@
 // Our own file chooser, for hosts without zenity: a window listing the folders and the files
 // that match the pattern (without regard to case), in which the user walks the folders and picks
-// a file with Open or a double click.
+// a file with Open or a double click, or from the keyboard: the arrows, Home, End and the page
+// keys move the selection, Enter opens it, Backspace goes to the parent folder, typing a name's
+// first letters selects it, and the path field below the list takes a folder or a file typed
+// or pasted in (relative to the folder shown). Esc or the close box cancels.
 #include <imgui.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include "desktop_internal.h"
@@ -64,6 +70,10 @@ bool MatchesPattern(const std::string& name, const std::string& pattern)
 
 namespace {
 
+constexpr size_t PathFieldSize = 4096;
+// Letters typed within this time of each other make one name to find.
+constexpr Uint32 FindPauseMilliseconds = 1000;
+
 struct Chooser {
     HostWindow Host;
     std::string Pattern;
@@ -73,19 +83,121 @@ struct Chooser {
     bool Done = false;
     bool Chosen = false;
     std::string Path;
+    std::array<char, PathFieldSize> Field = {};
+    bool FieldActive = false;  // the path field has the keyboard
+    bool FieldEntered = false;  // Enter was pressed in the path field
+    bool ScrollToSelected = false;
+    std::string Finding;  // the letters typed so far
+    Uint32 LastTyped = 0;
 };
+
+void ShowFolder(Chooser& chooser, const std::filesystem::path& folder, const std::string& select = std::string())
+{
+    chooser.Folder = folder;
+    chooser.Entries = ListFolder(chooser.Folder, chooser.Pattern);
+    chooser.Selected = chooser.Entries.empty() ? -1 : 0;
+    for (size_t i = 0; i < chooser.Entries.size(); ++i) {
+        if (!select.empty() && chooser.Entries[i].Name == select) chooser.Selected = static_cast<int>(i);
+    }
+    chooser.ScrollToSelected = true;
+    chooser.Finding.clear();
+}
+
+void ShowParent(Chooser& chooser)
+{
+    if (chooser.Folder == chooser.Folder.root_path() || !chooser.Folder.has_parent_path()) return;
+    // Back in the parent, the folder just left is selected.
+    ShowFolder(chooser, chooser.Folder.parent_path(), chooser.Folder.filename().string());
+}
 
 // Opens a folder entry, or takes a file entry as the choice.
 void Take(Chooser& chooser, const Entry& entry)
 {
     if (entry.Folder) {
-        chooser.Folder = entry.Name == ".." ? chooser.Folder.parent_path() : chooser.Folder / entry.Name;
-        chooser.Entries = ListFolder(chooser.Folder, chooser.Pattern);
-        chooser.Selected = -1;
+        if (entry.Name == "..") {
+            ShowParent(chooser);
+        } else {
+            ShowFolder(chooser, chooser.Folder / entry.Name);
+        }
         return;
     }
     chooser.Path = (chooser.Folder / entry.Name).string();
     chooser.Chosen = chooser.Done = true;
+}
+
+// What was typed into the path field: a folder is shown, a file is taken; anything else stays in
+// the field for the user to mend.
+void TakeField(Chooser& chooser)
+{
+    std::string typed(chooser.Field.data());
+    if (typed.empty()) return;
+    if (typed[0] == '~') {
+        const char* home = std::getenv("HOME");
+        if (home != nullptr) typed.replace(0, 1, home);
+    }
+    std::filesystem::path target = typed;
+    if (target.is_relative()) target = chooser.Folder / target;
+    std::error_code error;
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(target, error);
+    if (error) resolved = target;
+    if (std::filesystem::is_directory(resolved, error)) {
+        ShowFolder(chooser, resolved);
+        chooser.Field[0] = '\0';
+    } else if (std::filesystem::is_regular_file(resolved, error)) {
+        chooser.Path = resolved.string();
+        chooser.Chosen = chooser.Done = true;
+    }
+}
+
+// Selects the first entry whose name starts with the letters typed, without regard to case.
+void Find(Chooser& chooser, const char* text)
+{
+    const Uint32 now = SDL_GetTicks();
+    if (now - chooser.LastTyped > FindPauseMilliseconds) chooser.Finding.clear();
+    chooser.LastTyped = now;
+    chooser.Finding += text;
+    const auto lower = [](std::string value) {
+        for (char& c : value) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return value;
+    };
+    const std::string wanted = lower(chooser.Finding);
+    for (size_t i = 0; i < chooser.Entries.size(); ++i) {
+        if (lower(chooser.Entries[i].Name).rfind(wanted, 0) == 0) {
+            chooser.Selected = static_cast<int>(i);
+            chooser.ScrollToSelected = true;
+            return;
+        }
+    }
+}
+
+// The list's keys; false for a key the list does not use.
+bool ListKey(Chooser& chooser, SDL_Keycode key)
+{
+    const int count = static_cast<int>(chooser.Entries.size());
+    constexpr int PageRows = 10;
+    int selected = chooser.Selected;
+    switch (key) {
+    case SDLK_UP: selected = std::max(0, selected - 1); break;
+    case SDLK_DOWN: selected = std::min(count - 1, selected + 1); break;
+    case SDLK_PAGEUP: selected = std::max(0, selected - PageRows); break;
+    case SDLK_PAGEDOWN: selected = std::min(count - 1, selected + PageRows); break;
+    case SDLK_HOME: selected = 0; break;
+    case SDLK_END: selected = count - 1; break;
+    case SDLK_BACKSPACE:
+        ShowParent(chooser);
+        return true;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        if (selected >= 0 && selected < count) Take(chooser, chooser.Entries[static_cast<size_t>(selected)]);
+        return true;
+    default:
+        return false;
+    }
+    if (count == 0) return true;
+    chooser.Selected = selected;
+    chooser.ScrollToSelected = true;
+    chooser.Finding.clear();
+    return true;
 }
 
 void DrawFrame(Chooser& chooser)
@@ -98,8 +210,8 @@ void DrawFrame(Chooser& chooser)
     ImGui::Begin("##chooser", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings);
     ImGui::TextUnformatted(chooser.Folder.string().c_str());
     ImGui::TextDisabled("Files: %s", chooser.Pattern.c_str());
-    const float buttonsHeight = ImGui::GetFrameHeightWithSpacing() + 4;
-    ImGui::BeginChild("##files", ImVec2(0, -buttonsHeight), true);
+    const float bottomHeight = 2 * ImGui::GetFrameHeightWithSpacing() + 4;
+    ImGui::BeginChild("##files", ImVec2(0, -bottomHeight), true);
     int taken = -1;
     for (int i = 0; i < static_cast<int>(chooser.Entries.size()); ++i) {
         const Entry& entry = chooser.Entries[static_cast<size_t>(i)];
@@ -109,11 +221,24 @@ void DrawFrame(Chooser& chooser)
             chooser.Selected = i;
             if (ImGui::IsMouseDoubleClicked(0)) taken = i;
         }
+        if (chooser.ScrollToSelected && chooser.Selected == i) ImGui::SetScrollHereY(0.5f);
         ImGui::PopID();
     }
+    chooser.ScrollToSelected = false;
     ImGui::EndChild();
+    ImGui::TextUnformatted("Path:");
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(-1);
+    if (ImGui::InputText("##path", chooser.Field.data(), chooser.Field.size(), ImGuiInputTextFlags_EnterReturnsTrue)) {
+        chooser.FieldEntered = true;
+    }
+    chooser.FieldActive = ImGui::IsItemActive();
     const bool canOpen = chooser.Selected >= 0 && chooser.Selected < static_cast<int>(chooser.Entries.size());
-    if (ImGui::Button("Open", ImVec2(90, 0)) && canOpen) taken = chooser.Selected;
+    bool openField = false;
+    if (ImGui::Button("Open", ImVec2(90, 0))) {
+        if (chooser.Field[0] != '\0') openField = true;
+        else if (canOpen) taken = chooser.Selected;
+    }
     ImGui::SameLine();
     if (ImGui::Button("Cancel", ImVec2(90, 0))) chooser.Done = true;
     ImGui::End();
@@ -122,12 +247,27 @@ void DrawFrame(Chooser& chooser)
     EndGuiAndPresent(chooser.Host);
     // Entries change only after the frame that listed them is finished.
     if (taken >= 0) Take(chooser, chooser.Entries[static_cast<size_t>(taken)]);
+    if (openField || chooser.FieldEntered) {
+        chooser.FieldEntered = false;
+        TakeField(chooser);
+    }
 }
 
 void Handle(Chooser& chooser, const SDL_Event& event)
 {
+    if (event.type == SDL_QUIT) {
+        // Asked to end: the chooser goes as if cancelled, and the main loop gets the request.
+        ForwardQuit();
+        chooser.Done = true;
+        return;
+    }
     if (OwnsEvent(chooser.Host, event)) {
-        FeedGui(chooser.Host, event);
+        // While the path field has the keyboard, keys and text are the field's.
+        const bool listKey = !chooser.FieldActive && event.type == SDL_KEYDOWN &&
+                             ListKey(chooser, event.key.keysym.sym);
+        const bool found = !chooser.FieldActive && event.type == SDL_TEXTINPUT && event.text.text[0] != '\0';
+        if (found) Find(chooser, event.text.text);
+        if (!listKey && !found) FeedGui(chooser.Host, event);
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE) chooser.Done = true;
         if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE) chooser.Done = true;
         // ImGui reads the buttons once a frame: each press and release gets a frame of its own.
@@ -154,11 +294,7 @@ bool RunFileChooser(const std::string& title, const std::string& directory, cons
     if (SDL_Window* owner = MainSdlWindow()) SDL_SetWindowModalFor(chooser.Host.Window, owner);
     std::error_code fsError;
     chooser.Pattern = pattern;
-    chooser.Folder = std::filesystem::absolute(directory.empty() ? "." : directory, fsError);
-    chooser.Entries = ListFolder(chooser.Folder, pattern);
-    for (size_t i = 0; i < chooser.Entries.size(); ++i) {
-        if (!chooser.Entries[i].Folder && chooser.Entries[i].Name == selectedName) chooser.Selected = static_cast<int>(i);
-    }
+    ShowFolder(chooser, std::filesystem::absolute(directory.empty() ? "." : directory, fsError), selectedName);
     while (!chooser.Done) {
         SDL_Event event;
         if (SDL_WaitEventTimeout(&event, 100)) {

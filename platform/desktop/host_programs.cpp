@@ -1,10 +1,13 @@
-// What the desktop asks of other programs and of SDL's own boxes: message boxes, the file
-// dialog (zenity where installed, else our chooser) and viewer sessions. Programs are always
+// What the desktop asks of other programs and of its own windows: message boxes (ours), the file
+// dialog (zenity where installed, else our chooser) and viewer sessions (the user's viewer, with
+// ours when that one is missing or fails). Viewers are collected as they end. Programs are always
 // started with an argument vector; no shell ever sees a file name.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <cctype>
@@ -18,7 +21,12 @@ extern char** environ;
 
 namespace {
 
-std::vector<pid_t> Viewers;
+// A viewer process, and the file our own viewer shows instead when the user's viewer fails.
+struct Viewer {
+    pid_t Pid;
+    std::string Fallback;
+};
+std::vector<Viewer> Viewers;
 std::string LastDirectory;  // where the last choice was made, so the next one starts there
 std::string LastPattern;    // the filter the program asked for last
 
@@ -135,6 +143,13 @@ int AskZenity(const std::string& title, const std::string& directory, const std:
         pid_t done = waitpid(pid, &status, WNOHANG);
         if (done == pid) break;
         SDL_PumpEvents();
+        if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0) {
+            // Asked to end: zenity goes as if cancelled; the quit stays queued for the main loop.
+            kill(pid, SIGTERM);
+            waitpid(pid, &status, 0);
+            close(pipeFds[0]);
+            return 0;
+        }
         SDL_FlushEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
         PresentMainWindow();
         SDL_Delay(30);
@@ -160,24 +175,17 @@ int AskZenity(const std::string& title, const std::string& directory, const std:
 ULONG DesktopMessageBox(const char* title, const char* text, ULONG style)
 {
     std::vector<BoxButton> buttons = ButtonsFor(style);
-    std::vector<SDL_MessageBoxButtonData> data;
-    for (size_t i = 0; i < buttons.size(); ++i) {
-        Uint32 flags = 0;
-        if (i == 0) flags |= SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
-        if (buttons[i].Id == MBID_CANCEL || buttons.size() == 1) flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
-        data.push_back(SDL_MessageBoxButtonData{flags, static_cast<int>(buttons[i].Id), buttons[i].Text});
+    std::vector<MessageBoxButton> shown;
+    for (const BoxButton& button : buttons) {
+        shown.push_back(MessageBoxButton{button.Text, button.Id == MBID_CANCEL || buttons.size() == 1});
     }
-    Uint32 kind = SDL_MESSAGEBOX_INFORMATION;
-    if ((style & 0x00F0) == MB_ERROR) kind = SDL_MESSAGEBOX_ERROR;
-    if ((style & 0x00F0) == MB_WARNING) kind = SDL_MESSAGEBOX_WARNING;
-    SDL_MessageBoxData box = {kind, MainSdlWindow(), title, text, static_cast<int>(data.size()), data.data(), nullptr};
-    int chosen = -1;
-    if (SDL_ShowMessageBox(&box, &chosen) != 0 || chosen < 0) {
+    const int chosen = RunMessageBox(title, text, shown);
+    if (chosen < 0) {
         // No box could be shown: the message still reaches the user, and the first button stands.
         std::fprintf(stderr, "pelkor: %s: %s\n", title, text);
         return buttons.front().Id;
     }
-    return static_cast<ULONG>(chosen);
+    return buttons[static_cast<size_t>(chosen)].Id;
 }
 
 bool DesktopFileDialog(const char* title, const char* initialName, std::string& path)
@@ -191,7 +199,9 @@ bool DesktopFileDialog(const char* title, const char* initialName, std::string& 
     std::string pattern = last, selected;
     if (last.find_first_of("*?") == std::string::npos) {
         selected = last;
-        pattern = LastPattern.empty() ? std::string("*") : LastPattern;
+        // Before any filter was asked for, files like the one selected are offered.
+        const size_t dot = last.find_last_of('.');
+        pattern = !LastPattern.empty() ? LastPattern : dot == std::string::npos ? std::string("*") : "*" + last.substr(dot);
     }
     if (pattern.empty()) pattern = "*";
     LastPattern = pattern;
@@ -210,17 +220,31 @@ bool DesktopFileDialog(const char* title, const char* initialName, std::string& 
     return true;
 }
 
+namespace {
+
+// Our own viewer: this program in its viewer role.
+pid_t StartOwnViewer(const std::string& file)
+{
+    std::string self = OwnExecutable();
+    if (self.empty()) return -1;
+    // A file name starting with '-' is still a file name to our viewer.
+    return Spawn({self, "--view", "--", file});
+}
+
+}  // namespace
+
 APIRET DesktopStartSession(const char* program, const std::vector<std::string>& arguments)
 {
     const std::string name = BaseName(program);
     std::vector<std::string> command;
+    std::string fallback;
     if (SameNameIgnoringCase(name, "VIEW.EXE")) {
         std::string self = OwnExecutable();
         if (self.empty()) return ERROR_FILE_NOT_FOUND;
-        command = {self, "--view"};
+        command = {self, "--view", "--"};
     } else if (SameNameIgnoringCase(name, "E.EXE")) {
         // The user's own viewer: $VISUAL (its words split on blanks, as a command line is), else
-        // the desktop's opener.
+        // the desktop's opener; where neither can show the file, our own viewer does.
         const char* visual = std::getenv("VISUAL");
         if (visual != nullptr && *visual != '\0') {
             std::string word;
@@ -235,24 +259,36 @@ APIRET DesktopStartSession(const char* program, const std::vector<std::string>& 
             }
         }
         if (command.empty()) command = {"xdg-open"};
+        if (arguments.size() == 1) fallback = arguments.front();
     } else {
         command = {program};
     }
-    // A file name starting with '-' is still a file name to our viewer.
-    if (SameNameIgnoringCase(name, "VIEW.EXE")) command.push_back("--");
     for (const std::string& argument : arguments) command.push_back(argument);
-    pid_t pid = Spawn(command);
+    pid_t pid = (command.front().find('/') != std::string::npos || FindInPath(command.front())) ? Spawn(command) : -1;
+    if (pid < 0 && !fallback.empty()) {
+        pid = StartOwnViewer(fallback);
+        fallback.clear();
+    }
     if (pid < 0) return ERROR_FILE_NOT_FOUND;
-    Viewers.push_back(pid);
+    Viewers.push_back(Viewer{pid, fallback});
     return NO_ERROR;
 }
 
 void ReapViewers()
 {
+    std::vector<std::string> failed;
     Viewers.erase(std::remove_if(Viewers.begin(), Viewers.end(),
-                                 [](pid_t pid) {
+                                 [&failed](const Viewer& viewer) {
                                      int status = 0;
-                                     return waitpid(pid, &status, WNOHANG) != 0;
+                                     if (waitpid(viewer.Pid, &status, WNOHANG) == 0) return false;
+                                     // The opener found nothing to show the file with.
+                                     const bool failedToShow = !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+                                     if (failedToShow && !viewer.Fallback.empty()) failed.push_back(viewer.Fallback);
+                                     return true;
                                  }),
                   Viewers.end());
+    for (const std::string& file : failed) {
+        pid_t pid = StartOwnViewer(file);
+        if (pid >= 0) Viewers.push_back(Viewer{pid, std::string()});
+    }
 }

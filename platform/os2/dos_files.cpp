@@ -1,6 +1,7 @@
 // DosSetCurrentDir and DosQueryPathInfo on the host's file system.
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <sys/stat.h>
@@ -54,6 +55,19 @@ APIRET DosSetCurrentDir(PCSZ pszDir)
 APIRET DosQueryPathInfo(PCSZ pszPathName, ULONG ulInfoLevel, PVOID pInfoBuf, ULONG cbInfoBuf)
 {
     if (pszPathName == nullptr || *pszPathName == '\0') return ERROR_INVALID_NAME;
+    if (ulInfoLevel == FIL_QUERYFULLNAME) {
+        if (pInfoBuf == nullptr) return ERROR_INVALID_PARAMETER;
+        char* full = realpath(pszPathName, nullptr);
+        if (full == nullptr) return FromErrno(errno);
+        const size_t length = std::strlen(full);
+        APIRET result = ERROR_BUFFER_OVERFLOW;
+        if (length < cbInfoBuf) {
+            std::memcpy(pInfoBuf, full, length + 1);
+            result = NO_ERROR;
+        }
+        std::free(full);
+        return result;
+    }
     if (ulInfoLevel != FIL_STANDARD) return ERROR_INVALID_LEVEL;
     if (pInfoBuf == nullptr) return ERROR_INVALID_PARAMETER;
     if (cbInfoBuf < sizeof(FILESTATUS3)) return ERROR_BUFFER_OVERFLOW;

@@ -31,6 +31,11 @@ void HostCloseEvent()
     if (client != NULLHANDLE) WinPostMsg(client, WM_CLOSE, nullptr, nullptr);
 }
 
+void HostQuitEvent()
+{
+    WinPostMsg(NULLHANDLE, WM_QUIT, nullptr, nullptr);
+}
+
 void HostMenuCommand(USHORT command)
 {
     HWND client = ActiveClient();

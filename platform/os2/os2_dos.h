@@ -50,6 +50,7 @@ APIRET DosQuerySysInfo(ULONG iStart, ULONG iLast, PVOID pBuf, ULONG cbBuf);
 APIRET DosSetCurrentDir(PCSZ pszDir);
 
 constexpr ULONG FIL_STANDARD = 1;
+constexpr ULONG FIL_QUERYFULLNAME = 5;
 
 constexpr ULONG FILE_NORMAL = 0x0000;
 constexpr ULONG FILE_READONLY = 0x0001;
@@ -76,7 +77,8 @@ struct FILESTATUS3 {
 };
 typedef FILESTATUS3* PFILESTATUS3;
 
-// Level FIL_STANDARD into a FILESTATUS3 (cbInfoBuf at least its 24 bytes).
+// Level FIL_STANDARD into a FILESTATUS3 (cbInfoBuf at least its 24 bytes); level
+// FIL_QUERYFULLNAME the full name of an existing file, links resolved, into a buffer of cbInfoBuf.
 APIRET DosQueryPathInfo(PCSZ pszPathName, ULONG ulInfoLevel, PVOID pInfoBuf, ULONG cbInfoBuf);
 
 // ---------------------------------------------------------------------------------------------

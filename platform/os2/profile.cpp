@@ -4,6 +4,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <string>
 #include <sys/stat.h>
 
 #include "pm_core.h"
@@ -23,6 +25,7 @@ struct OpenProfile {
 };
 
 constexpr int MaxProfiles = 8;
+constexpr size_t ProfileWarningSize = 1024;
 constexpr ULONG TagProfile = 0xC;
 OpenProfile Profiles[MaxProfiles];
 
@@ -95,8 +98,14 @@ HINI PrfOpenProfile(HAB, PCSZ pszFileName)
         ProfileParseResult parsed = ParseProfileText(text, profile.Data);
         if (parsed.Damaged) {
             profile.Damaged = true;
-            std::fprintf(stderr, "profile: %s:%d: %s; the file will be kept as %s.bad before it is rewritten\n",
-                         pszFileName, parsed.FirstBadLine, parsed.Problem.c_str(), pszFileName);
+            // The program opens its profile more than once (settings, joystick calibration): the
+            // same damage is reported once.
+            static std::set<std::string> reported;
+            char warning[ProfileWarningSize];
+            std::snprintf(warning, sizeof warning,
+                          "profile: %s:%d: %s; the file will be kept as %s.bad before it is rewritten\n", pszFileName,
+                          parsed.FirstBadLine, parsed.Problem.c_str(), pszFileName);
+            if (reported.insert(warning).second) std::fputs(warning, stderr);
         }
         return MakeHandle(TagProfile, generation, static_cast<ULONG>(slot));
     }

@@ -73,6 +73,35 @@ TEST_F(DesktopSticks, TheFirstPadIsStickAAndFollowsItsAxesAndButtons)
     SDL_JoystickDetachVirtual(index);
 }
 
+// Every button of a game controller is published in the standard layout, whichever of the
+// device's buttons SDL's mapping puts there; the port's two buttons stay the device's first two.
+TEST_F(DesktopSticks, AllButtonsOfAGameControllerInTheStandardLayout)
+{
+    int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, 15, 0);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    Pump();
+    ASSERT_TRUE(SDL_IsGameController(index)) << "SDL has no mapping for its virtual pad";
+    SDL_GameController* controller = SDL_GameControllerOpen(index);
+    ASSERT_NE(controller, nullptr);
+    SDL_Joystick* pad = Handle(index);
+    for (SDL_GameControllerButton button : {SDL_CONTROLLER_BUTTON_A, SDL_CONTROLLER_BUTTON_Y,
+                                            SDL_CONTROLLER_BUTTON_START, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER}) {
+        const SDL_GameControllerButtonBind bind = SDL_GameControllerGetBindForButton(controller, button);
+        ASSERT_EQ(bind.bindType, SDL_CONTROLLER_BINDTYPE_BUTTON) << button;
+        SDL_JoystickSetVirtualButton(pad, bind.value.button, SDL_PRESSED);
+        SDL_JoystickUpdate();
+        Pump();
+        EXPECT_EQ(HostSticks[0].PadButtons, 1u << button) << button;
+        EXPECT_EQ(HostSticks[0].Buttons, bind.value.button < 2 ? 1u << bind.value.button : 0u) << button;
+        SDL_JoystickSetVirtualButton(pad, bind.value.button, SDL_RELEASED);
+        SDL_JoystickUpdate();
+        Pump();
+        EXPECT_EQ(HostSticks[0].PadButtons, 0u) << button;
+    }
+    SDL_GameControllerClose(controller);
+    SDL_JoystickDetachVirtual(index);
+}
+
 TEST_F(DesktopSticks, PadsComeAndGoWhileTheProgramRuns)
 {
     int first = Plug();

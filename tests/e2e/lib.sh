@@ -135,7 +135,12 @@ xdo() {
 # start_pelkor [ARGUMENTS...]: starts the program on the display with a profile of the case's
 # own and no zenity on its PATH (the file dialog is then our own chooser), waits for its main
 # window and sets Win.
+# Without a profile the first window takes two thirds of the screen; the cases measure the picture
+# at zoom 1, so they start from a profile that says so unless FirstStart=1 asks for none.
 start_pelkor() {
+  if [ ! -e "$Profile" ] && [ "${FirstStart:-0}" != 1 ]; then
+    printf '[pelkor]\nwindowsize=01000000\n' >"$Profile"
+  fi
   (cd "$Home" && exec env PATH="$E2E_OUTPUT/bin" SDL_AUDIODRIVER=dummy "$PELKOR" --profile "$Profile" "$@") \
     >>"$E2E_OUTPUT/pelkor.out" 2>&1 &
   PelkorPid=$!

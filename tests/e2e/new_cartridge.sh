@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Another cartridge through the file dialog: the N key and the menu bar's first button both stop
-# the game and ask; with no zenity on PATH the question is our own chooser window, which lists
-# the folders and the .rom files of ROMS. The choice starts that cartridge and names it in the
-# title; Cancel ends the program.
+# the game and ask; with no zenity on PATH the question is our own chooser window, which opens in
+# the running cartridge's folder (here ROMS, the cartridge being named by its bare name) with that
+# cartridge selected, and lists the folders and the .rom files. The choice starts that cartridge
+# and names it in the title; Cancel ends the program.
 source "$(dirname "$0")/lib.sh"
 
 ChooserTitle="Select Cartridge for Pelkor/2"
@@ -16,11 +17,11 @@ CancelButton="151 402"
 
 # How the question is asked, the rows the list must have, the row picked and the title that must
 # follow. The first list is "[..]", modes_text.rom and sprites.rom: notes.txt does not match
-# *.ROM. The next one starts from that choice and must still offer the other cartridge in row 2
+# *.ROM. The next one starts from that choice and must still offer the other cartridge in row 3
 # (it may show notes.txt too).
 picks=(
-  "key|3|3|sprites"
-  "menu|3+|2|modes_text"
+  "key|3|2|modes_text"
+  "menu|3+|3|sprites"
 )
 mkdir -p "$Home/ROMS"
 cp "$CARTS/sprites.rom" "$CARTS/modes_text.rom" "$Home/ROMS/"
@@ -41,9 +42,10 @@ row_y() { echo $((FirstRowY + ($1 - 1) * RowStep)); }
 # ink FILE GEOMETRY: how many dark pixels the area holds.
 ink() { "$Convert" "$1" -crop "$2" +repage -colorspace gray -threshold 50% -format '%[fx:round((1-mean)*w*h)]' info:; }
 
-start_pelkor "$CARTS/demo.rom"
+start_pelkor sprites.rom
 wait_for_picture
-before=$(picture_digest demo)
+sleep 1   # the cartridge draws its screen
+before=$(picture_digest first)
 
 for pick in "${picks[@]}"; do
   IFS='|' read -r how rows row name <<<"$pick"

@@ -2,6 +2,7 @@
 # P pauses and resumes; losing the focus pauses and getting it back resumes, except that a pause
 # the user asked for with P outlasts the focus coming back. The benchmark cartridge moves its
 # sprites every frame, so a running game's picture always changes and a paused one holds still.
+# While paused the title ends in " - Paused" (the status bar says so too).
 source "$(dirname "$0")/lib.sh"
 
 # What is done, then whether the game must run or stand.
@@ -25,6 +26,8 @@ other_found() { Other=$(xdo search --name '^e2e-other-window$' 2>/dev/null | hea
 wait_until "$WindowTimeout" other_found || die "xmessage's window did not appear"
 activate "$Win" || die "pelkor's window could not be activated"
 
+title_running() { ! title_matches 'Paused'; }
+
 n=0
 for step in "${steps[@]}"; do
   read -r action state <<<"$step"
@@ -37,8 +40,12 @@ for step in "${steps[@]}"; do
     *) die "unknown step $action" ;;
   esac
   case $state in
-    running) check "step $n, $action: the game runs" picture_moves "step$n" ;;
-    paused) check "step $n, $action: the game stands" picture_stops "step$n" ;;
+    running)
+      check "step $n, $action: the game runs" picture_moves "step$n"
+      check "step $n, $action: the title says nothing of a pause" wait_until "$WindowTimeout" title_running ;;
+    paused)
+      check "step $n, $action: the game stands" picture_stops "step$n"
+      check "step $n, $action: the title says Paused" wait_until "$WindowTimeout" title_matches ' - Paused$' ;;
   esac
 done
 

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Esc and the window's close box end the program with status 0 and write the profile: the
-# settings in force under [pelkor], entries of others kept.
+# settings in force under [pelkor], entries of others kept. Without a profile the first window
+# has the largest zoom that fits in two thirds of the 1280 x 1024 screen: 3.
 source "$(dirname "$0")/lib.sh"
 
 # How the program is ended, the profile it starts with, the zoom it must then open at and the
 # window size the written profile must hold.
 endings=(
-  "Escape|none|1|01000000"
+  "Escape|none|3|03000000"
   "close box|seeded|3|03000000"
 )
 settings_keys="frt maxskip minskip initskip volume buflen AUDIOfreq"
@@ -17,6 +18,8 @@ for ending in "${endings[@]}"; do
   if [ "$profile" = seeded ]; then
     printf '[elsewhere]\nkept=01020304\n\n[pelkor]\nwindowsize=%s\n' "$size" >"$Profile"
   fi
+  FirstStart=1
+  [ "$profile" = none ] || FirstStart=0
   start_pelkor "$CARTS/demo.rom"
   wait_for_picture "$zoom"
   expect "window width at the profile's size" "$(window_size | cut -dx -f1)" $((PictureWidth * zoom))

@@ -80,3 +80,89 @@ TEST_F(HeadlessTest, WithoutJoystickTheKeyboardSuppliesEverything)
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Host pad buttons
+
+namespace {
+
+constexpr uint32_t Bit(int button) { return 1u << button; }
+
+struct PadCase {
+    const char* Name;
+    uint32_t Pad1;
+    uint32_t Pad2;
+    uint16_t Before1;  // JoyState from the keyboard and the sticks
+    uint16_t Before2;
+    uint16_t After1;
+    uint16_t After2;
+};
+
+// With the default mapping: A and X the left button (bit 14), B and Y the right one (bit 6);
+// Start 1, left shoulder 2, right shoulder 3, Back *, left stick #, right stick 0.
+const PadCase PadCases[] = {
+    {"NothingHeld", 0, 0, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF},
+    {"AIsTheLeftButton", Bit(0), 0, 0xFFFF, 0xFFFF, 0xBFFF, 0xFFFF},
+    {"BIsTheRightButton", Bit(1), 0, 0xFFFF, 0xFFFF, 0xFFBF, 0xFFFF},
+    {"XAndYBothButtons", Bit(2) | Bit(3), 0, 0xFFFF, 0xFFFF, 0xBFBF, 0xFFFF},
+    {"StartIsKey1", Bit(6), 0, 0xFFFF, 0xFFFF, 0xFFF1, 0xFFFF},
+    {"ShouldersAreKeys2And3OnPad2", 0, Bit(10), 0xFFFF, 0xFFFF, 0xFFFF, 0xFFF3},
+    {"BackIsStar", Bit(4), 0, 0xFFFF, 0xFFFF, 0xFFFA, 0xFFFF},
+    {"LeftStickIsHash", Bit(7), 0, 0xFFFF, 0xFFFF, 0xFFFB, 0xFFFF},
+    {"RightStickIsKey0", Bit(8), 0, 0xFFFF, 0xFFFF, 0xFFF0, 0xFFFF},
+    {"GuideAndPadDirectionsUnbound", Bit(5) | Bit(11) | Bit(14), 0, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF},
+    // The keyboard's keypad key goes first; the fire button still adds to the stick's.
+    {"KeyboardKeyGoesFirst", Bit(6) | Bit(1), 0, 0xF7F5, 0xFFFF, 0xF7B5, 0xFFFF},
+    {"EachPadItsController", Bit(0), Bit(9), 0xFFFF, 0xFFFF, 0xBFFF, 0xFFF2},
+};
+
+class PadButtons : public ::testing::TestWithParam<PadCase> {};
+
+TEST_P(PadButtons, PressTheBoundConsoleButtons)
+{
+    const PadCase& c = GetParam();
+    DefaultPadBindings();
+    JoyState[0] = c.Before1;
+    JoyState[1] = c.Before2;
+    const uint32_t pressed[ControllerCount] = {c.Pad1, c.Pad2};
+    MergePadButtons(pressed);
+    EXPECT_EQ(JoyState[0], c.After1);
+    EXPECT_EQ(JoyState[1], c.After2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Defaults, PadButtons, ::testing::ValuesIn(PadCases),
+                         [](const auto& row) { return std::string(row.param.Name); });
+
+// The mapping lives in the profile: a changed one comes back, a row of the wrong size keeps the
+// defaults, an unknown value leaves its button unbound.
+TEST_F(HeadlessTest, PadMappingIsKeptInTheProfile)
+{
+    AnchorBlock = WinInitialize(0);
+    DefaultPadBindings();
+    PadBindings[0][0] = PadBindKey0 + 9;
+    PadBindings[1][12] = PadBindFireRight;
+    SavePadBindings();
+    DefaultPadBindings();
+    LoadPadBindings();
+    EXPECT_EQ(PadBindings[0][0], PadBindKey0 + 9);
+    EXPECT_EQ(PadBindings[1][12], PadBindFireRight);
+    EXPECT_EQ(PadBindings[0][1], PadBindFireRight) << "the rest as saved";
+
+    HINI profile = PrfOpenProfile(AnchorBlock, ProfilePath);
+    ASSERT_NE(profile, NULLHANDLE);
+    const uint8_t shortRow[3] = {14, 14, 14};
+    ASSERT_TRUE(PrfWriteProfileData(profile, "pelkor", "padbuttons1", shortRow, sizeof shortRow));
+    uint8_t odd[PadButtonCount] = {};
+    odd[0] = 200;
+    odd[1] = PadBindKey0;
+    ASSERT_TRUE(PrfWriteProfileData(profile, "pelkor", "padbuttons2", odd, sizeof odd));
+    ASSERT_TRUE(PrfCloseProfile(profile));
+    LoadPadBindings();
+    EXPECT_EQ(PadBindings[0][0], PadBindFireLeft) << "a short row: the defaults";
+    EXPECT_EQ(PadBindings[1][0], PadBindNone) << "an unknown value: unbound";
+    EXPECT_EQ(PadBindings[1][1], PadBindKey0);
+    WinTerminate(AnchorBlock);
+    AnchorBlock = NULLHANDLE;
+}
+
+}  // namespace

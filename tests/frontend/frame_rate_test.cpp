@@ -90,9 +90,11 @@ struct AdjustCase {
 };
 
 const AdjustCase AdjustCases[] = {
-    // Sleeping in half the frames or more: the host keeps up, so one level less is skipped.
-    {"HalfSleptStepsDown", 0, 4, 15, 45.0, 60, 30, 3},
-    {"AllSleptStepsDownEvenWhenSlow", 0, 4, 15, 20.0, 60, 60, 3},
+    // Sleeping in half the frames or more: the host keeps up, so half as many levels are skipped.
+    {"HalfSleptHalvesTheLevel", 0, 4, 15, 45.0, 60, 30, 2},
+    {"AllSleptHalvesEvenWhenSlow", 0, 4, 15, 20.0, 60, 60, 2},
+    {"OddLevelRoundsDown", 0, 7, 15, 20.0, 60, 60, 3},
+    {"KeepingUpAtOneGoesToZero", 0, 1, 15, 60.0, 60, 60, 0},
     {"KeepingUpAtZeroStays", 0, 0, 15, 60.0, 60, 60, 0},
     // Otherwise the rate decides: 45 - 40 = 5 > 3.75 raises, 45 - 42 = 3 does not.
     {"ShortByMoreThanToleranceRaises", 0, 4, 15, 40.0, 60, 29, 5},
@@ -195,11 +197,14 @@ TEST(StatusLineLimits, AbsurdRatesStayDefinedAndInTheBuffer)
 
 class Measure : public HeadlessTest {
 protected:
-    // Puts the last measurement `elapsed` milliseconds before now.
+    // Puts the last measurement `elapsed` milliseconds before now, at the current level, with
+    // nothing in the window.
     void SinceLastMeasurement(uint32_t elapsed)
     {
         PlatformSleepMicroseconds(static_cast<uint64_t>(elapsed + 1000) * 1000);
         LastMeasureTime = NowMilliseconds() - elapsed;
+        ClearRateWindow();
+        RateRestart = false;
     }
 };
 
@@ -207,31 +212,30 @@ struct MeasureCase {
     const char* Name;
     uint32_t Frames;
     uint32_t Elapsed;  // ms
-    double Before;
     double Sample;
-    double After;
-    int32_t Countdown;
+    int32_t Countdown;  // an eighth of the rate, rounded down
 };
 
 const MeasureCase MeasureCases[] = {
-    {"SixtyInASecond", 60, 1000, 30.0, 60.0, 33.75, 33},
-    {"QuotientTruncated", 45, 1001, 45.0, 44.0, 44.875, 44},
-    {"NothingShown", 0, 500, 8.0, 0.0, 7.0, 7},
+    {"SixtyInASecond", 60, 1000, 60.0, 7},
+    {"EightInAnEighth", 8, 133, 8000.0 / 133, 7},
+    {"FortyFiveInJustOverASecond", 45, 1001, 45000.0 / 1001, 5},
+    {"NothingShown", 0, 500, 0.0, 0},
 };
 
 class MeasureTable : public Measure, public ::testing::WithParamInterface<MeasureCase> {};
 
-TEST_P(MeasureTable, SampleSmoothingAndCountdown)
+TEST_P(MeasureTable, FirstIntervalIsTheFigure)
 {
     const MeasureCase& c = GetParam();
     AutoSkip = false;
     FramesShown = c.Frames;
-    ShownRate = c.Before;
+    ShownRate = 30.0;
     SinceLastMeasurement(c.Elapsed);
     const ULONG now = NowMilliseconds();
     MeasureRate();
     EXPECT_DOUBLE_EQ(RateSample, c.Sample);
-    EXPECT_DOUBLE_EQ(ShownRate, c.After);
+    EXPECT_DOUBLE_EQ(ShownRate, c.Sample);
     EXPECT_EQ(MeasureCountdown, c.Countdown);
     EXPECT_EQ(FramesShown, 0u);
     EXPECT_EQ(LastMeasureTime, now);
@@ -240,11 +244,28 @@ TEST_P(MeasureTable, SampleSmoothingAndCountdown)
 INSTANTIATE_TEST_SUITE_P(Cases, MeasureTable, ::testing::ValuesIn(MeasureCases),
                          [](const auto& row) { return std::string(row.param.Name); });
 
+// The figure is frames over time across the last eight intervals; a ninth pushes out the first.
+TEST_F(Measure, WindowHoldsTheLastEightIntervals)
+{
+    AutoSkip = false;
+    SinceLastMeasurement(0);
+    const uint32_t intervals[][2] = {{2, 250}, {8, 125}, {8, 125}, {8, 125}, {8, 125}, {8, 125}, {8, 125}, {8, 125}};
+    for (const auto& interval : intervals) {
+        PlatformSleepMicroseconds(static_cast<uint64_t>(interval[1]) * 1000);
+        FramesShown = interval[0];
+        MeasureRate();
+    }
+    EXPECT_DOUBLE_EQ(ShownRate, 58.0 * 1000 / 1125);
+    PlatformSleepMicroseconds(125000);
+    FramesShown = 8;
+    MeasureRate();
+    EXPECT_DOUBLE_EQ(ShownRate, 64.0);
+}
+
 TEST_F(Measure, StatusShowsTheLevelBeforeTheAdjustment)
 {
     // 45 - 40 = 5 > 3.75: the level rises, but the line still names the old target.
     SkipLevel = 4;
-    ShownRate = 40.0;
     FramesShown = 40;
     PacerFrames = 60;
     ViewWidth = 256;
@@ -255,6 +276,8 @@ TEST_F(Measure, StatusShowsTheLevelBeforeTheAdjustment)
     EXPECT_STREQ(StatusText, "40fps 45tA  4m  91% 256x192");
     EXPECT_EQ(PacerFrames, 0u);
     EXPECT_EQ(PacerSleeps, 0u);
+    // The window starts again at the new level.
+    EXPECT_EQ(WindowUsed, 0);
 }
 
 TEST_F(Measure, NoMillisecondPassedMeasuresLater)
@@ -277,33 +300,42 @@ TEST_F(Measure, NoMillisecondPassedMeasuresLater)
     EXPECT_EQ(FramesShown, 0u);
 }
 
-// The first measurement divides by the time since the clock started, so its sample is 0 and
-// the shown rate falls to 7/8 of its start value.
-struct FirstCase {
-    int32_t InitSkip;
-    int32_t Expected;
+// The first measurement after the start, after a pause or after a level set by hand only starts
+// the count: the time before it (uptime, the pause, frames of the other level) is no measure.
+struct RestartCase {
+    const char* Name;
+    void (*Cause)();
 };
 
-class FirstMeasurement : public Measure, public ::testing::WithParamInterface<FirstCase> {};
+const RestartCase RestartCases[] = {
+    {"Start", [] { StartFrameRate(); }},
+    {"Pause", [] { RestartRateMeasurement(); }},
+    {"LevelByHand", [] { SkipLevel = 2; }},
+};
 
-TEST_P(FirstMeasurement, AfterLongUptime)
+class Restart : public Measure, public ::testing::WithParamInterface<RestartCase> {};
+
+TEST_P(Restart, OnlyStartsTheCount)
 {
-    const FirstCase& c = GetParam();
-    InitSkip = c.InitSkip;
-    StartFrameRate();
-    LastMeasureTime = 0;
-    PlatformSleepMicroseconds(5000000);
+    InitSkip = 4;
+    SkipLevel = 4;
+    SinceLastMeasurement(5000);
+    GetParam().Cause();
+    const int32_t level = SkipLevel;
     FramesShown = 1;
     PacerFrames = 1;
-    const double start = ShownRate;
+    RateSample = 12.0;
+    const double before = ShownRate;
     MeasureRate();
-    EXPECT_DOUBLE_EQ(RateSample, 0.0);
-    EXPECT_DOUBLE_EQ(ShownRate, start * 7 / 8);
-    EXPECT_EQ(SkipLevel, c.Expected);
+    EXPECT_DOUBLE_EQ(RateSample, 12.0);
+    EXPECT_DOUBLE_EQ(ShownRate, before);
+    EXPECT_EQ(SkipLevel, level);
+    EXPECT_EQ(FramesShown, 0u);
+    EXPECT_EQ(LastMeasureTime, NowMilliseconds());
+    EXPECT_FALSE(RateRestart);
 }
 
-// Below level 8 the shortfall passes the tolerance; at 8 it equals it (30 / 8 = 3.75).
-INSTANTIATE_TEST_SUITE_P(Levels, FirstMeasurement,
-                         ::testing::Values(FirstCase{0, 1}, FirstCase{4, 5}, FirstCase{7, 8}, FirstCase{8, 8}));
+INSTANTIATE_TEST_SUITE_P(Causes, Restart, ::testing::ValuesIn(RestartCases),
+                         [](const auto& row) { return std::string(row.param.Name); });
 
 }  // namespace

@@ -85,6 +85,66 @@ TEST_F(Pacing, FastHostRunsAtTheFullRateAndShowsEveryFrame)
     EXPECT_NE(std::strstr(StatusText, "% 256x192"), nullptr) << StatusText;
 }
 
+// From the start-up level 8 a host that keeps up shows every frame within a second, and from then
+// on each status line gives the rate the frames are really shown at.
+TEST_F(Pacing, FastHostShowsEveryFrameWithinASecondOfStart)
+{
+    ASSERT_EQ(SkipLevel, 8);
+    ViewWidth = 256;
+    ViewHeight = 192;
+    const uint64_t start = NowMicroseconds();
+    while (SkipLevel != 0) {
+        ASSERT_LT(NowMicroseconds() - start, Second) << "level " << SkipLevel;
+        Frame();
+    }
+    // Measured over the frames of level 0 only, the figure is the full rate from the first line.
+    std::string lastLine = StatusText;
+    int lines = 0;
+    while (NowMicroseconds() - start < 3 * Second) {
+        Frame();
+        ASSERT_EQ(SkipLevel, 0);
+        if (lastLine != StatusText) {
+            lastLine = StatusText;
+            ++lines;
+            const StatusFields f = ReadStatus();
+            EXPECT_GE(f.Fps, 59) << StatusText;
+            EXPECT_GE(f.Speed, 99) << StatusText;
+            EXPECT_LE(f.Speed, 100) << StatusText;
+        }
+    }
+    // The figure is taken several times a second.
+    EXPECT_GE(lines, 8);
+}
+
+// After a change of level by a key the figure is the new level's within a quarter of a second.
+TEST_F(Pacing, FigureFollowsAKeyChangeOfLevelAtOnce)
+{
+    AutoSkip = false;
+    SkipLevel = 0;
+    Run(180);
+    ASSERT_GE(ShownRate, 59.0);
+    SkipLevel = 8;
+    MeasureCountdown = 0;
+    const uint64_t changed = NowMicroseconds();
+    while (NowMicroseconds() - changed < Second / 4) {
+        Frame();
+    }
+    EXPECT_GE(ShownRate, 29.5);
+    EXPECT_LE(ShownRate, 30.5);
+}
+
+// A pause does not count as slow frames: the figure after it is the true one.
+TEST_F(Pacing, RateAfterAPauseIsTrue)
+{
+    Run(240);
+    ASSERT_EQ(SkipLevel, 0);
+    PlatformSleepMicroseconds(5 * Second);
+    RestartRateMeasurement();
+    Run(30);
+    EXPECT_GE(ShownRate, 59.0);
+    EXPECT_EQ(SkipLevel, 0);
+}
+
 TEST_F(Pacing, PalRunsAtFiftyFramesPerSecond)
 {
     VideoSystem = 1;
@@ -179,14 +239,15 @@ TEST_F(Pacing, PauseDoesNotRaiseTheSkipLevel)
 {
     Run(1200);
     ASSERT_EQ(SkipLevel, 0);
-    // Paused for five seconds: the measurement that spans it sees a low rate, but the pacer
-    // slept in nearly every frame, so the host is known to keep up.
+    // Stalled for five seconds without a pause: the measurement that spans it sees a low rate,
+    // but the pacer slept in nearly every frame, so the host is known to keep up; the stall leaves
+    // the figure within a second.
     PlatformSleepMicroseconds(5 * Second);
     for (int i = 0; i < 300; ++i) {
         DisplayFrame();
         ASSERT_EQ(SkipLevel, 0) << "frame " << i;
     }
-    EXPECT_LT(ShownRate, 58.0);
+    EXPECT_GE(ShownRate, 59.0);
 }
 
 TEST_F(Pacing, AutoSkipOffKeepsTheLevel)
@@ -249,9 +310,10 @@ TEST_F(Unpaced, BenchRunNeverSleeps)
     }
     EXPECT_EQ(NowMicroseconds(), start);
     EXPECT_EQ(PacerSleeps, 0u);
-    EXPECT_EQ(PacerFrames, 500u);
-    // The clock stood still, so no rate could be measured after the first frame.
-    EXPECT_EQ(FramesShown, 250u);
+    // The first shown frame started the count; the clock stood still after it, so no rate could
+    // be measured.
+    EXPECT_EQ(PacerFrames, 499u);
+    EXPECT_EQ(FramesShown, 249u);
     EXPECT_EQ(MeasureCountdown, 0);
     EXPECT_EQ(SkipLevel, 8);
 }

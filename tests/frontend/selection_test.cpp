@@ -145,9 +145,15 @@ TEST_P(SelectionNameTest, TitleAndDocumentationFromTheCommandLineCartridge)
     EXPECT_EQ(CommandLineCartridge, 0);
     EXPECT_EQ(std::string(StatusText), c.TitleText);
     EXPECT_EQ(Title(), c.TitleText);
-    EXPECT_EQ(std::string(DocsDirectory), c.Directory);
+    // A bare name is found in the current folder, whose real path the docs folder is beside.
+    const std::string here = std::filesystem::canonical(".").string();
+    const auto placed = [&here](std::string text) {
+        if (text.rfind("$CWD", 0) == 0) text.replace(0, 4, here);
+        return text;
+    };
+    EXPECT_EQ(std::string(DocsDirectory), placed(c.Directory));
     EXPECT_EQ(std::string(DocsFileName), c.DocsName);
-    EXPECT_EQ(std::string(DocsPath), c.Docs);
+    EXPECT_EQ(std::string(DocsPath), placed(c.Docs));
     EXPECT_TRUE(CartridgeLoaded);
 }
 
@@ -162,20 +168,22 @@ INSTANTIATE_TEST_SUITE_P(
                  "/home/u/roms/../docs/maze.doc"},
         NameCase{"BackslashPath", "D:\\EMU\\ROMS\\MAZE.ROM", "Pelkor/2- MAZE    ", "D:\\EMU\\ROMS/../docs/",
                  "MAZE.doc", "D:\\EMU\\ROMS/../docs/MAZE.doc"},
-        NameCase{"BareName", "game.rom", "Pelkor/2- game    ", "", "game.doc", "game.doc"},
+        NameCase{"BareName", "game.rom", "Pelkor/2- game    ", "$CWD/../docs/", "game.doc", "$CWD/../docs/game.doc"},
         NameCase{"RootDirectory", "/a.rom", "Pelkor/2- a    ", "/../docs/", "a.doc", "/../docs/a.doc"},
         NameCase{"NoExtension", "roms/NOEXT", "Pelkor/2- NOEXT", "roms/../docs/", "NOEXT", "roms/../docs/NOEXT"},
         NameCase{"DotOnlyInTheDirectory", "dir.v2/game", "Pelkor/2- game", "dir.v2/../docs/", "game",
                  "dir.v2/../docs/game"},
-        NameCase{"LastDotCounts", "my.game.rom", "Pelkor/2- my.game    ", "", "my.game.doc", "my.game.doc"},
-        NameCase{"ShortExtension", "x.c", "Pelkor/2- x    ", "", "x.doc", "x.doc"},
-        NameCase{"LongNameCutInTheTitle", Name100 + ".rom", ("Pelkor/2- " + Name100).substr(0, 63), "",
-                 Name100 + ".doc", Name100 + ".doc"},
+        NameCase{"LastDotCounts", "my.game.rom", "Pelkor/2- my.game    ", "$CWD/../docs/", "my.game.doc",
+                 "$CWD/../docs/my.game.doc"},
+        NameCase{"ShortExtension", "x.c", "Pelkor/2- x    ", "$CWD/../docs/", "x.doc", "$CWD/../docs/x.doc"},
+        NameCase{"LongNameCutInTheTitle", Name100 + ".rom", ("Pelkor/2- " + Name100).substr(0, 63), "$CWD/../docs/",
+                 Name100 + ".doc", "$CWD/../docs/" + Name100 + ".doc"},
         // Directory and name fit the slots, the two joined do not: no documentation path.
         NameCase{"DocumentationPathTooLong", Dir250 + "/g.rom", "Pelkor/2- g    ", Dir250 + "/../docs/", "g.doc",
                  ""},
         // The name with ".doc" would not fit its slot.
-        NameCase{"DocumentationNameTooLong", Name256 + ".c", ("Pelkor/2- " + Name256).substr(0, 63), "", "", ""}),
+        NameCase{"DocumentationNameTooLong", Name256 + ".c", ("Pelkor/2- " + Name256).substr(0, 63), "$CWD/../docs/", "",
+                 ""}),
     [](const auto& tested) { return std::string(tested.param.Name); });
 
 // ---------------------------------------------------------------------------------------------
@@ -222,6 +230,24 @@ TEST_F(SelectionTest, CommandLineCartridgeFirstThenTheDialog)
     ASSERT_TRUE(SelectCartridge(path));
     EXPECT_EQ(std::string(path), "/carts/next.rom");
     EXPECT_EQ(PlatformReport().FileDialogs, 1u);
+}
+
+// Asked for another cartridge, the chooser opens where the running one is, with it selected; a
+// link in the way is resolved.
+TEST_F(SelectionTest, ChooserStartsAtTheRunningCartridge)
+{
+    const std::filesystem::path real = folder / "real";
+    std::filesystem::create_directories(real);
+    std::ofstream(real / "first.rom") << "x";
+    std::filesystem::create_directory_symlink(real, folder / "link");
+    const std::string opened = (folder / "link" / "first.rom").string();
+    char path[CCHMAXPATH] = {};
+    std::snprintf(path, sizeof path, "%s", opened.c_str());
+    CommandLineCartridge = 1;
+    ASSERT_TRUE(SelectCartridge(path));
+    EXPECT_FALSE(SelectCartridge(path)) << "the headless dialog cancels";
+    EXPECT_EQ(PlatformReport().FileDialogs, 1u);
+    EXPECT_EQ(std::string(CartridgeFileDialog.szFullFile), std::filesystem::canonical(real / "first.rom").string());
 }
 
 TEST_F(SelectionTest, CartridgeNamedLikeTheMarkerStillLoads)

@@ -194,6 +194,84 @@ TEST_F(Desktop, ShowsTheTitleUntilACartridgeThenThePicture)
     EXPECT_EQ(ClientPixel(100, 192 + 3), 0x000000u);
 }
 
+// The picture keeps the console's aspect in any window: as large as fits, centred.
+struct FitCase {
+    const char* Name;
+    LONG Width;
+    LONG Height;
+    LONG Lines;
+    PictureFit Expected;
+};
+
+TEST(PictureFitting, LargestCentredPictureOfTheConsolesAspect)
+{
+    const FitCase cases[] = {
+        {"WholeZoomIsExact", 512, 384, 192, {0, 0, 512, 384}},
+        {"WholeZoomWithScopeIsExact", 768, 600, 200, {0, 0, 768, 600}},
+        {"WideAreaHasBarsLeftAndRight", 700, 480, 192, {30, 0, 640, 480}},
+        {"TallAreaHasBarsAboveAndBelow", 256, 400, 192, {0, 104, 256, 192}},
+        {"OddSizeRounds", 701, 443, 192, {55, 0, 591, 443}},
+        {"NoAreaNoPicture", 0, 300, 192, {0, 0, 0, 300}},
+    };
+    for (const FitCase& c : cases) {
+        const PictureFit fit = FitPicture(c.Width, c.Height, c.Lines);
+        EXPECT_EQ(fit.X, c.Expected.X) << c.Name;
+        EXPECT_EQ(fit.Y, c.Expected.Y) << c.Name;
+        EXPECT_EQ(fit.Width, c.Expected.Width) << c.Name;
+        EXPECT_EQ(fit.Height, c.Expected.Height) << c.Name;
+    }
+}
+
+// Resized by hand to 700 pixels wide, the window shows the picture 4:3 in the middle with the
+// backdrop colour beside it; Ctrl+2 then gives an exact 512 x 384 picture with no bars.
+TEST_F(Desktop, ResizedWindowKeepsTheAspectWithTheBackdropAround)
+{
+    Store("volume", 0);
+    Store("windowsize", 1);
+    Open();
+    CartridgeLoaded = true;
+    AutoSkip = false;
+    SkipLevel = 0;
+    BgColour = 7;  // cyan
+    for (int y = 0; y < ScreenImageHeight; ++y) {
+        for (int x = 0; x < ScreenImageWidth; ++x) {
+            const bool picture = x >= PictureLeft && x < PictureLeft + PictureWidth && y >= PictureTop &&
+                                 y < PictureTop + PictureHeight;
+            ScreenImage[y * ScreenImageWidth + x] = picture ? 4 : BgColour;
+        }
+    }
+    SWP before = FramePosition();
+    // A client of 700 x (480 + status bar).
+    WinSetWindowPos(FrameWindow, NULLHANDLE, 0, 0, before.cx + 700 - 256, before.cy + 480 - 192, SWP_SIZE);
+    FramePoll();
+    DisplayFrame();
+    ASSERT_EQ(ViewWidth, 700);
+    ASSERT_EQ(ViewHeight, 480);
+    const uint32_t blue = ClientPixel(350, 240);
+    const uint32_t cyan = ClientPixel(10, 240);
+    EXPECT_NE(blue, cyan);
+    // 640 x 480 from column 30: the bars are columns 0-29 and 670-699.
+    EXPECT_EQ(ClientPixel(29, 240), cyan);
+    EXPECT_EQ(ClientPixel(30, 240), blue);
+    EXPECT_EQ(ClientPixel(669, 240), blue);
+    EXPECT_EQ(ClientPixel(670, 240), cyan);
+    EXPECT_EQ(ClientPixel(699, 0), cyan);
+    EXPECT_EQ(ClientPixel(350, 479), blue);
+    // The backdrop changes colour: so do the bars.
+    BgColour = 15;
+    DisplayFrame();
+    EXPECT_EQ(ClientPixel(10, 240), 0xF0F0F0u);  // the palette's white
+
+    SetWindowScale(2);
+    FramePoll();
+    DisplayFrame();
+    EXPECT_EQ(ViewWidth, 512);
+    EXPECT_EQ(ViewHeight, 384);
+    EXPECT_EQ(PictureBarCount, 0);
+    EXPECT_EQ(ClientPixel(0, 0), blue);
+    EXPECT_EQ(ClientPixel(511, 383), blue);
+}
+
 struct DiveFailureCase {
     const char* Name;
     bool FailQueryCaps;
@@ -328,6 +406,45 @@ TEST_P(Pump, PollReturnsAfter)
 
 INSTANTIATE_TEST_SUITE_P(Cases, Pump, ::testing::ValuesIn(PumpCases),
                          [](const auto& row) { return std::string(row.param.Name); });
+
+// A pause shows in the status line and the title, and both lose the sign when it ends; a title
+// that happens to end in the sign's text is marked only once.
+TEST_F(Desktop, PauseIsShownInTheStatusLineAndTheTitle)
+{
+    Open();
+    const std::string titles[] = {"Pelkor/2- demo", "Pelkor/2- game - Paused"};
+    for (const std::string& title : titles) {
+        WinSetWindowText(FrameWindow, title.c_str());
+        char shown[300] = {};
+        PauseState = PausedByUser;
+        ShowPauseSign();
+        WinQueryWindowText(FrameWindow, sizeof shown, shown);
+        const bool markedBefore = title.size() > 9 && title.compare(title.size() - 9, 9, " - Paused") == 0;
+        EXPECT_EQ(std::string(shown), markedBefore ? title : title + " - Paused");
+        const std::string line = StatusText;
+        EXPECT_EQ(line.substr(line.size() - 7), " Paused") << line;
+        ShowPauseSign();
+        WinQueryWindowText(FrameWindow, sizeof shown, shown);
+        EXPECT_EQ(std::string(shown), markedBefore ? title : title + " - Paused") << "marked twice";
+        PauseState = 0;
+        ShowPauseSign();
+        WinQueryWindowText(FrameWindow, sizeof shown, shown);
+        EXPECT_EQ(std::string(shown), markedBefore ? title.substr(0, title.size() - 9) : title);
+        EXPECT_EQ(std::string(StatusText).find("Paused"), std::string::npos) << StatusText;
+    }
+}
+
+// The pause by P marks the title while the emulation waits, and the mark goes when it goes on.
+TEST_F(Desktop, PollWaitsPausedWithTheTitleMarked)
+{
+    Open("2 key down P\n2 key up P\n5 key down P\n5 key up P\n9 key down X\n");
+    WinSetWindowText(FrameWindow, "Pelkor/2- demo");
+    PollThrough(5);
+    char shown[300] = {};
+    WinQueryWindowText(FrameWindow, sizeof shown, shown);
+    EXPECT_STREQ(shown, "Pelkor/2- demo");
+    EXPECT_EQ(PauseState, 0u);
+}
 
 // Keys typed on the host reach the console's controller words at the next frame's poll.
 TEST_F(Desktop, KeysReachJoyStateAtTheNextPoll)

@@ -8,12 +8,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "frontend.h"
 #include "headless/headless.h"
+#include "keyboard.h"
 #include "machine.h"
 #include "platform.h"
 #include "test_hooks.h"
@@ -24,41 +26,49 @@ const std::string HelpLines =
     "\n"
     "Usage: pelkor [-option1 [-option2...]] [filename]\n"
     "\n"
-    "[filename] = Name of the file to load as a cartridge [CART.ROM]\n"
+    "[filename] = The cartridge to load; a bare name is looked for in the\n"
+    "             ROMS folder. Without one Pelkor asks with a file chooser.\n"
     "\n"
     "[-option]  =\n"
-    "  -verbose <level>    - Select debugging messages [5]\n"
-    "                        0 - Silent       1 - Startup messages\n"
-    "                        2 - VDP          4 - Illegal Z80 ops\n"
-    "                                        16 - Sound\n"
-    "  -hperiod <period>   - Number of CPU cycles per HBlank [215]\n"
-    "  -vperiod <period>   - Number of CPU cycles per VBlank [60000]\n"
-    "  -uperiod <period>   - Number of VBlanks per screen update [2]\n"
+    "  -verbose <level>    - Messages printed [5]\n"
+    "                        0 - Silent\n"
+    "                        any other value - Start-up messages\n"
+    "                        add 4 - Also unrecognized Z80 instructions\n"
+    "  -hperiod <period>   - Number of CPU cycles per scanline [215]\n"
+    "  -vperiod <period>   - Number of CPU cycles per frame [60000]\n"
+    "  -uperiod <period>   - Accepted for compatibility, no effect [2]\n"
     "  -help               - Print this help page\n"
-    "  -autoa/-noautoa     - Autofire/No autofire for button A [-noautoa]\n"
-    "  -autob/-noautob     - Autofire/No autofire for button B [-noautob]\n"
-    "  -logsnd <filename>  - Write soundtrack to a file [LOG.SND]\n"
-    "  -sound [<quality>]  - Sound emulation quality [0]\n"
-    "                        0 - Off                1 - Adlib (MSDOS)\n"
-    "                        Values >8191 are treated as wave synthesis\n"
-    "                        frequencies. Default frequency is 22kHz.\n"
-    "  -nosound            - Don't emulate sound [-nosound]\n"
+    "  -autoa/-noautoa     - Autofire/No autofire for the right button [-noautoa]\n"
+    "  -autob/-noautob     - Autofire/No autofire for the left button [-noautob]\n"
+    "  -logsnd <filename>  - Accepted for compatibility, nothing is written\n"
+    "  -sound [<number>]   - Accepted for compatibility, no effect; sound is\n"
+    "  -nosound              switched on and off in the settings dialog\n"
     "\n"
-    "Keyboard bindings:\n"
-    "  [SPACE]    - FIRE-A button (also: [LALT],A,S,D,F,G,H,J,K,L)\n"
-    "  [LCONTROL] - FIRE-B button (also: Z,X,C,V,B,N,M)\n"
-    "  [[]        - SuperAction FIRE-C button (also: Q,E,T,U,O)\n"
-    "  []]        - SuperAction FIRE-D button (also: W,R,Y,I,P)\n"
-    "  [0]-[9]    - Digit buttons\n"
-    "  [-]        - [#] button\n"
-    "  [=]        - [.] button\n"
-    "  [ESC]      - Quit emulation (also: [F12])\n"
-    "  [SHIFT] and [CAPSLOCK] switch between joypads\n"
-    "  [F2]       - Turn soundtrack log on/off\n"
-    "  [F6]-[F9]  - Toggle sound channels on/off\n"
-    "  [F10]      - Toggle all sound on/off\n"
-    "  [PGUP]     - Increase sound volume\n"
-    "  [PGDOWN]   - Decrease sound volume\n";
+    "Controller 1 keys:\n"
+    "  Arrow keys           - Joystick\n"
+    "  .                    - Left fire button\n"
+    "  /                    - Right fire button\n"
+    "  Keypad 0-9           - Keypad digits\n"
+    "  Keypad * or .        - Keypad *\n"
+    "  Keypad Enter, -      - Keypad # (also: Return)\n"
+    "\n"
+    "Controller 2 keys:\n"
+    "  T F G H              - Joystick up, left, down, right\n"
+    "  Z                    - Left fire button\n"
+    "  X                    - Right fire button\n"
+    "  0-9 (main row)       - Keypad digits\n"
+    "  Q                    - Keypad *\n"
+    "  W                    - Keypad #\n"
+    "\n"
+    "Emulator keys (on release):\n"
+    "  Esc                  - Quit\n"
+    "  P                    - Pause and resume\n"
+    "  N                    - Choose another cartridge\n"
+    "  O                    - Sound scope on/off\n"
+    "  A                    - Automatic frame skipping on/off\n"
+    "  + or =               - Raise the lowest frame rate shown\n"
+    "  - or _ (main row)    - Lower the lowest frame rate shown\n"
+    "  Ctrl+1 ... Ctrl+9    - Window size: 1 to 9 times 256 x 192\n";
 
 // A cartridge whose start address leads to a jump onto itself.
 std::vector<uint8_t> LoopingCartridge()
@@ -184,6 +194,45 @@ TEST_F(PelkorMainTest, HelpPrintsBannerAndTextThenEndsBeforeTheFrontEnd)
     EXPECT_EQ(std::filesystem::current_path(), folder) << "ROMS is made current only after the options";
     EXPECT_TRUE(AutofireA);
     EXPECT_EQ(HPeriod, 100);
+}
+
+// The help names only keys the program has, and each fire key it names is the console button it
+// says: the left button is read in joystick mode (JoyFireB), the right one in keypad mode.
+TEST_F(PelkorMainTest, HelpNamesTheKeysThatExist)
+{
+    StartPlatform(0);
+    const RunResult result = Run({"-help"});
+    for (const char* absent : {"SPACE", "LALT", "LCONTROL", "SuperAction", "F2", "F6", "F10", "PGUP", "PGDOWN",
+                               "SHIFT", "CAPSLOCK", "Adlib", "MSDOS", "VDP", "16 -"}) {
+        EXPECT_EQ(result.Output.find(absent), std::string::npos) << absent;
+    }
+    int controller = -1;
+    int fireKeys = 0;
+    std::istringstream lines(result.Output);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("Controller ", 0) == 0) {
+            controller = line[11] - '1';
+            continue;
+        }
+        const size_t dash = line.find(" - ");
+        if (controller < 0 || dash == std::string::npos || line.find("fire button") == std::string::npos) {
+            continue;
+        }
+        const std::string keyName = line.substr(2, line.find(' ', 2) - 2);
+        const uint16_t bit = line.find("Left fire", dash) != std::string::npos ? JoyFireB : JoyFireA;
+        HostKey key;
+        ASSERT_TRUE(ParseKeyName(keyName, key)) << line;
+        key.Down = true;
+        CharMessage message;
+        ASSERT_TRUE(TranslateHostKey(key, message)) << line;
+        KeyboardWords[0] = JoyIdle;
+        KeyboardWords[1] = JoyIdle;
+        KeyboardChar(message.Param1, message.Param2);
+        EXPECT_EQ(KeyboardWords[controller], static_cast<uint16_t>(JoyIdle & ~bit)) << line;
+        EXPECT_EQ(KeyboardWords[1 - controller], JoyIdle) << line;
+        ++fireKeys;
+    }
+    EXPECT_EQ(fireKeys, 4) << result.Output;
 }
 
 TEST_F(PelkorMainTest, PathsNextToTheProgram)

@@ -187,6 +187,29 @@ TEST_F(Profile, ADamagedFileIsBackedUpBeforeItIsOverwritten)
     EXPECT_EQ(ReadText(path), "[pelkor]\nvolume=00000000\nmaxskip=08000000\n");
 }
 
+// The program opens its profile for the settings and again for the joysticks: one warning.
+TEST_F(Profile, DamageIsReportedOncePerFile)
+{
+    const std::string first = PathOf("once.ini");
+    const std::string second = PathOf("other.ini");
+    WriteText(first, "nonsense\n");
+    WriteText(second, "nonsense\n");
+    ::testing::internal::CaptureStderr();
+    for (const std::string* path : {&first, &first, &second, &first}) {
+        HINI ini = PrfOpenProfile(Hab, path->c_str());
+        ASSERT_NE(ini, NULLHANDLE);
+        ASSERT_TRUE(PrfCloseProfile(ini));
+    }
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    const auto count = [&](const std::string& path) {
+        size_t n = 0;
+        for (size_t at = printed.find(path + ":"); at != std::string::npos; at = printed.find(path + ":", at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count(first), 1u) << printed;
+    EXPECT_EQ(count(second), 1u) << printed;
+}
+
 TEST_F(Profile, ADamagedFileIsNotTouchedWhenNothingIsWritten)
 {
     std::string path = PathOf("pelkor.ini");
