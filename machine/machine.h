@@ -2,13 +2,16 @@
 //
 // Models: one ColecoVision console around the Z80. The 64 KB address space holds the 8 KB BIOS at
 // 0x0000, 1 KB of RAM mirrored eight times over 0x6000-0x7FFF and a cartridge of up to 32 KB at
-// 0x8000; everything else reads 0xFF and only RAM can be written. I/O ports decode on address
+// 0x8000, or a bank-switched MegaCart of 64 KB to 1 MB (its last 16 KB bank fixed at 0x8000, the
+// bank chosen by a read of 0xFFC0-0xFFFF at 0xC000); everything else reads 0xFF and only RAM can
+// be written. I/O ports decode on address
 // bits 5-7 (and bit 0 for the video chip): keypad/joystick mode selection, the video chip, the
 // sound chip and the two hand controllers. The scanline loop gives the processor one budget per
 // visible line and one for the vertical blank, and does all frame work in that blank.
 //
 // Deliberately not modelled: bus timing below one instruction, the controllers' spinner and
-// interrupt lines, expansion ports, and any cartridge bank switching (images past 32 KB are cut).
+// interrupt lines, expansion ports, and any other cartridge mapper (a file past 32 KB that is not
+// a MegaCart is cut at 32 KB).
 //
 // How it is called: PelkorMain reads the command line into the settings below, then for each
 // cartridge calls StartMachine, which loads the images, resets the chips and runs the processor
@@ -18,6 +21,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 #include "cpu.h"
 #include "sound.h"
@@ -119,6 +123,39 @@ constexpr uint8_t UnmappedByte = 0xFF;  // what no image covers reads as
 
 // The whole address space; RAM mirrors are real copies, so a read is a plain index.
 extern uint8_t* CpuMemory;
+
+// ---------------------------------------------------------------------------------------------
+// MegaCart (megacart.cpp): a file of 4, 8, 16, 32 or 64 banks of 16 KB whose last bank starts
+// with a header. The last bank sits at 0x8000-0xBFFF for good; 0xC000-0xFFFF shows the selected
+// bank, which is copied into CpuMemory when a read of 0xFFC0-0xFFFF selects another one, so that
+// every other read stays a plain index. Any other file keeps the plain cartridge's rules.
+
+constexpr uint32_t BankSize = 0x4000;
+constexpr uint32_t MegaCartMinSize = 0x10000;
+constexpr uint32_t MegaCartMaxSize = 0x100000;
+constexpr uint16_t FixedBankBase = 0x8000;
+constexpr uint16_t SwitchedBankBase = 0xC000;
+constexpr uint16_t BankSelectBase = 0xFFC0;  // a read from here on selects bank address & (banks - 1)
+
+enum class MegaCartLoad : uint8_t {
+    NotMegaCart,  // the file is left at its start, nothing was allocated
+    Loaded,
+    NoMemory,     // no room for the image
+    ShortRead,    // the file gave fewer bytes than its size promised
+};
+
+// Bank count of the loaded MegaCart, 0 for a plain cartridge; the selected bank.
+extern uint32_t MegaCartBanks;
+extern uint32_t SelectedBank;
+
+// Called with the cartridge file open at its start. When it is a MegaCart, reads it whole into
+// an image of its own, maps the last bank and bank 0 into CpuMemory and sets size to the file's
+// size; a file that cannot seek is never taken for one.
+MegaCartLoad LoadMegaCart(std::FILE* file, uint32_t& size);
+// Frees the image; safe when there is none. StopMachine calls it.
+void FreeMegaCart();
+// BusRead's path for 0xFFC0-0xFFFF: switches the bank of a MegaCart, then reads the (new) byte.
+uint8_t BankSelectRead(uint16_t address);
 
 // ---------------------------------------------------------------------------------------------
 // Ports and controllers

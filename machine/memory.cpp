@@ -4,8 +4,12 @@
 uint8_t* CpuMemory = nullptr;
 
 // The most frequent call of the system: kept a bare index so that it inlines into the processor.
+// Only the top 64 bytes, where a MegaCart's bank is selected, take the out-of-line path.
 uint8_t BusRead(uint16_t address)
 {
+    if (address >= BankSelectBase) [[unlikely]] {
+        return BankSelectRead(address);
+    }
     return CpuMemory[address];
 }
 

@@ -60,7 +60,8 @@ const char* LoadBios(const char* path)
     return count < BiosSize ? ShortFile : nullptr;
 }
 
-// Loads the cartridge at 0x8000 and leaves its size (header included) in size.
+// Loads the cartridge at 0x8000 (a MegaCart's banks as it maps them) and leaves its size (header
+// included) in size.
 const char* LoadCartridge(const char* path, uint32_t& size)
 {
     std::FILE* file = std::fopen(path, "rb");
@@ -69,7 +70,14 @@ const char* LoadCartridge(const char* path, uint32_t& size)
     }
     uint8_t* image = CpuMemory + CartridgeBase;
     const char* result = nullptr;
-    if (std::fread(image, 1, HeaderSize, file) < HeaderSize) {
+    const MegaCartLoad megaCart = LoadMegaCart(file, size);
+    if (megaCart == MegaCartLoad::NoMemory) {
+        result = Failed;
+    } else if (megaCart == MegaCartLoad::ShortRead) {
+        result = ShortFile;
+    } else if (megaCart == MegaCartLoad::Loaded) {
+        result = nullptr;
+    } else if (std::fread(image, 1, HeaderSize, file) < HeaderSize) {
         result = ShortFile;
     } else if (!ValidHeader(image)) {
         result = InvalidImage;
@@ -192,6 +200,7 @@ bool StartMachine(const char* cartridgePath)
 
 void StopMachine()
 {
+    FreeMegaCart();
     // Nulled after freeing so that a second call, or a start that fails before allocating, frees
     // nothing twice.
     if (CpuMemory != nullptr) {

@@ -1,6 +1,7 @@
 // Fuzz target: arbitrary cartridge images run on the free BIOS for a few frames. The first byte
 // of an input steers it: bit 0 forces a valid header, bit 1 picks the 0x55 0xAA order, bit 2 pads
-// short images to the 4 KB minimum, bits 4-5 add frames, bits 6-7 press controller inputs.
+// short images to the 4 KB minimum, bit 3 repeats the image over a 64 KB MegaCart (the forced
+// header then goes to its last bank), bits 4-5 add frames, bits 6-7 press controller inputs.
 // Everything else is the image itself, so the loader's refusals are exercised too.
 #include <unistd.h>
 
@@ -17,6 +18,7 @@ namespace {
 constexpr uint8_t ForceHeader = 0x01;
 constexpr uint8_t SwappedHeader = 0x02;
 constexpr uint8_t PadToMinimum = 0x04;
+constexpr uint8_t MegaCart = 0x08;
 constexpr int ExtraFramesShift = 4;
 constexpr int InputShift = 6;
 
@@ -49,9 +51,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint8_t flags = data[0];
     std::vector<uint8_t> image(data + 1, data + size);
     if ((flags & PadToMinimum) && image.size() < CartridgeMinSize) image.resize(CartridgeMinSize, UnmappedByte);
-    if ((flags & ForceHeader) && image.size() >= 2) {
-        image[0] = (flags & SwappedHeader) ? 0x55 : 0xAA;
-        image[1] = (flags & SwappedHeader) ? 0xAA : 0x55;
+    size_t header = 0;
+    if ((flags & MegaCart) && !image.empty()) {
+        // Bank-select reads then land in code and data the fuzzer chose.
+        const size_t pattern = image.size();
+        image.resize(MegaCartMinSize);
+        for (size_t at = pattern; at < image.size(); ++at) image[at] = image[at % pattern];
+        header = MegaCartMinSize - BankSize;
+    }
+    if ((flags & ForceHeader) && image.size() >= header + 2) {
+        image[header] = (flags & SwappedHeader) ? 0x55 : 0xAA;
+        image[header + 1] = (flags & SwappedHeader) ? 0xAA : 0x55;
     }
     const std::string path = ImagePath();
     std::FILE* file = std::fopen(path.c_str(), "wb");

@@ -152,6 +152,28 @@ TEST_P(Refusal, PrintsFailedAndStopFreesWhatWasTaken)
 INSTANTIATE_TEST_SUITE_P(Memories, Refusal, ::testing::ValuesIn(RefusalCases),
                          [](const auto& row) { return std::string(row.param.Name); });
 
+TEST_F(Allocation, RefusedMegaCartImageFailsAndStopFreesTheRest)
+{
+    std::vector<uint8_t> image = PatternImage(4 * BankSize, 0x12, 0x34);
+    image[3 * BankSize] = 0xAA;
+    image[3 * BankSize + 1] = 0x55;
+    const std::string path = WriteTempFile("megacart.rom", image);
+    VerboseLevel = DefaultVerboseLevel;
+    NothrowArrayCalls = 0;
+    RefuseNothrowArrayCall = 3;  // after both memories
+
+    ::testing::internal::CaptureStdout();
+    const bool started = StartMachine(path.c_str());
+    const std::string output = ::testing::internal::GetCapturedStdout();
+    RefuseNothrowArrayCall = 0;
+
+    EXPECT_FALSE(started);
+    EXPECT_EQ(output.substr(output.rfind("...") + 3), "FAILED\n");
+    EXPECT_EQ(MegaCartBanks, 0u);
+    StopMachine();
+    EXPECT_EQ(CpuMemory, nullptr);
+}
+
 constexpr int FirstCountedFrame = 2;
 constexpr int LastFrame = 40;
 size_t AllocationsAtFirst = 0;

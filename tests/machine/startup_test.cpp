@@ -236,6 +236,89 @@ TEST_P(CartridgeLoad, LoadsAtCartridgeBaseAndReportsTheSize)
 INSTANTIATE_TEST_SUITE_P(Sizes, CartridgeLoad, ::testing::ValuesIn(LoadCases),
                          [](const auto& row) { return std::string(row.param.Name); });
 
+// ---------------------------------------------------------------------------------------------
+// MegaCart: which files bank-switch, and which keep the plain cartridge's rules
+
+enum class HeaderAt : uint8_t { First, Last, Both, Neither };
+
+struct MegaCartCase {
+    const char* Name;
+    size_t FileBytes;
+    HeaderAt Header;
+    uint32_t Banks;     // 0: read as a plain cartridge
+    const char* Word;   // null: loads
+};
+
+constexpr size_t K = 1024;
+
+const MegaCartCase MegaCartCases[] = {
+    {"Of64KHeaderInLastBank", 64 * K, HeaderAt::Last, 4, nullptr},
+    {"Of128KHeaderInBoth", 128 * K, HeaderAt::Both, 8, nullptr},
+    {"Of1MHeaderInLastBank", 1024 * K, HeaderAt::Last, 64, nullptr},
+    {"Of128KHeaderOnlyFirstIsPlain", 128 * K, HeaderAt::First, 0, nullptr},
+    {"Of128KNoHeader", 128 * K, HeaderAt::Neither, 0, "INVALID IMAGE"},
+    {"Of32KHeaderInSecondHalf", 32 * K, HeaderAt::Last, 0, "INVALID IMAGE"},
+    {"Of48KHeaderInLastBank", 48 * K, HeaderAt::Last, 0, "INVALID IMAGE"},
+    {"Of48KHeaderFirstIsPlain", 48 * K, HeaderAt::First, 0, nullptr},
+    {"OneByteOver64K", 64 * K + 1, HeaderAt::Last, 0, "INVALID IMAGE"},
+    {"Of2MHeaderInLastBank", 2048 * K, HeaderAt::Last, 0, "INVALID IMAGE"},
+    {"Of2MHeaderFirstIsPlain", 2048 * K, HeaderAt::First, 0, nullptr},
+};
+
+class MegaCartLoading : public StartMachineTest, public ::testing::WithParamInterface<MegaCartCase> {};
+
+TEST_P(MegaCartLoading, BankSwitchesOnlyWithAPowerOfTwoBanksAndTheHeaderLast)
+{
+    const MegaCartCase& c = GetParam();
+    const bool first = c.Header == HeaderAt::First || c.Header == HeaderAt::Both;
+    const bool last = c.Header == HeaderAt::Last || c.Header == HeaderAt::Both;
+    // The pattern's header bytes are overwritten when the file must not start with one.
+    std::vector<uint8_t> image = PatternImage(c.FileBytes, first ? 0xAA : 0x12, first ? 0x55 : 0x34);
+    const size_t lastBank = c.FileBytes - BankSize;
+    image[lastBank] = last ? 0x55 : 0x12;
+    image[lastBank + 1] = last ? 0xAA : 0x34;
+    const std::string path = WriteTempFile(std::string(c.Name) + ".rom", image);
+
+    const StartResult result = Start(path.c_str());
+
+    if (c.Word != nullptr) {
+        EXPECT_FALSE(result.Started);
+        EXPECT_EQ(result.Output, CartridgeLine(path) + c.Word + "\n");
+        EXPECT_EQ(MegaCartBanks, 0u);
+        return;
+    }
+    ASSERT_TRUE(result.Started) << result.Output;
+    EXPECT_EQ(MegaCartBanks, c.Banks);
+    if (c.Banks == 0) {
+        EXPECT_EQ(result.Output, SuccessTranscript(path, CartridgeMaxSize, DefaultVPeriod, DefaultHPeriod));
+        EXPECT_EQ(std::memcmp(CpuMemory + CartridgeBase, image.data(), CartridgeMaxSize), 0);
+        EXPECT_EQ(BusRead(0xFFC1), image[0x7FC1]) << "a plain cartridge's top reads as it is";
+        EXPECT_EQ(std::memcmp(CpuMemory + CartridgeBase, image.data(), CartridgeMaxSize), 0);
+        return;
+    }
+    EXPECT_EQ(result.Output, SuccessTranscript(path, static_cast<int>(c.FileBytes), DefaultVPeriod, DefaultHPeriod));
+    EXPECT_EQ(std::memcmp(CpuMemory + FixedBankBase, image.data() + lastBank, BankSize), 0) << "fixed bank";
+    EXPECT_EQ(std::memcmp(CpuMemory + SwitchedBankBase, image.data(), BankSize), 0) << "bank 0 at power-on";
+
+    // Each select address picks its bank through the mask, and the read returns the new bank's byte.
+    for (uint16_t address : {uint16_t{0xFFFF}, uint16_t{0xFFC0}, uint16_t{0xFFC5}, uint16_t{0xFFE6}}) {
+        SCOPED_TRACE(address);
+        const uint32_t bank = address & (c.Banks - 1);
+        const size_t offset = bank * BankSize + (address - SwitchedBankBase);
+        EXPECT_EQ(BusRead(address), image[offset]);
+        EXPECT_EQ(SelectedBank, bank);
+        EXPECT_EQ(std::memcmp(CpuMemory + SwitchedBankBase, image.data() + bank * BankSize, BankSize), 0);
+        EXPECT_EQ(std::memcmp(CpuMemory + FixedBankBase, image.data() + lastBank, BankSize), 0);
+    }
+    // Writes select nothing; reads below the select addresses neither.
+    BusWrite(0xFFC1, 0);
+    EXPECT_EQ(BusRead(0xFFBF), image[(0xFFE6 & (c.Banks - 1)) * BankSize + 0x3FBF]);
+    EXPECT_EQ(SelectedBank, 0xFFE6 & (c.Banks - 1));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, MegaCartLoading, ::testing::ValuesIn(MegaCartCases),
+                         [](const auto& row) { return std::string(row.param.Name); });
+
 TEST_F(StartMachineTest, LongBiosLoadsItsFirst8K)
 {
     const std::vector<uint8_t> bios = HaltingBios(9000);

@@ -1,0 +1,99 @@
+// MegaCart: recognising the image, keeping its banks and switching the one seen at 0xC000.
+//
+// Only exact power-of-two bank counts are taken: the bank number is the low bits of the select
+// address, so with any other count some selects would name banks the file does not have. Such
+// files, and files past 1 MB (the 64 select addresses reach no further), are read as plain
+// cartridges, cut at 32 KB as always. Writes to 0xFFC0-0xFFFF select nothing.
+#include <cstring>
+#include <new>
+
+#include "machine.h"
+
+uint32_t MegaCartBanks = 0;
+uint32_t SelectedBank = 0;
+
+namespace {
+
+constexpr uint8_t HeaderFirstA = 0x55;
+constexpr uint8_t HeaderFirstB = 0xAA;
+constexpr size_t HeaderSize = 2;
+
+uint8_t* Image = nullptr;
+
+bool IsHeader(const uint8_t* bytes)
+{
+    return (bytes[0] == HeaderFirstA && bytes[1] == HeaderFirstB) ||
+           (bytes[0] == HeaderFirstB && bytes[1] == HeaderFirstA);
+}
+
+bool IsMegaCartSize(long size)
+{
+    if (size < static_cast<long>(MegaCartMinSize) || size > static_cast<long>(MegaCartMaxSize)) {
+        return false;
+    }
+    const unsigned long banks = static_cast<unsigned long>(size) / BankSize;
+    return size % BankSize == 0 && (banks & (banks - 1)) == 0;
+}
+
+// The file's size when it is a MegaCart's, else 0; the file is back at its start either way
+// (a file that cannot seek never moved).
+long MegaCartFileSize(std::FILE* file)
+{
+    if (std::fseek(file, 0, SEEK_END) != 0) {
+        return 0;
+    }
+    const long size = std::ftell(file);
+    uint8_t header[HeaderSize] = {};
+    const bool found = IsMegaCartSize(size) && std::fseek(file, size - BankSize, SEEK_SET) == 0 &&
+                       std::fread(header, 1, HeaderSize, file) == HeaderSize && IsHeader(header);
+    std::fseek(file, 0, SEEK_SET);
+    return found ? size : 0;
+}
+
+}  // namespace
+
+MegaCartLoad LoadMegaCart(std::FILE* file, uint32_t& size)
+{
+    const long fileSize = MegaCartFileSize(file);
+    if (fileSize == 0) {
+        return MegaCartLoad::NotMegaCart;
+    }
+    FreeMegaCart();
+    Image = new (std::nothrow) uint8_t[static_cast<size_t>(fileSize)];
+    if (Image == nullptr) {
+        return MegaCartLoad::NoMemory;
+    }
+    if (std::fread(Image, 1, static_cast<size_t>(fileSize), file) != static_cast<size_t>(fileSize)) {
+        return MegaCartLoad::ShortRead;
+    }
+    MegaCartBanks = static_cast<uint32_t>(fileSize) / BankSize;
+    std::memcpy(CpuMemory + FixedBankBase, Image + (MegaCartBanks - 1) * BankSize, BankSize);
+    // Bank 0 at power-on, which MegaCart software expects; the hardware's own choice is not
+    // documented.
+    SelectedBank = 0;
+    std::memcpy(CpuMemory + SwitchedBankBase, Image, BankSize);
+    size = static_cast<uint32_t>(fileSize);
+    return MegaCartLoad::Loaded;
+}
+
+void FreeMegaCart()
+{
+    delete[] Image;
+    Image = nullptr;
+    MegaCartBanks = 0;
+    SelectedBank = 0;
+}
+
+// Kept out of line: BusRead inlines into every instruction, and this path is rare. A switch
+// copies 16 KB, which keeps each of the far more frequent reads elsewhere a bare index.
+[[gnu::noinline]] uint8_t BankSelectRead(uint16_t address)
+{
+    if (MegaCartBanks != 0) {
+        const uint32_t bank = address & (MegaCartBanks - 1);
+        if (bank != SelectedBank) {
+            SelectedBank = bank;
+            std::memcpy(CpuMemory + SwitchedBankBase, Image + bank * BankSize, BankSize);
+        }
+    }
+    return CpuMemory[address];
+}
