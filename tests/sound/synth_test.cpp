@@ -38,13 +38,13 @@ protected:
         MasterVolume = savedMaster;
     }
 
-    void Start(uint32_t rate, uint32_t length, uint32_t chunk = 1)
+    void Start(uint32_t sampleRate, uint32_t length, uint32_t samplesPerCall = 1)
     {
-        this->rate = rate;
-        this->chunk = chunk;
+        rate = sampleRate;
+        chunk = samplesPerCall;
         buffer.assign(length, 0);
         owed = 0;
-        SynthInit(rate, length, buffer.data(), FakeDevice::Position);
+        SynthInit(sampleRate, length, buffer.data(), FakeDevice::Position);
     }
 
     // One frame: render, then the device plays a 60th of a second.

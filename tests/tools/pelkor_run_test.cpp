@@ -153,7 +153,9 @@ TEST_F(PelkorRun, ScriptCartridgeSoundsLikeTheChip) {
     double previous = 0.0;
     for (int a = 0; a < 15; ++a) {
         const double level = Rms(h.Frames(181 + 20 * a + 6, 181 + 20 * a + 18));
-        if (a > 0) EXPECT_NEAR(20.0 * std::log10(previous / level), 2.0, 0.7) << "attenuation " << a;
+        if (a > 0) {
+            EXPECT_NEAR(20.0 * std::log10(previous / level), 2.0, 0.7) << "attenuation " << a;
+        }
         previous = level;
     }
     EXPECT_LT(Rms(h.Frames(488, 538)), 1.0) << "silence";
