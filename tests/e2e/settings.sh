@@ -115,7 +115,7 @@ check "the size text follows the slider" wait_until "$ChangeTimeout" area_is_not
 size_two=$(digest "$E2E_OUTPUT/slid.png" "$(box "$SizeText")")
 click_control "$Dialog" "$CancelButton"
 check "Cancel closes the dialog" wait_until "$ChangeTimeout" dialog_closed
-sleep 0.5
+sleep "$QuietSeconds"   # a size that Cancel wrongly applied would show by now
 expect "window after Cancel" "$(window_size)" "$size"
 
 # Again, with OK: the window takes size 2 at once.
