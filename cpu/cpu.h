@@ -6,7 +6,8 @@
 //
 // Deliberately not modelled: the refresh register's per-fetch counting (R moves only on LD A,R),
 // flag bits 5 and 3 beyond DAA, BIT's S and P/V from the tested bit, the MEMPTR register, and bus
-// timing below one instruction. Unrecognized prefixed opcodes are skipped and optionally reported.
+// timing below one instruction. Unrecognized prefixed opcodes are skipped and optionally reported
+// (FD ED always, once per address between resets).
 //
 // How it is called: the owner fills CyclePeriod, AutoClearPending and ReportIllegal, calls CpuReset
 // and then CpuRun, which returns when LineTick answers IntQuit. The processor reaches memory, ports

@@ -11,6 +11,7 @@ void CpuReset(CpuState& c) {
     c.I = 0;
     c.CycleCount = c.CyclePeriod;
     c.PendingVector = IntNone;
+    ForgetReportedInstructions();
 }
 
 void CpuInterrupt(CpuState& c, uint16_t code) {

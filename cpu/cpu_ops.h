@@ -190,6 +190,8 @@ void ExecFDCB(CpuState& c);
 void ExecED(CpuState& c);
 void ExecDD(CpuState& c);
 void ExecFD(CpuState& c);
+// Lets every address report its unrecognized FD ED once more (at reset).
+void ForgetReportedInstructions();
 
 // HALT, plain or after an index prefix: PC goes back on the 76 byte and the budget ends at once.
 inline void Halt(CpuState& c, uint16_t haltAddress) {

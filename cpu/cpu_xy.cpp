@@ -22,11 +22,23 @@ uint8_t HalfSource(const CpuState& c, uint16_t xy, unsigned index) {
     }
 }
 
+// Addresses whose FD ED has been reported since the last reset, one bit each: a cartridge that
+// loops over such a pair would otherwise print a line for every pass.
+uint8_t ReportedFdEd[0x10000 / 8];
+
+bool FirstReportAt(uint16_t address) {
+    const auto mask = static_cast<uint8_t>(1u << (address & 7));
+    uint8_t& bits = ReportedFdEd[address >> 3];
+    if ((bits & mask) != 0) return false;
+    bits = static_cast<uint8_t>(bits | mask);
+    return true;
+}
+
 void ReportUnrecognized(const CpuState& c, uint8_t prefix, uint8_t op) {
     auto address = static_cast<uint16_t>(c.PC - 2);
     if (prefix == 0xFD) {
-        // Reported whatever ReportIllegal holds, and without the instance number.
-        std::printf("Unrecognized instruction: FD %02X at PC=%04X\n", op, address);
+        // Reported whatever ReportIllegal holds, and without the instance number; once per address.
+        if (FirstReportAt(address)) std::printf("Unrecognized instruction: FD %02X at PC=%04X\n", op, address);
     } else if (c.ReportIllegal) {
         std::printf("[Z80 %lX] Unrecognized instruction: DD %02X at PC=%04X\n",
                     static_cast<unsigned long>(c.InstanceTag), op, address);
@@ -129,6 +141,10 @@ void ExecIndexed(CpuState& c, uint16_t& xy, uint8_t prefix) {
 }
 
 }  // namespace
+
+void ForgetReportedInstructions() {
+    for (uint8_t& bits : ReportedFdEd) bits = 0;
+}
 
 void ExecDD(CpuState& c) { ExecIndexed(c, c.IX, 0xDD); }
 void ExecFD(CpuState& c) { ExecIndexed(c, c.IY, 0xFD); }

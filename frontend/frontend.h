@@ -242,6 +242,8 @@ constexpr UCHAR KeypadMinusScanCode = 0x4A;  // the minus key of the numeric key
 
 // WM_CHAR; the result is always 0.
 MRESULT KeyboardChar(MPARAM mp1, MPARAM mp2);
+// Both keyboard words idle and no key remembered as held, as a fresh program has them.
+void KeyboardReset();
 // Rebuilds JoyState from KeyboardWords and a fresh joystick reading.
 void MergeControllers();
 // JoystickWords from a reading (have false: no reading, both idle), then JoyState.
@@ -319,12 +321,15 @@ void SaveSettings();
 constexpr char NoPendingCartridge[] = "nada";
 
 // Fills path (260 bytes) with the next cartridge: the command line's, a dropped one, or the file
-// dialog's choice; then the documentation path and the window title. False: the dialog was
-// cancelled.
+// dialog's choice; then the documentation path and the window title, and the pause is lifted.
+// False: the dialog was cancelled.
 bool SelectCartridge(char* path);
+// A message box with the file and the reason it did not load (StartFailure of machine.h).
+void ReportCartridgeFailure(const char* file, const char* reason);
 // True when name ends in exactly these four characters, case included.
 bool NameEndsWith(const char* suffix, const char* name);
-// Menu commands 1, 3 and 4.
+// Menu commands 1, 3 and 4. Command 1 (and the N key) asks for a cartridge while the game waits:
+// a choice stops the game and is loaded next, a cancel leaves the game running.
 void CommandNewCartridge();
 void CommandDocumentation();
 void CommandHelp();

@@ -1,6 +1,8 @@
 // Key messages: the two controllers played from the keyboard, and the emulator's key commands.
 // Controller keys act when pressed and are undone when released; commands act on the release,
-// except the zoom keys, which act on both.
+// except the zoom keys, which act on both. A release undoes what the press of the same physical
+// key did, whatever character the release carries: Shift may change between the two (Shift+8
+// presses '*', a plain 8 then releases).
 #include <cstdint>
 
 #include "frontend.h"
@@ -122,6 +124,42 @@ struct ControllerKey {
     int KeyNumber;   // a keypad key, or NoKey
 };
 
+// What the press of each physical key (by scan code) did to a controller, until its release.
+struct HeldKey {
+    bool Held = false;
+    ControllerKey Key{};
+};
+constexpr int ScanCodes = 256;
+HeldKey HeldKeys[ScanCodes];
+
+void Remember(UCHAR scan, const ControllerKey& key)
+{
+    // Scan code 0 names no physical key; its release is read from its own character.
+    if (scan != 0) {
+        HeldKeys[scan] = HeldKey{true, key};
+    }
+}
+
+void Undo(const ControllerKey& key)
+{
+    if (key.Bit != 0) {
+        Release(key.Controller, key.Bit);
+    } else if (key.KeyNumber != NoKey) {
+        ReleaseKey(key.Controller, key.KeyNumber);
+    }
+}
+
+// Releases what the press of this key did; false when its press did nothing to a controller here.
+bool UndoPress(UCHAR scan)
+{
+    if (scan == 0 || !HeldKeys[scan].Held) {
+        return false;
+    }
+    HeldKeys[scan].Held = false;
+    Undo(HeldKeys[scan].Key);
+    return true;
+}
+
 ControllerKey CharacterKey(UCHAR ch, UCHAR scan)
 {
     const uint16_t direction = Controller2DirectionBit(ch);
@@ -161,11 +199,13 @@ void KeyDown(USHORT flags, UCHAR scan, UCHAR ch, UCHAR vk)
         const int number = KeypadNumber(ch);
         if (number != NoKey) {
             SetKey(Controller1, number);
+            Remember(scan, {Controller1, 0, number});
             return;
         }
         const uint16_t arrow = ArrowBit(vk);
         if (arrow != 0) {
             Press(Controller1, arrow);
+            Remember(scan, {Controller1, arrow, NoKey});
         }
         return;
     }
@@ -178,8 +218,10 @@ void KeyDown(USHORT flags, UCHAR scan, UCHAR ch, UCHAR vk)
     const ControllerKey key = CharacterKey(ch, scan);
     if (key.Bit != 0) {
         Press(key.Controller, key.Bit);
+        Remember(scan, key);
     } else if (key.KeyNumber != NoKey) {
         SetKey(key.Controller, key.KeyNumber);
+        Remember(scan, key);
     }
 }
 
@@ -194,10 +236,18 @@ void RaiseMaxSkip()
     MeasureCountdown = 0;
 }
 
+// The lowest and initial levels follow MaxSkip down, so that the three are always saved in an
+// order the next start loads instead of replacing them with the defaults.
 void LowerMaxSkip()
 {
     if (MaxSkip > 0) {
         --MaxSkip;
+    }
+    if (InitSkip > MaxSkip) {
+        InitSkip = MaxSkip;
+    }
+    if (MinSkip > MaxSkip) {
+        MinSkip = MaxSkip;
     }
     if (SkipLevel > MaxSkip || !AutoSkip) {
         SkipLevel = MaxSkip;
@@ -207,6 +257,10 @@ void LowerMaxSkip()
 
 void KeyUp(USHORT flags, UCHAR scan, UCHAR ch, UCHAR vk)
 {
+    // Keys that press a controller run no command on their release.
+    if (UndoPress(scan)) {
+        return;
+    }
     if (vk != 0) {
         const int number = KeypadNumber(ch);
         if (number != NoKey) {
@@ -253,8 +307,7 @@ void KeyUp(USHORT flags, UCHAR scan, UCHAR ch, UCHAR vk)
         return;
     case 'N':
     case 'n':
-        QuitRequested = true;
-        ChangeCartridge = true;
+        CommandNewCartridge();
         return;
     case 'O':
     case 'o':
@@ -265,15 +318,20 @@ void KeyUp(USHORT flags, UCHAR scan, UCHAR ch, UCHAR vk)
     default:
         break;
     }
-    const ControllerKey key = CharacterKey(ch, scan);
-    if (key.Bit != 0) {
-        Release(key.Controller, key.Bit);
-    } else if (key.KeyNumber != NoKey) {
-        ReleaseKey(key.Controller, key.KeyNumber);
-    }
+    // A key pressed while the window had not the focus: its own character says what it releases.
+    Undo(CharacterKey(ch, scan));
 }
 
 }  // namespace
+
+void KeyboardReset()
+{
+    KeyboardWords[0] = JoyIdle;
+    KeyboardWords[1] = JoyIdle;
+    for (HeldKey& held : HeldKeys) {
+        held = HeldKey{};
+    }
+}
 
 MRESULT KeyboardChar(MPARAM mp1, MPARAM mp2)
 {

@@ -35,6 +35,10 @@ constexpr char NoDocsTitle[] = "No helpfile found for this game!";
 constexpr char NoHelpTitle[] = "File is missing!";
 constexpr char PathTooLongTitle[] = "Cartridge path is too long!";
 constexpr char ChosenPathTooLongText[] = "The chosen path has more than 259 characters.";
+constexpr char NotLoadedTitle[] = "Cartridge not loaded";
+constexpr ULONG ErrorBoxStyle = MB_OK | MB_ERROR;
+// The file's name, a colon and the reason; room for a full path and the longest reason.
+constexpr size_t NotLoadedTextSize = CCHMAXPATH + 64;
 
 constexpr char EditorProgram[] = "E.EXE";
 constexpr char HelpViewerProgram[] = "VIEW.EXE";
@@ -222,11 +226,31 @@ bool SelectCartridge(char* path)
     std::snprintf(StatusText, StatusTextSize, TitleFormat, DisplayName);
     WinSetWindowText(FrameWindow, StatusText);
     CartridgeLoaded = true;
+    // A newly chosen cartridge runs: neither a pause from the last game nor one from a focus that
+    // went elsewhere (a drop onto an inactive window) carries over.
+    PauseState = 0;
     return true;
 }
 
+void ReportCartridgeFailure(const char* file, const char* reason)
+{
+    char text[NotLoadedTextSize];
+    std::snprintf(text, sizeof text, "%s: %s", file, reason);
+    WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text, NotLoadedTitle, NoWindowId, ErrorBoxStyle);
+}
+
+// Asked while the game runs, so that a cancel leaves it running; only a choice stops it.
 void CommandNewCartridge()
 {
+    SoundSilence();
+    if (!FileDialogReady) {
+        FillFileDialog();
+    }
+    char chosen[CCHMAXPATH];
+    if (!AskForCartridge(chosen)) {
+        return;
+    }
+    SetSlot(PendingCartridge, chosen);
     QuitRequested = true;
     ChangeCartridge = true;
 }

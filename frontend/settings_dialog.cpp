@@ -318,6 +318,11 @@ void Control(HWND dialog, USHORT id, USHORT notification, int32_t p)
 
 }  // namespace
 
+namespace {
+// Menu command 2 itself: the dialog on a copy of the settings, and what OK applies.
+void RunSettingsDialog();
+}  // namespace
+
 MRESULT SettingsDialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     switch (msg) {
@@ -336,6 +341,20 @@ MRESULT SettingsDialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 }
 
 void CommandSettings()
+{
+    // One dialog at a time: a second would start from, and then overwrite, the first one's edits.
+    static bool open = false;
+    if (open) {
+        return;
+    }
+    open = true;
+    RunSettingsDialog();
+    open = false;
+}
+
+namespace {
+
+void RunSettingsDialog()
 {
     EditedSettings = {VideoSystem, MaxSkip,      MinSkip,           InitSkip,
                       WindowSize,  MasterVolume, AudioBufferLength, AudioRate};
@@ -365,3 +384,5 @@ void CommandSettings()
         AudioBufferLength = EditedSettings.AudioBufferLength;
     }
 }
+
+}  // namespace

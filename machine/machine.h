@@ -94,6 +94,11 @@ int PelkorMain(int argc, char** argv);
 // Loads the BIOS (BiosPath) and the cartridge, resets the console and runs it until it quits.
 // False when it could not start; the reason is printed while VerboseLevel is nonzero.
 bool StartMachine(const char* cartridgePath);
+// Why the last StartMachine returned false ("NOT FOUND", "SHORT FILE", "INVALID IMAGE",
+// "FAILED", or the byte-order refusal) and the file it concerns (BiosPath, the cartridge, or an
+// empty name for memory and byte order); both null after a start that succeeded.
+extern const char* StartFailure;
+extern const char* StartFailureFile;
 // Frees what StartMachine allocated; safe after any result of StartMachine.
 void StopMachine();
 // The register pairs need a host that stores the low byte first; otherwise this prints why the

@@ -2,6 +2,9 @@
 // run per chosen cartridge.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 #include "frontend.h"
 #include "machine.h"
@@ -25,6 +28,9 @@ void ResetSettings()
     CommandLineCartridge = 0;
 }
 
+// The command line's cartridge did not load (1 is a front end that could not start).
+constexpr int CartridgeFailedStatus = 2;
+
 const char* BiosOverride = nullptr;
 const char* ProfileOverride = nullptr;
 
@@ -42,6 +48,23 @@ void BuildPath(char* slot, const char* program, const char* fileName)
     }
 }
 
+// The files beside the program are opened only after ROMS has become the current directory, so a
+// program path relative to the start directory ("./pelkor", "bin/pelkor") is made absolute first.
+// A bare name (found through PATH) has no directory to keep and stays as it is.
+std::string AbsoluteProgramPath(const char* program)
+{
+    const bool hasDirectory = std::strpbrk(program, "/\\") != nullptr;
+    if (!hasDirectory || program[0] == '/' || program[0] == '\\') {
+        return program;
+    }
+    std::error_code error;
+    const std::filesystem::path start = std::filesystem::current_path(error);
+    if (error) {
+        return program;
+    }
+    return (start / program).string();
+}
+
 }  // namespace
 
 void SetPathOverrides(const char* biosPath, const char* profilePath)
@@ -54,9 +77,10 @@ int PelkorMain(int argc, char** argv)
 {
     ResetSettings();
     const char* program = (argc > 0 && argv[0] != nullptr) ? argv[0] : "";
-    BuildPath(BiosPath, program, BiosFileName);
-    BuildPath(HelpFilePath, program, HelpFileName);
-    BuildPath(ProfilePath, program, ProfileFileName);
+    const std::string programPath = AbsoluteProgramPath(program);
+    BuildPath(BiosPath, programPath.c_str(), BiosFileName);
+    BuildPath(HelpFilePath, programPath.c_str(), HelpFileName);
+    BuildPath(ProfilePath, programPath.c_str(), ProfileFileName);
     Override(BiosPath, BiosOverride);
     Override(ProfilePath, ProfileOverride);
 
@@ -76,15 +100,33 @@ int PelkorMain(int argc, char** argv)
     if (!DesktopOpen()) {
         return 1;
     }
+    // Only the first run can be the command line's cartridge.
+    bool fromCommandLine = CommandLineCartridge != 0;
+    int status = 0;
     while (SelectCartridge(CartridgePath)) {
         ChangeCartridge = false;
-        StartMachine(CartridgePath);
+        const bool started = StartMachine(CartridgePath);
         SoundSilence();
         StopMachine();
+        if (!started) {
+            const char* reason = StartFailure != nullptr ? StartFailure : "FAILED";
+            const char* file = StartFailureFile != nullptr && StartFailureFile[0] != '\0' ? StartFailureFile : CartridgePath;
+            if (fromCommandLine) {
+                // Whoever started us with this cartridge learns why it did not run.
+                std::fprintf(stderr, "%s: %s: %s\n", program, file, reason);
+                status = CartridgeFailedStatus;
+                break;
+            }
+            // A failure is reported where the user chose, and the choice starts again.
+            ReportCartridgeFailure(file, reason);
+            fromCommandLine = false;
+            continue;
+        }
+        fromCommandLine = false;
         if (!ChangeCartridge) {
             break;
         }
     }
     DesktopClose();
-    return 0;
+    return status;
 }

@@ -8,6 +8,8 @@
 
 CpuState Cpu = {};
 PsgState Psg = {};
+const char* StartFailure = nullptr;
+const char* StartFailureFile = nullptr;
 
 namespace {
 
@@ -34,9 +36,14 @@ void Report(const char* text)
     }
 }
 
-// Prints the failure word that completes the current progress line.
-bool Fail(const char* word)
+constexpr const char* HighEndian = "HIGH-ENDIAN HOST";
+constexpr const char* NoFile = "";
+
+// Prints the failure word that completes the current progress line, and keeps it for the caller.
+bool Fail(const char* word, const char* file = NoFile)
 {
+    StartFailure = word;
+    StartFailureFile = file;
     if (Verbose()) {
         std::printf("%s\n", word);
     }
@@ -49,6 +56,13 @@ bool ValidHeader(const uint8_t* header)
            (header[0] == HeaderFirstB && header[1] == HeaderFirstA);
 }
 
+// A name that opens but cannot be read at all (a directory) is no image file: not found, as an
+// open that fails.
+bool Unreadable(std::FILE* file)
+{
+    return std::ferror(file) != 0;
+}
+
 const char* LoadBios(const char* path)
 {
     std::FILE* file = std::fopen(path, "rb");
@@ -56,8 +70,30 @@ const char* LoadBios(const char* path)
         return NotFound;
     }
     const size_t count = std::fread(CpuMemory + BiosBase, 1, BiosSize, file);
+    const bool unreadable = count == 0 && Unreadable(file);
     std::fclose(file);
+    if (unreadable) {
+        return NotFound;
+    }
     return count < BiosSize ? ShortFile : nullptr;
+}
+
+// Reads a cartridge of at most 32 KB at 0x8000 and leaves its size (header included) in size.
+const char* LoadPlainCartridge(std::FILE* file, uint32_t& size)
+{
+    uint8_t* image = CpuMemory + CartridgeBase;
+    const size_t headerCount = std::fread(image, 1, HeaderSize, file);
+    if (headerCount == 0 && Unreadable(file)) {
+        return NotFound;
+    }
+    if (headerCount < HeaderSize) {
+        return ShortFile;
+    }
+    if (!ValidHeader(image)) {
+        return InvalidImage;
+    }
+    size = static_cast<uint32_t>(std::fread(image + HeaderSize, 1, CartridgeMaxSize - HeaderSize, file)) + HeaderSize;
+    return size < CartridgeMinSize ? ShortFile : nullptr;
 }
 
 // Loads the cartridge at 0x8000 (a MegaCart's banks as it maps them) and leaves its size (header
@@ -68,25 +104,19 @@ const char* LoadCartridge(const char* path, uint32_t& size)
     if (file == nullptr) {
         return NotFound;
     }
-    uint8_t* image = CpuMemory + CartridgeBase;
     const char* result = nullptr;
-    const MegaCartLoad megaCart = LoadMegaCart(file, size);
-    if (megaCart == MegaCartLoad::NoMemory) {
+    switch (LoadMegaCart(file, size)) {
+    case MegaCartLoad::NoMemory:
         result = Failed;
-    } else if (megaCart == MegaCartLoad::ShortRead) {
+        break;
+    case MegaCartLoad::ShortRead:
         result = ShortFile;
-    } else if (megaCart == MegaCartLoad::Loaded) {
-        result = nullptr;
-    } else if (std::fread(image, 1, HeaderSize, file) < HeaderSize) {
-        result = ShortFile;
-    } else if (!ValidHeader(image)) {
-        result = InvalidImage;
-    } else {
-        size = static_cast<uint32_t>(std::fread(image + HeaderSize, 1, CartridgeMaxSize - HeaderSize, file)) +
-               HeaderSize;
-        if (size < CartridgeMinSize) {
-            result = ShortFile;
-        }
+        break;
+    case MegaCartLoad::Loaded:
+        break;
+    case MegaCartLoad::NotMegaCart:
+        result = LoadPlainCartridge(file, size);
+        break;
     }
     std::fclose(file);
     return result;
@@ -140,7 +170,11 @@ bool StartMachine(const char* cartridgePath)
     if (cartridgePath == nullptr) {
         cartridgePath = "";  // opens nothing: reported as not found
     }
+    StartFailure = nullptr;
+    StartFailureFile = nullptr;
     if (!CheckHostByteOrder(HostStoresLowByteFirst)) {
+        StartFailure = HighEndian;
+        StartFailureFile = NoFile;
         return false;
     }
 
@@ -169,7 +203,7 @@ bool StartMachine(const char* cartridgePath)
 
     Report("OK\nLoading ROMs:\n  Opening COLECO.ROM...");
     if (const char* failure = LoadBios(BiosPath)) {
-        return Fail(failure);
+        return Fail(failure, BiosPath);
     }
 
     if (Verbose()) {
@@ -177,7 +211,7 @@ bool StartMachine(const char* cartridgePath)
     }
     uint32_t size = 0;
     if (const char* failure = LoadCartridge(cartridgePath, size)) {
-        return Fail(failure);
+        return Fail(failure, cartridgePath);
     }
 
     if (Verbose()) {

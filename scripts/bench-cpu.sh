@@ -6,7 +6,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-5}
 "$root/scripts/build.sh" release >/dev/null
-program="$root/../shared/testdata/z80/zexdoc.com"
+program="$root/tests/cpu/zexdoc/zexdoc.com"
 
 speeds=()
 for ((i = 1; i <= runs; i++)); do

@@ -162,6 +162,29 @@ MRESULT ControlProcedure(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 }
 
 
+bool TakesInput(HWND hwnd)
+{
+    WindowRecord* window = FindWindow(hwnd);
+    if (window == nullptr) return false;
+    if (window->ModalDialogs > 0) return false;
+    WindowRecord* frame = FrameOf(*window);
+    return frame == nullptr || frame->ModalDialogs == 0;
+}
+
+namespace {
+
+// The owner and its frame take no input while the dialog runs.
+void BlockOwner(HWND owner, int change)
+{
+    WindowRecord* window = FindWindow(owner);
+    if (window == nullptr) return;
+    window->ModalDialogs += change;
+    WindowRecord* frame = FrameOf(*window);
+    if (frame != nullptr && frame != window) frame->ModalDialogs += change;
+}
+
+}  // namespace
+
 }  // namespace os2core
 
 using namespace os2core;
@@ -194,6 +217,7 @@ ULONG WinDlgBox(HWND, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE, ULONG idDlg, PV
     }
     HWND previousFocus = FocusWindow;
     FocusWindow = dialogHandle;
+    BlockOwner(hwndOwner, 1);
     ActiveBackend().WindowChanged(dialogHandle);
     WinSendMsg(dialogHandle, WM_INITDLG, MPFROMHWND(dialogHandle), MPFROMP(pCreateParams));
 
@@ -214,6 +238,7 @@ ULONG WinDlgBox(HWND, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE, ULONG idDlg, PV
         WinDispatchMsg(TheAnchorBlock, &message);
     }
     if (FindWindow(dialogHandle) != nullptr) DestroyTree(dialogHandle, 0);
+    BlockOwner(hwndOwner, -1);
     FocusWindow = FindWindow(previousFocus) != nullptr ? previousFocus : ActiveClient();
     return result;
 }

@@ -85,7 +85,7 @@ bool DispatchHostDrop(const QMSG& message)
 {
     DragBlock* drag = FindDrag(static_cast<PDRAGINFO>(PVOIDFROMMP(message.mp1)));
     if (drag == nullptr) return false;
-    if (FindWindow(message.hwnd) != nullptr) {
+    if (FindWindow(message.hwnd) != nullptr && TakesInput(message.hwnd)) {
         MRESULT answer = WinSendMsg(message.hwnd, DM_DRAGOVER, message.mp1, nullptr);
         if (SHORT1FROMMR(answer) == DOR_DROP && FindDrag(&drag->Info) == drag) {
             WinSendMsg(message.hwnd, DM_DROP, message.mp1, nullptr);
@@ -182,6 +182,8 @@ bool HostDropFiles(const std::vector<std::string>& paths)
 {
     HWND client = ActiveClient();
     if (client == NULLHANDLE || paths.empty()) return false;
+    // Refused as a drop onto a disabled window would be: taken, with nothing done.
+    if (!TakesInput(client)) return true;
     DragBlock* drag = NewDrag();
     drag->Info.cbDraginfo = sizeof(DRAGINFO) + sizeof(DRAGITEM) * MaxDragItems;
     drag->Info.cbDragitem = sizeof(DRAGITEM);

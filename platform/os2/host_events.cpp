@@ -10,7 +10,7 @@ bool HostKeyEvent(const HostKey& key)
     CharMessage message;
     if (!TranslateHostKey(key, message)) return false;
     HWND target = FindWindow(FocusWindow) != nullptr ? FocusWindow : ActiveClient();
-    if (target == NULLHANDLE) return true;
+    if (target == NULLHANDLE || !TakesInput(target)) return true;
     WinPostMsg(target, WM_CHAR, message.Param1, message.Param2);
     return true;
 }
@@ -39,5 +39,7 @@ void HostQuitEvent()
 void HostMenuCommand(USHORT command)
 {
     HWND client = ActiveClient();
-    if (client != NULLHANDLE) WinPostMsg(client, WM_COMMAND, MPFROMSHORT(command), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+    if (client != NULLHANDLE && TakesInput(client)) {
+        WinPostMsg(client, WM_COMMAND, MPFROMSHORT(command), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+    }
 }

@@ -156,6 +156,10 @@ MRESULT WinDispatchMsg(HAB, PQMSG pqmsg)
     if (pqmsg == nullptr) return nullptr;
     if (pqmsg->msg == DM_DROP && DispatchHostDrop(*pqmsg)) return nullptr;
     if (FindWindow(pqmsg->hwnd) == nullptr) return nullptr;
+    // Input queued before a modal dialog opened does not reach its owner while it runs.
+    const bool input = pqmsg->msg == WM_CHAR ||
+                       (pqmsg->msg == WM_COMMAND && SHORT1FROMMP(pqmsg->mp2) == CMDSRC_MENU);
+    if (input && !TakesInput(pqmsg->hwnd)) return nullptr;
     MRESULT result = WinSendMsg(pqmsg->hwnd, pqmsg->msg, pqmsg->mp1, pqmsg->mp2);
     if (pqmsg->msg == WM_PAINT) {
         // A procedure that does not validate would otherwise be asked to paint for ever.

@@ -31,8 +31,12 @@ HWND WinFileDlg(HWND, HWND hwndOwner, PFILEDLG pfild)
     if (accepted && chosen.size() < CCHMAXPATH) {
         std::memcpy(pfild->szFullFile, chosen.c_str(), chosen.size() + 1);
         pfild->lReturn = static_cast<LONG>(DID_OK);
+    } else if (accepted) {
+        // A path that does not fit the record is still a choice: the record is filled to its end
+        // without a terminator, so that the caller can tell it from any path that fits and say so.
+        std::memcpy(pfild->szFullFile, chosen.data(), CCHMAXPATH);
+        pfild->lReturn = static_cast<LONG>(DID_OK);
     } else {
-        // A path that does not fit the record cannot be handed over: the choice is cancelled.
         pfild->lReturn = static_cast<LONG>(DID_CANCEL);
     }
     // The dialog window is gone by now; any non-null handle tells the caller that it ran.

@@ -82,6 +82,9 @@ struct WindowRecord {
     LONG SurfaceWidth = 0;
     LONG SurfaceHeight = 0;
 
+    // Modal dialogs this window owns that are open: while there is one, the window takes no input.
+    int ModalDialogs = 0;
+
     // Dialogs.
     bool Dismissed = false;
     ULONG DialogResult = 0;
@@ -108,6 +111,9 @@ void ReleaseWindow(WindowRecord& window);
 POINTL DesktopOrigin(const WindowRecord& window);
 // Visible itself and all its parents.
 bool IsShowing(const WindowRecord& window);
+// False while the window, or its frame, owns an open modal dialog: its menu, keys and drops are
+// refused, as PM disables a dialog's owner.
+bool TakesInput(HWND hwnd);
 // Resizes a client's surface (clamped to MaxSurfaceSide) and clears it.
 void ResizeSurface(WindowRecord& window);
 constexpr LONG MaxSurfaceSide = 8192;

@@ -126,9 +126,20 @@ BOOL PrfCloseProfile(HINI hini)
             good = !error;
         }
         if (good) {
-            std::string temporary = profile->Path + ".new";
+            // Through a symbolic link the file it names is rewritten, and the link stays. The new
+            // file takes the old one's permissions: a private profile stays private.
+            std::string target = profile->Path;
+            std::error_code error;
+            if (std::filesystem::is_symlink(target, error)) {
+                std::filesystem::path resolved = std::filesystem::weakly_canonical(target, error);
+                if (!error) target = resolved.string();
+            }
+            struct stat old {};
+            const bool hadFile = stat(target.c_str(), &old) == 0;
+            std::string temporary = target + ".new";
             good = WriteWhole(temporary, FormatProfileText(profile->Data)) &&
-                   std::rename(temporary.c_str(), profile->Path.c_str()) == 0;
+                   (!hadFile || chmod(temporary.c_str(), old.st_mode & 07777) == 0) &&
+                   std::rename(temporary.c_str(), target.c_str()) == 0;
             if (!good) std::remove(temporary.c_str());
         }
     }

@@ -1,6 +1,9 @@
 // Parsing and formatting the profile's text form.
 #include "profile_file.h"
 
+#include <string>
+#include <unordered_map>
+
 namespace {
 
 int HexDigit(char c)
@@ -62,6 +65,13 @@ ProfileParseResult ParseProfileText(std::string_view text, ProfileData& data)
         bad(1, "the file is too large to be a profile");
         return result;
     }
+    // Editors that save UTF-8 may put a byte-order mark in front of the first line.
+    constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+    if (text.substr(0, ByteOrderMark.size()) == ByteOrderMark) text.remove_prefix(ByteOrderMark.size());
+    // Where each application and each key already is, so that a large file loads in linear time.
+    std::unordered_map<std::string_view, size_t> applicationIndex;
+    std::vector<std::unordered_map<std::string_view, size_t>> entryIndex;
+    size_t currentIndex = 0;
     ProfileApplication* current = nullptr;
     int number = 0;
     while (!text.empty()) {
@@ -87,11 +97,14 @@ ProfileParseResult ParseProfileText(std::string_view text, ProfileData& data)
                 current = nullptr;
                 continue;
             }
-            current = FindProfileApplication(data, name);
-            if (current == nullptr) {
+            auto found = applicationIndex.find(name);
+            if (found == applicationIndex.end()) {
+                found = applicationIndex.emplace(name, data.Applications.size()).first;
                 data.Applications.push_back(ProfileApplication{std::string(name), {}});
-                current = &data.Applications.back();
+                entryIndex.emplace_back();
             }
+            currentIndex = found->second;
+            current = &data.Applications[currentIndex];
             continue;
         }
         size_t equals = line.find('=');
@@ -129,9 +142,12 @@ ProfileParseResult ParseProfileText(std::string_view text, ProfileData& data)
             bad(number, "the value is not hex digits");
             continue;
         }
-        if (ProfileEntry* entry = FindProfileEntry(*current, key)) {
-            entry->Data = std::move(bytes);
+        std::unordered_map<std::string_view, size_t>& keys = entryIndex[currentIndex];
+        auto found = keys.find(key);
+        if (found != keys.end()) {
+            current->Entries[found->second].Data = std::move(bytes);
         } else {
+            keys.emplace(key, current->Entries.size());
             current->Entries.push_back(ProfileEntry{std::string(key), std::move(bytes)});
         }
     }

@@ -1,7 +1,8 @@
 // The text form of a profile file: [application] sections of key=hex-bytes lines.
 //
 // Models: parsing that keeps every good line of a damaged file and says where the first bad
-// one is; formatting that writes applications and keys in the order they were first seen.
+// one is, skips a UTF-8 byte-order mark in front of the first line, and takes time linear in the
+// file's size; formatting that writes applications and keys in the order they were first seen.
 //
 // Deliberately not: comments surviving a rewrite (';' and '#' lines are read and skipped).
 //

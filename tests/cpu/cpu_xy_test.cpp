@@ -2,6 +2,11 @@
 // opcodes that do not use HL.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+
 #include "test_bus.h"
 
 namespace {
@@ -133,15 +138,49 @@ TEST_F(IndexBus, EdAfterPrefixIsSkippedAndTheNextByteRunsAlone) {
     }
 }
 
-// A prefixed jump to itself must still end the budget, or LineTick would never run again.
-TEST_F(IndexBus, PrefixedSelfJumpStillEndsBudgets) {
-    Load(0x0000, {0xFD, 0x18, 0xFD});  // FD JR -3
+// A run of prefixes costs only what the prefixes cost: with memory full of them the processor
+// never leaves ExecDD/ExecFD, and only that cost ends the budget so that LineTick runs again. A
+// processor that never gets there is stopped by the alarm, which fails the test.
+TEST(PrefixRun, EndlessPrefixesStillEndBudgets) {
+    for (uint8_t prefix : {uint8_t{0xDD}, uint8_t{0xFD}}) {
+        EXPECT_EXIT(
+            {
+                alarm(20);
+                ResetBus();
+                std::memset(Bus.memory, prefix, sizeof Bus.memory);
+                CpuState cpu = MakeCpu();
+                cpu.CycleCount = 1000;
+                int ticks = 0;
+                Bus.lineTick = [&ticks](CpuState&) { return ++ticks < 3 ? IntNone : IntQuit; };
+                CpuRun(cpu);
+                std::exit(ticks == 3 ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "")
+            << std::hex << int{prefix};
+    }
+}
+
+// FD ED is reported at every verbosity, so a cartridge looping over one must not flood the
+// terminal: one line per address until the next reset.
+TEST_F(IndexBus, FdEdIsReportedOncePerAddressUntilReset) {
+    ResetBus();
+    Load(0x8000, {0xFD, 0xED, 0x00, 0xFD, 0xED, 0x00, 0x18, 0xF8});  // twice, then JR back to the first
     CpuState cpu = MakeCpu();
-    cpu.CycleCount = 1000;
-    int ticks = 0;
-    Bus.lineTick = [&ticks](CpuState&) { return ++ticks < 3 ? IntNone : IntQuit; };
-    CpuRun(cpu);
-    EXPECT_EQ(ticks, 3);
+    cpu.PC = 0x8000;
+    testing::internal::CaptureStdout();
+    for (int pass = 0; pass < 50; ++pass) {
+        for (int step = 0; step < 5; ++step) Step(cpu);
+    }
+    std::fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              "Unrecognized instruction: FD ED at PC=8000\n"
+              "Unrecognized instruction: FD ED at PC=8003\n");
+    CpuReset(cpu);
+    cpu.PC = 0x8000;
+    testing::internal::CaptureStdout();
+    Step(cpu);
+    std::fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Unrecognized instruction: FD ED at PC=8000\n");
 }
 
 }  // namespace

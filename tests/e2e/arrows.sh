@@ -26,10 +26,12 @@ activate "$Win" || die "pelkor's window could not be activated"
 
 read -r x y <<<"$(balloon start)"
 [ -n "${y:-}" ] || die "no balloon in the demo's picture"
+balloon_left() { [ "$(balloon "held_$key")" != "$x $y" ]; }
 for move in "${moves[@]}"; do
   read -r key wantX wantY <<<"$move"
-  hold "$key"
-  sleep 0.2   # the key's release reaches the game in its next frame
+  # Held until the balloon has left its place; then it comes to rest where it was steered.
+  hold "$key" balloon_left || fail "the balloon did not move while $key was held"
+  picture_stops "after_$key" || fail "the balloon did not come to rest after $key"
   read -r newX newY <<<"$(balloon "after_$key")"
   expect "balloon's way on $key (from $x,$y to ${newX:-?},${newY:-?})" \
     "$(sign $((${newX:-$x} - x))) $(sign $((${newY:-$y} - y)))" "$wantX $wantY"

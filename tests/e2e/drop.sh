@@ -3,7 +3,6 @@
 # cartridge, named in the title; any other name is refused and the game goes on.
 source "$(dirname "$0")/lib.sh"
 
-RefusedWait=1.5           # seconds in which a refused drop must leave the title alone
 
 # The file dropped and the cartridge name the title must show afterwards.
 drops=(
@@ -35,7 +34,7 @@ for entry in "${drops[@]}"; do
     fail "drop of $file: $(cat "$E2E_OUTPUT/drop.err")"
   fi
   if [[ "$was" =~ ^Pelkor/2-\ $name\ *$ ]]; then
-    sleep "$RefusedWait"
+    sleep "$QuietSeconds"   # a refused drop must leave the title alone this long
   else
     wait_until "$ChangeTimeout" title_matches "^Pelkor/2- $name *\$" || true
   fi
@@ -43,10 +42,9 @@ for entry in "${drops[@]}"; do
   check "pelkor runs on after dropping $file" pelkor_running
   if [ "$(title)" != "$was" ]; then
     wait_for_picture
-    sleep 1   # the cartridge draws its screen
-    now=$(picture_digest "$file")
-    check "the picture changes with the cartridge dropped" test "$now" != "$picture"
-    picture=$now
+    check "the picture changes with the cartridge dropped" wait_until "$ChangeTimeout" picture_differs "$file" "$picture"
+    picture_stops "$file" || true  # a cartridge that keeps moving has no one picture to keep
+    picture=$(picture_digest "$file")
   fi
 done
 

@@ -24,13 +24,23 @@ start=$(shot idle)
 idle=$(digest "$start" "$KeyCell")
 one=$(digest "$start" "$HelpOne")
 key_cell_is() { [ "$(digest "$(shot released)" "$KeyCell")" = "$1" ]; }
+# cell_shows_key: the cell has left '-'; its pixels are then in held.
+cell_shows_key() {
+  held=$(digest "$(shot "held_$key")" "$KeyCell")
+  [ "$held" != "$idle" ]
+}
 declare -A shown=()    # keypad key -> the cell's pixels while it is held
 for entry in "${keypad[@]}"; do
   read -r key symbol <<<"$entry"
-  xdo keydown --window "$Win" "$key"
-  sleep "$HoldSeconds"
-  held=$(digest "$(shot "held_$key")" "$KeyCell")
-  xdo keyup --window "$Win" "$key"
+  if [ "$symbol" = - ]; then
+    # A key the demo does not read: watched for a while, the cell must stay '-'.
+    xdo keydown --window "$Win" "$key"
+    sleep "$QuietSeconds"
+    held=$(digest "$(shot "held_$key")" "$KeyCell")
+    xdo keyup --window "$Win" "$key"
+  else
+    hold "$key" cell_shows_key || true
+  fi
 
   if [ "$symbol" = - ]; then
     expect "$key leaves the key cell at '-'" "$held" "$idle"
@@ -44,8 +54,9 @@ for entry in "${keypad[@]}"; do
   if [ "$symbol" = 1 ]; then
     expect "$key shows the font's '1'" "$held" "$one"
   fi
+  # The next key starts from '-', so that its own change can be seen.
+  check "the key cell shows '-' again once $key is let go" wait_until "$ChangeTimeout" key_cell_is "$idle"
 done
-check "the key cell shows '-' again once the keys are let go" wait_until "$ChangeTimeout" key_cell_is "$idle"
 
 quit_pelkor
 finish

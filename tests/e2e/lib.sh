@@ -15,17 +15,27 @@
 # Checks print "ok - ..." or "FAIL - ..." and go on; `die` ends the case at once when nothing
 # after it could mean anything; `finish` ends it with status 1 if any check failed. A tool that
 # is missing fails the case: it never skips.
+#
+# Cases wait for what they need (a window mapped, the focus, a first picture, a change) with
+# deadlines generous enough for a busy machine, never for a fixed time; the only fixed waits are
+# the windows in which something must NOT happen. Whatever way a case ends (a failed check, a
+# signal, ctest's timeout), the programs it started and its X server are stopped.
 set -euo pipefail
 
 ScreenGeometry=1280x1024
 MenuBarHeight=37                 # the bitmap menu bar above the picture
 PictureWidth=256
 PictureHeight=192
-WindowTimeout=20                 # seconds for a window to appear (the sanitizer build starts slowly)
-ChangeTimeout=5                  # seconds for a title, size or picture to change
-SettleSeconds=0.6                # a picture that stays the same this long has stopped
-HoldSeconds=0.3                  # keys are held shorter than the 0.5 s after which they repeat
-XTimeout=10                      # seconds for one xdotool or import call; a hung one fails the case
+# Deadlines: a case on a loaded machine (and in the sanitizer build) must still pass, so they are
+# far longer than anything takes when the machine is idle; they cost nothing when all goes well.
+WindowTimeout=60                 # seconds for a window to appear, be mapped or take the focus
+ChangeTimeout=30                 # seconds for a title, size or picture to change
+SettleSeconds=1                  # a picture that stays the same this long has stopped
+QuietSeconds=1.5                 # how long something that must not happen is watched for
+XTimeout=30                      # seconds for one xdotool or import call; a hung one fails the case
+StopTimeout=10                   # seconds a program has to end after SIGTERM before SIGKILL
+# No key repeat: a key is held until the program has shown that it saw it, however long that takes.
+AutoRepeatDelay=3600000
 Convert=/usr/bin/convert         # ImageMagick itself, whatever else is called convert on PATH
 
 die() {
@@ -45,8 +55,31 @@ if [ -z "${E2E_DISPLAY:-}" ]; then
   rm -rf "$E2E_OUTPUT"
   mkdir -p "$E2E_OUTPUT"
   export E2E_DISPLAY=1
+  # The case runs in a process group of its own (the X server, the window manager, pelkor and
+  # all), so that it can be stopped whole even when something in it hangs or ignores SIGTERM.
+  set -m
   # Server numbers from 100 up: lower ones belong to people's own sessions.
-  exec xvfb-run -n 100 -a -e "$E2E_OUTPUT/xvfb.log" -s "-screen 0 ${ScreenGeometry}x24" bash "$0" "$@"
+  xvfb-run -n 100 -a -e "$E2E_OUTPUT/xvfb.log" -s "-screen 0 ${ScreenGeometry}x24 -ardelay $AutoRepeatDelay" \
+    bash "$0" "$@" &
+  CaseGroup=$!
+  set +m
+  stop_case() {
+    local deadline=$((SECONDS + StopTimeout))
+    kill -TERM -- "-$CaseGroup" 2>/dev/null || return 0
+    while kill -0 -- "-$CaseGroup" 2>/dev/null; do
+      if [ "$SECONDS" -ge "$deadline" ]; then
+        echo "FAIL - the case's processes outlived SIGTERM by $StopTimeout s: killed" >&2
+        kill -KILL -- "-$CaseGroup" 2>/dev/null || true
+        return 0
+      fi
+      sleep 0.1
+    done
+  }
+  trap 'stop_case; exit 143' TERM INT HUP
+  CaseStatus=0
+  wait "$CaseGroup" || CaseStatus=$?
+  stop_case  # anything still alive after the case ended (there should be nothing)
+  exit "$CaseStatus"
 fi
 
 Failures=0
@@ -67,13 +100,26 @@ if [ -n "${E2E_TRACE:-}" ]; then
   set -x
 fi
 
+# Every program the case started ends: SIGTERM first, SIGKILL for one that is still there at the
+# deadline (a program stuck in a dialog may never read its SIGTERM).
 end_children() {
-  local pid
+  local pid deadline=$((SECONDS + StopTimeout))
   for pid in "${Children[@]}"; do
     kill "$pid" 2>/dev/null || true
   done
+  for pid in "${Children[@]}"; do
+    while kill -0 "$pid" 2>/dev/null; do
+      if [ "$SECONDS" -ge "$deadline" ]; then
+        echo "FAIL - process $pid outlived SIGTERM by $StopTimeout s: killed" >&2
+        kill -KILL "$pid" 2>/dev/null || true
+        break
+      fi
+      sleep 0.1
+    done
+  done
 }
 trap end_children EXIT
+trap 'exit 143' TERM INT HUP     # so that the EXIT trap runs
 
 pass() { echo "ok - $*"; }
 
@@ -152,13 +198,14 @@ start_pelkor() {
 
 find_main_window() {
   kill -0 "$PelkorPid" 2>/dev/null || die "pelkor ended early: $(cat "$E2E_OUTPUT/pelkor.out")"
-  Win=$(xdo search --all --pid "$PelkorPid" --name '^Pelkor/2- ' 2>/dev/null | head -n 1) || true
+  # Only a mapped window counts: before that it can neither take the focus nor be shot.
+  Win=$(xdo search --all --onlyvisible --pid "$PelkorPid" --name '^Pelkor/2- ' 2>/dev/null | head -n 1) || true
   [ -n "$Win" ]
 }
 
-# find_window NAME_REGEX: the first window of pelkor's whose title matches, or nothing.
+# find_window NAME_REGEX: the first mapped window of pelkor's whose title matches, or nothing.
 find_window() {
-  xdo search --all --pid "$PelkorPid" --name "$1" 2>/dev/null | head -n 1 || true
+  xdo search --all --onlyvisible --pid "$PelkorPid" --name "$1" 2>/dev/null | head -n 1 || true
 }
 
 pelkor_running() { kill -0 "$PelkorPid" 2>/dev/null; }
@@ -194,16 +241,28 @@ window_size() {
 
 size_is() { [ "$(window_size)" = "$1" ]; }
 
-# activate WINDOW: gives it the focus through the window manager.
-activate() { xdo windowactivate --sync "$1" >/dev/null 2>&1; }
+# activate WINDOW: gives it the focus through the window manager, asking again until the window
+# manager reports it active (a busy one may drop a request).
+activate() { wait_until "$WindowTimeout" activated "$1"; }
+
+activated() {
+  xdo windowactivate "$1" >/dev/null 2>&1 || return 1
+  wait_until 2 is_active "$1"
+}
+
+is_active() { [ "$(xdo getactivewindow 2>/dev/null)" = "$1" ]; }
 
 tap() { xdo key --window "$Win" "$1"; }
 
-# hold KEY: down for HoldSeconds, then up.
+# hold KEY COMMAND...: the key goes down, stays down until the command succeeds (the program has
+# shown that it saw the key), and comes up; false when that did not happen by ChangeTimeout.
 hold() {
-  xdo keydown --window "$Win" "$1"
-  sleep "$HoldSeconds"
-  xdo keyup --window "$Win" "$1"
+  local key=$1 status=0
+  shift
+  xdo keydown --window "$Win" "$key"
+  wait_until "$ChangeTimeout" "$@" || status=1
+  xdo keyup --window "$Win" "$key"
+  return "$status"
 }
 
 # click WINDOW X Y: a left click at the window's inside coordinates.

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Another cartridge through the file dialog: the N key and the menu bar's first button both stop
-# the game and ask; with no zenity on PATH the question is our own chooser window, which opens in
+# Another cartridge through the file dialog: the N key and the menu bar's first button both ask
+# while the game waits; with no zenity on PATH the question is our own chooser window, which opens in
 # the running cartridge's folder (here ROMS, the cartridge being named by its bare name) with that
 # cartridge selected, and lists the folders and the .rom files. The choice starts that cartridge
-# and names it in the title; Cancel ends the program.
+# and names it in the title; Cancel goes back to the game.
 source "$(dirname "$0")/lib.sh"
 
 ChooserTitle="Select Cartridge for Pelkor/2"
@@ -66,14 +66,16 @@ for pick in "${picks[@]}"; do
   wait_until "$ChangeTimeout" title_matches "^Pelkor/2- $name *\$" || true
   check "the title names $name (got '$(title)')" title_matches "^Pelkor/2- $name *\$"
   wait_for_picture
-  sleep 1   # the cartridge draws its screen
-  now=$(picture_digest "$name")
-  check "the picture is no longer the one before" test "$now" != "$before"
-  before=$now
+  check "the picture is no longer the one before" wait_until "$ChangeTimeout" picture_differs "$name" "$before"
+  picture_stops "$name" || true  # a cartridge that keeps moving has no one picture to keep
+  before=$(picture_digest "$name")
 done
 
+was=$(title)
 ask key
 click "$Chooser" "${CancelButton% *}" "${CancelButton#* }"
-wait_for_exit "$ChangeTimeout"
-expect "status after Cancel in the chooser" "$ExitStatus" 0
+check "Cancel closes the chooser" wait_until "$ChangeTimeout" chooser_closed
+check "pelkor runs on after Cancel in the chooser" pelkor_running
+expect "title after Cancel in the chooser" "$(title)" "$was"
+quit_pelkor
 finish

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The settings dialog from the menu bar: it opens as a window of its own showing the settings in
-# force; Cancel leaves them; OK applies a new initial window size at once, and Esc then writes it
-# to the profile.
+# force, and while it is open the menu bar opens no second one; Cancel leaves the settings; OK
+# applies a new initial window size at once, and Esc then writes it to the profile.
 source "$(dirname "$0")/lib.sh"
 
 DialogTitle="Pelkor/2 Settings"
@@ -115,11 +115,17 @@ check "the size text follows the slider" wait_until "$ChangeTimeout" area_is_not
 size_two=$(digest "$E2E_OUTPUT/slid.png" "$(box "$SizeText")")
 click_control "$Dialog" "$CancelButton"
 check "Cancel closes the dialog" wait_until "$ChangeTimeout" dialog_closed
-sleep 0.5
+sleep "$QuietSeconds"   # a size that Cancel wrongly applied would show by now
 expect "window after Cancel" "$(window_size)" "$size"
 
-# Again, with OK: the window takes size 2 at once.
+# Again, with OK: the window takes size 2 at once. While the dialog is open the main window's menu
+# does nothing: a second dialog would start from the settings in force and undo this one's edits.
 open_dialog
+click "$Win" "${SettingsItem% *}" "${SettingsItem#* }"
+sleep "$QuietSeconds"   # a second dialog would have opened by now
+dialogs=$(xdo search --all --onlyvisible --pid "$PelkorPid" --name "^$DialogTitle\$" 2>/dev/null | wc -l)
+expect "dialog windows after the menu's settings item with the dialog open" "$dialogs" 1
+window_ready "$Dialog" dialog_again
 check "the size text shows 1 again after Cancel" area_is "$Dialog" reopened "$(box "$SizeText")" "$size_one"
 slide_size 2
 check "the size text shows 2 again" wait_until "$ChangeTimeout" area_is "$Dialog" slid_again "$(box "$SizeText")" "$size_two"

@@ -36,8 +36,7 @@ void ResetFrontEndState()
     PacerSleeps = 0;
     PacingEnabled = true;
 
-    KeyboardWords[0] = JoyIdle;
-    KeyboardWords[1] = JoyIdle;
+    KeyboardReset();
     JoystickWords[0] = JoyIdle;
     JoystickWords[1] = JoyIdle;
     JoyState[0] = JoyIdle;

@@ -76,6 +76,11 @@ const WordsCase WordsCases[] = {
     // Keys with a virtual key are taken before the Ctrl rows.
     {"ControlArrowStillMoves", {"+Ctrl+Up"}, 0xFEFF, 0xFFFF},
     {"OtherKeysDoNothing", {"+F1", "+Space", "+K", "+Home"}, 0xFFFF, 0xFFFF},
+    // A release undoes what the same key's press did, even when Shift changed in between.
+    {"ShiftLetGoBeforeTheKey", {"+Shift+8", "-8"}, 0xFFFF, 0xFFFF},
+    {"ShiftTakenBeforeTheRelease", {"+8", "-Shift+8"}, 0xFFFF, 0xFFFF},
+    {"ShiftLetGoKeepsTheOtherController", {"+3", "+Shift+8", "-8"}, 0xFFFF, 0xFFF3},
+    {"ShiftedPeriodReleasedAsAnother", {"+Shift+.", "-.", "+."}, 0xBFFF, 0xFFFF},
 };
 
 class KeyboardWordsTest : public HeadlessTest, public ::testing::WithParamInterface<WordsCase> {};
@@ -155,7 +160,8 @@ const CommandCase CommandCases[] = {
     {"PPauses", {"+P", "-P"}, Flags(0, 0, false, false), Flags(1, 0, false, false)},
     {"PResumes", {"+P", "-P"}, Flags(1, 0, false, false), Flags(0, 0, false, false)},
     {"PResumesInactiveToo", {"+P", "-P"}, Flags(3, 0, false, false), Flags(0, 0, false, false)},
-    {"NAsksForAnotherCartridge", {"+N", "-N"}, Flags(0, 0, false, false), Flags(0, 0, true, true)},
+    // N asks for a cartridge; the headless dialog cancels without a scripted answer: the game goes on.
+    {"NCancelledLeavesTheGame", {"+N", "-N"}, Flags(0, 0, false, false), Flags(0, 0, false, false)},
     {"EscapeQuits", {"+Escape", "-Escape"}, Flags(0, 0, false, false), Flags(0, 0, true, false)},
     {"HeldEscapeDoesNothing", {"+Escape", "~Escape", "~Escape"}, Flags(0, 0, false, false),
      Flags(0, 0, false, false)},
@@ -190,6 +196,35 @@ TEST_P(KeyCommand, StateAfterTheKeys)
 
 INSTANTIATE_TEST_SUITE_P(Cases, KeyCommand, ::testing::ValuesIn(CommandCases),
                          [](const auto& row) { return std::string(row.param.Name); });
+
+// '+' pulls the lowest and initial levels down with MaxSkip, so the save always loads back.
+struct SkipOrderCase {
+    int Releases;
+    int32_t Max;
+    int32_t Min;
+    int32_t Init;
+};
+
+TEST_F(HeadlessTest, LoweredMaxSkipKeepsTheLevelsInAnOrderThatLoads)
+{
+    const SkipOrderCase cases[] = {{8, 4, 2, 4}, {10, 2, 2, 2}, {12, 0, 0, 0}, {3, 9, 2, 5}};
+    for (const SkipOrderCase& c : cases) {
+        MinSkip = 2;
+        InitSkip = 5;
+        MaxSkip = 12;
+        for (int i = 0; i < c.Releases; ++i) {
+            Keys({"+=", "-="});
+        }
+        EXPECT_EQ(MaxSkip, c.Max) << c.Releases;
+        EXPECT_EQ(MinSkip, c.Min) << c.Releases;
+        EXPECT_EQ(InitSkip, c.Init) << c.Releases;
+        SaveSettings();
+        LoadSettings();
+        EXPECT_EQ(MaxSkip, c.Max) << c.Releases << " after the profile";
+        EXPECT_EQ(MinSkip, c.Min) << c.Releases << " after the profile";
+        EXPECT_EQ(InitSkip, c.Init) << c.Releases << " after the profile";
+    }
+}
 
 TEST_F(HeadlessTest, ControlDigitZoomsOnPressAndAgainOnRelease)
 {

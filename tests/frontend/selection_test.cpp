@@ -209,6 +209,18 @@ TEST_F(SelectionTest, FileDialogChoiceThenCancel)
     EXPECT_EQ(Title(), "Pelkor/2- Space Game    ");
 }
 
+TEST_F(SelectionTest, OverlongChoiceIsReportedAndTheDialogAsksAgain)
+{
+    Restart("0 filedialog /" + std::string(300, 'a') + ".rom\n0 filedialog /carts/short.rom\n");
+    char path[CCHMAXPATH] = "";
+
+    ASSERT_TRUE(SelectCartridge(path));
+    EXPECT_EQ(std::string(path), "/carts/short.rom");
+    EXPECT_EQ(PlatformReport().FileDialogs, 2u);
+    ASSERT_EQ(HeadlessMessageBoxes().size(), 1u);
+    EXPECT_EQ(HeadlessMessageBoxes()[0].Title, "Cartridge path is too long!");
+}
+
 TEST_F(SelectionTest, CancelledFirstDialogLoadsNothing)
 {
     char path[CCHMAXPATH] = "";
@@ -365,11 +377,38 @@ TEST(NameEndsWith, ComparesTheLastFourCharactersExactly)
 // ---------------------------------------------------------------------------------------------
 // Menu commands and viewers
 
-TEST_F(SelectionTest, NewCartridgeCommandAsksForAnotherCartridge)
+// The chooser runs while the game waits: a choice stops the game and comes next without a
+// second dialog; a cancel leaves the game running.
+TEST_F(SelectionTest, NewCartridgeCommandAsksWhileTheGameWaits)
 {
+    Restart("0 filedialog cancel\n0 filedialog /carts/next.rom\n");
+    CommandNewCartridge();
+    EXPECT_FALSE(QuitRequested);
+    EXPECT_FALSE(ChangeCartridge);
+    EXPECT_STREQ(PendingCartridge, "nada");
+
     CommandNewCartridge();
     EXPECT_TRUE(QuitRequested);
     EXPECT_TRUE(ChangeCartridge);
+    char path[CCHMAXPATH] = "";
+    ASSERT_TRUE(SelectCartridge(path));
+    EXPECT_EQ(std::string(path), "/carts/next.rom");
+    EXPECT_EQ(PlatformReport().FileDialogs, 2u);
+}
+
+// A new cartridge starts running whatever paused the last one: the P key, or a focus that went
+// elsewhere (a drop onto an inactive window leaves the focus where it was).
+TEST_F(SelectionTest, NewCartridgeStartsUnpaused)
+{
+    for (uint32_t pause : {PausedByUser, PausedInactive, PausedByUser | PausedInactive}) {
+        Restart("0 drop /games/A.ROM\n");
+        PauseState = pause;
+        Pump();
+        char path[CCHMAXPATH] = "";
+        ASSERT_TRUE(SelectCartridge(path));
+        EXPECT_EQ(std::string(path), "/games/A.ROM");
+        EXPECT_EQ(PauseState, 0u) << pause;
+    }
 }
 
 // GAME$ as the driver offers it, counting opens and closes.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <ostream>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "frontend_fixture.h"
 #include "headless.h"
+#include "joystick.h"
 #include "sound.h"
 #include "test_hooks.h"
 
@@ -403,13 +405,44 @@ TEST_F(SettingsCommand, HelpOpensTheViewerAtTheDialogsTopic)
 TEST_F(SettingsCommand, RecalibrateResetsAndSaysSo)
 {
     Open("1 menu 2\n2 click 138\n3 click 114\n");
+    // A calibration that this run has widened: the button must forget it, not merely say so. The
+    // device is closed so that no reading after the dialog widens the calibration again.
+    JoyClose();
+    for (int axis = 0; axis < JoyAxes; ++axis) {
+        JoyMin[axis] = 20 + axis;
+        JoyMax[axis] = 900 + axis;
+    }
     RunDialog();
+    for (int axis = 0; axis < JoyAxes; ++axis) {
+        EXPECT_EQ(JoyMin[axis], JoyMinUnset) << axis;
+        EXPECT_EQ(JoyMax[axis], JoyMaxUnset) << axis;
+    }
     ASSERT_EQ(HeadlessMessageBoxes().size(), 1u);
     EXPECT_EQ(HeadlessMessageBoxes()[0].Title, "Joysticks Reset");
     EXPECT_EQ(HeadlessMessageBoxes()[0].Text,
               "The Joystick calibration information has been reset.  Once back in Pelkor you will need to move "
               "your joystick to all four corners to recalibrate!");
     EXPECT_EQ(HeadlessMessageBoxes()[0].Style, 0x30u);
+}
+
+// A modal dialog: while it is up its owner takes no menu command, key or drop, so no second
+// dialog can start from the current settings and overwrite the first one's edits.
+TEST_F(SettingsCommand, WhileOpenTheMainWindowTakesNoMenuCommandsKeysOrDrops)
+{
+    std::snprintf(PendingCartridge, sizeof PendingCartridge, "%s", NoPendingCartridge);
+    PlatformOptions options = TestOptions();
+    options.Frames = 12;  // a dialog left open ends with the run rather than hanging the test
+    StartPlatform(options, "1 menu 2\n2 slide 129 14\n3 menu 2\n3 menu 1\n3 key down P\n3 key up P\n"
+                           "3 drop /games/A.ROM\n4 click 113\n");
+    ASSERT_TRUE(DesktopOpen());
+    opened = true;
+    RunDialog();
+    EXPECT_EQ(WindowSize, 3) << "the first dialog's edit was applied";
+    EXPECT_EQ(PauseState, 0u);
+    EXPECT_FALSE(QuitRequested);
+    EXPECT_FALSE(ChangeCartridge);
+    EXPECT_STREQ(PendingCartridge, NoPendingCartridge);
+    EXPECT_EQ(PlatformReport().FileDialogs, 0u);
 }
 
 }  // namespace

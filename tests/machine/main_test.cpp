@@ -86,6 +86,7 @@ std::vector<uint8_t> LoopingCartridge()
 struct RunResult {
     int Status;
     std::string Output;
+    std::string Errors;
 };
 
 class PelkorMainTest : public ::testing::Test {
@@ -166,9 +167,12 @@ protected:
         argv.push_back(nullptr);
         storage = std::move(arguments);
         ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
         const int status = PelkorMain(static_cast<int>(argv.size()) - 1, argv.data());
         std::fflush(stdout);
-        return RunResult{status, ::testing::internal::GetCapturedStdout()};
+        std::fflush(stderr);
+        std::string errors = ::testing::internal::GetCapturedStderr();
+        return RunResult{status, ::testing::internal::GetCapturedStdout(), std::move(errors)};
     }
 
     std::filesystem::path folder;
@@ -288,13 +292,111 @@ TEST_F(PelkorMainTest, CancelledDialogEndsTheProgramNormally)
     EXPECT_EQ(result.Output, "");
 }
 
-TEST_F(PelkorMainTest, CartridgeThatDoesNotLoadEndsTheProgramNormally)
+// The files a user may hand over that are no cartridge, and the word that says why.
+struct BrokenFile {
+    const char* Name;
+    std::string Content;  // "<dir>" makes a directory, "<none>" nothing at all
+    const char* Reason;
+};
+
+const BrokenFile BrokenFiles[] = {
+    {"missing.rom", "<none>", "NOT FOUND"},
+    {"folder.rom", "<dir>", "NOT FOUND"},
+    {"empty.rom", "", "SHORT FILE"},
+    {"text.rom", "This is a text file, not a cartridge image.\n", "INVALID IMAGE"},
+    {"noise.rom", std::string("\x37\xC2\x91\x05\xE4\x7A\x10\xFF", 8) + std::string(5000, '\x5A'), "INVALID IMAGE"},
+    {"short.rom", std::string("\xAA\x55", 2) + std::string(100, '\0'), "SHORT FILE"},
+};
+
+void MakeBroken(const std::filesystem::path& path, const BrokenFile& file)
 {
+    const std::string content = file.Content;
+    if (content == "<dir>") {
+        std::filesystem::create_directories(path);
+    } else if (content != "<none>") {
+        std::ofstream(path, std::ios::binary) << content;
+    }
+}
+
+TEST_F(PelkorMainTest, CommandLineCartridgeThatDoesNotLoadEndsWithItsReasonAndAFailingStatus)
+{
+    for (const BrokenFile& file : BrokenFiles) {
+        SCOPED_TRACE(file.Name);
+        ResetGlobals();
+        MakeBroken(folder / "ROMS" / file.Name, file);
+        StartPlatform(0);
+        const RunResult result = Run({"-verbose", "0", file.Name});
+        StopPlatform();
+        EXPECT_EQ(result.Status, 2);
+        EXPECT_EQ(result.Errors, program + ": " + file.Name + ": " + file.Reason + "\n");
+        EXPECT_EQ(PlatformReport().FileDialogs, 0u) << "no second selection after a failed command line";
+        EXPECT_TRUE(HeadlessMessageBoxes().empty());
+    }
+}
+
+TEST_F(PelkorMainTest, DirectoryAsBiosIsNotFound)
+{
+    WriteCartridge(folder / "ROMS" / "game.rom");
+    std::filesystem::remove(folder / "bin" / "coleco.rom");
+    std::filesystem::create_directories(folder / "bin" / "coleco.rom");
     StartPlatform(0);
-    const RunResult result = Run({"-verbose", "1", "missing.rom"});
+    const RunResult result = Run({"-verbose", "1", "game.rom"});
+    EXPECT_EQ(result.Status, 2);
+    EXPECT_NE(result.Output.find("Opening COLECO.ROM...NOT FOUND"), std::string::npos) << result.Output;
+    EXPECT_EQ(result.Errors, program + ": " + (folder / "bin" / "coleco.rom").string() + ": NOT FOUND\n");
+}
+
+// A dropped file that does not load: its reason in a box, then the choice starts again.
+TEST_F(PelkorMainTest, DroppedCartridgeThatDoesNotLoadIsReportedAndTheChoiceStartsAgain)
+{
+    WriteCartridge(folder / "ROMS" / "first.rom");
+    WriteCartridge(folder / "ROMS" / "second.rom");
+    for (const BrokenFile& file : BrokenFiles) {
+        SCOPED_TRACE(file.Name);
+        ResetGlobals();
+        const std::filesystem::path broken = folder / "ROMS" / file.Name;
+        MakeBroken(broken, file);
+        StartPlatform(12, "3 drop " + broken.string() + "\n3 filedialog " + (folder / "ROMS" / "second.rom").string() +
+                              "\n");
+        const RunResult result = Run({"-verbose", "1", "first.rom"});
+        StopPlatform();
+        EXPECT_EQ(result.Status, 0) << result.Errors;
+        ASSERT_EQ(HeadlessMessageBoxes().size(), 1u);
+        EXPECT_EQ(HeadlessMessageBoxes()[0].Title, "Cartridge not loaded");
+        EXPECT_EQ(HeadlessMessageBoxes()[0].Text, broken.string() + ": " + file.Reason);
+        EXPECT_EQ(PlatformReport().FileDialogs, 1u);
+        EXPECT_NE(result.Output.find("Opening " + (folder / "ROMS" / "second.rom").string() + "...4096"),
+                  std::string::npos)
+            << result.Output;
+    }
+}
+
+// The chooser opened while a game runs (menu command 1 or N): a cancel goes back to the game.
+TEST_F(PelkorMainTest, CancelledChooserWhileAGameRunsReturnsToTheGame)
+{
+    WriteCartridge(folder / "ROMS" / "game.rom");
+    StartPlatform(10, "2 filedialog cancel\n2 menu 1\n4 filedialog cancel\n4 key down N\n4 key up N\n");
+    const RunResult result = Run({"-verbose", "1", "game.rom"});
     EXPECT_EQ(result.Status, 0);
-    EXPECT_NE(result.Output.find("Opening missing.rom..."), std::string::npos) << result.Output;
-    EXPECT_EQ(PlatformReport().FileDialogs, 0u) << "no second selection after a failed load";
+    EXPECT_EQ(PlatformReport().FileDialogs, 2u);
+    EXPECT_EQ(PlatformReport().Frames, 10u) << "the game ran on to the end of the run";
+    const size_t first = result.Output.find("Opening game.rom");
+    ASSERT_NE(first, std::string::npos) << result.Output;
+    EXPECT_EQ(result.Output.find("Opening", first + 1), std::string::npos) << "loaded once: " << result.Output;
+}
+
+// "./pelkor" or "bin/pelkor" from the folder above: the files beside the program are still found
+// after ROMS has become the current directory, and the settings are kept there.
+TEST_F(PelkorMainTest, RelativeProgramPathFindsTheFilesBesideTheProgram)
+{
+    WriteCartridge(folder / "ROMS" / "game.rom");
+    program = "bin/pelkor";
+    StartPlatform(3);
+    const RunResult result = Run({"-verbose", "1", "game.rom"});
+    EXPECT_EQ(result.Status, 0) << result.Output << result.Errors;
+    EXPECT_EQ(std::string(BiosPath), (folder / "bin" / "coleco.rom").string());
+    EXPECT_NE(result.Output.find("Opening game.rom...4096 bytes loaded"), std::string::npos) << result.Output;
+    EXPECT_TRUE(std::filesystem::exists(folder / "bin" / "pelkor.ini")) << "settings saved beside the program";
 }
 
 TEST_F(PelkorMainTest, FrontEndThatCannotStartGivesStatusOne)

@@ -246,4 +246,61 @@ TEST_F(Profile, AnOversizedFileIsDamageNotACrash)
     EXPECT_EQ(ReadText(path), "[pelkor]\nvolume=01000000\n");
 }
 
+// A profile kept elsewhere and linked beside the program: the save rewrites the file the link
+// names, the link stays a link, and the file keeps its permissions.
+TEST_F(Profile, SavingThroughASymbolicLinkUpdatesItsTargetAndKeepsTheMode)
+{
+    const std::string target = PathOf("private.ini");
+    const std::string link = PathOf("pelkor.ini");
+    WriteText(target, "[pelkor]\nfrt=00000000\n");
+    std::filesystem::permissions(target, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    std::filesystem::create_symlink(target, link);
+
+    HINI ini = PrfOpenProfile(Hab, link.c_str());
+    ASSERT_NE(ini, NULLHANDLE);
+    const LONG value = 1;
+    ASSERT_TRUE(PrfWriteProfileData(ini, "pelkor", "frt", &value, 4));
+    ASSERT_TRUE(PrfCloseProfile(ini));
+
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(ReadText(target), "[pelkor]\nfrt=01000000\n");
+    EXPECT_EQ(std::filesystem::status(target).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+TEST_F(Profile, PlainFileKeepsItsModeAcrossASave)
+{
+    const std::string path = PathOf("pelkor.ini");
+    WriteText(path, "[pelkor]\nfrt=00000000\n");
+    const auto mode = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                      std::filesystem::perms::group_read;
+    std::filesystem::permissions(path, mode);
+    HINI ini = PrfOpenProfile(Hab, path.c_str());
+    const LONG value = 1;
+    ASSERT_TRUE(PrfWriteProfileData(ini, "pelkor", "frt", &value, 4));
+    ASSERT_TRUE(PrfCloseProfile(ini));
+    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all, mode);
+}
+
+// Editors that save UTF-8 may start the file with a byte-order mark; it is not part of a line.
+TEST(ProfileText, ByteOrderMarkIsSkipped)
+{
+    ProfileData data;
+    const ProfileParseResult result = ParseProfileText("\xEF\xBB\xBF[pelkor]\nfrt=01000000\nmaxskip=03000000\n", data);
+    EXPECT_FALSE(result.Damaged) << result.FirstBadLine << ": " << result.Problem;
+    ASSERT_EQ(data.Applications.size(), 1u);
+    EXPECT_EQ(data.Applications[0].Name, "pelkor");
+    ASSERT_EQ(data.Applications[0].Entries.size(), 2u);
+    EXPECT_EQ(data.Applications[0].Entries[1].Data, (std::vector<uint8_t>{3, 0, 0, 0}));
+}
+
+// Repeated applications and keys: the last value wins, in the place the key was first seen.
+TEST(ProfileText, RepeatedKeysKeepTheirPlaceAndTakeTheLastValue)
+{
+    ProfileData data;
+    ParseProfileText("[a]\nx=01\ny=02\n[b]\nx=03\n[a]\nx=04\nz=05\n", data);
+    ASSERT_EQ(data.Applications.size(), 2u);
+    EXPECT_EQ(FormatProfileText(data), "[a]\nx=04\ny=02\nz=05\n\n[b]\nx=03\n");
+}
+
 }  // namespace

@@ -176,7 +176,7 @@ TEST_F(ScriptRun, FileDialogsTakeTheScriptedAnswersThenCancel)
     EXPECT_EQ(dialog.lReturn, static_cast<LONG>(DID_CANCEL)) << "with no answer left the dialog is cancelled";
 }
 
-TEST_F(ScriptRun, FileDialogRefusesABadRecordAndOverlongPaths)
+TEST_F(ScriptRun, FileDialogRefusesABadRecordAndHandsOverlongPathsUnterminated)
 {
     StartWith("0 filedialog /" + std::string(300, 'a') + ".rom\n");
     FILEDLG dialog = CartridgeDialog();
@@ -186,7 +186,10 @@ TEST_F(ScriptRun, FileDialogRefusesABadRecordAndOverlongPaths)
     dialog.cbSize = FILEDLG_SIZE_OS2;
     std::memset(dialog.szFullFile, 'x', sizeof dialog.szFullFile);  // no terminator
     EXPECT_NE(WinFileDlg(HWND_DESKTOP, NULLHANDLE, &dialog), NULLHANDLE);
-    EXPECT_EQ(dialog.lReturn, static_cast<LONG>(DID_CANCEL)) << "a path that does not fit is not handed over";
+    // A path that does not fit is still a choice: the record is full and has no terminator.
+    EXPECT_EQ(dialog.lReturn, static_cast<LONG>(DID_OK));
+    const std::string chosen = "/" + std::string(300, 'a') + ".rom";
+    EXPECT_EQ(std::string(dialog.szFullFile, sizeof dialog.szFullFile), chosen.substr(0, sizeof dialog.szFullFile));
 }
 
 TEST_F(ScriptRun, ShotsCallTheInstalledHandlerAtTheirFrame)

@@ -12,6 +12,7 @@ struct ModeCase {
     std::string name;
     Writes writes;  // after power-on (text mode)
     uint8_t mode;
+    LineRefresher refresher;  // the mode's own line renderer
 };
 
 class ModeSelection : public VideoTest, public ::testing::WithParamInterface<ModeCase> {};
@@ -22,24 +23,25 @@ TEST_P(ModeSelection, PicksModeFromRegistersZeroAndOne)
         WriteRegister(reg, value);
     }
     EXPECT_EQ(ScrMODE, GetParam().mode);
-    EXPECT_EQ(ScreenModeTable[ScrMODE].Refresh, ScreenModeTable[GetParam().mode].Refresh);
+    // The scanline loop draws through this entry: it must be the chosen mode's renderer.
+    EXPECT_EQ(ScreenModeTable[ScrMODE].Refresh, GetParam().refresher);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Bits, ModeSelection,
     ::testing::Values(
-        ModeCase{"PowerOnIsText", {}, ModeText},
-        ModeCase{"NoModeBitIsGraphics1", {{1, 0x00}, {0, 0x00}}, ModeGraphics1},
-        ModeCase{"M3IsGraphics2", {{1, 0x00}, {0, 0x02}}, ModeGraphics2},
-        ModeCase{"M2IsMulticolour", {{0, 0x00}, {1, 0x08}}, ModeMulticolour},
-        ModeCase{"M1IsText", {{1, 0x00}, {1, 0x10}}, ModeText},
-        ModeCase{"OtherRegister1BitsIgnored", {{1, 0xE7}}, ModeGraphics1},
-        ModeCase{"OtherRegister0BitsIgnored", {{1, 0x00}, {0, 0xF3}}, ModeGraphics2},
-        ModeCase{"M1WithM2KeepsMode", {{1, 0x00}, {0, 0x02}, {1, 0x18}}, ModeGraphics2},
-        ModeCase{"Register0Bit2KeepsMode", {{1, 0x00}, {0, 0x04}}, ModeGraphics1},
-        ModeCase{"Register0Bit3KeepsMode", {{1, 0x08}, {0, 0x08}}, ModeMulticolour},
-        ModeCase{"M3WithM2KeepsMode", {{1, 0x00}, {0, 0x02}, {1, 0x08}}, ModeGraphics2},
-        ModeCase{"M3WithM1KeepsText", {{0, 0x02}}, ModeText}),
+        ModeCase{"PowerOnIsText", {}, ModeText, RefreshTextLine},
+        ModeCase{"NoModeBitIsGraphics1", {{1, 0x00}, {0, 0x00}}, ModeGraphics1, RefreshGraphics1Line},
+        ModeCase{"M3IsGraphics2", {{1, 0x00}, {0, 0x02}}, ModeGraphics2, RefreshGraphics2Line},
+        ModeCase{"M2IsMulticolour", {{0, 0x00}, {1, 0x08}}, ModeMulticolour, RefreshMulticolourLine},
+        ModeCase{"M1IsText", {{1, 0x00}, {1, 0x10}}, ModeText, RefreshTextLine},
+        ModeCase{"OtherRegister1BitsIgnored", {{1, 0xE7}}, ModeGraphics1, RefreshGraphics1Line},
+        ModeCase{"OtherRegister0BitsIgnored", {{1, 0x00}, {0, 0xF3}}, ModeGraphics2, RefreshGraphics2Line},
+        ModeCase{"M1WithM2KeepsMode", {{1, 0x00}, {0, 0x02}, {1, 0x18}}, ModeGraphics2, RefreshGraphics2Line},
+        ModeCase{"Register0Bit2KeepsMode", {{1, 0x00}, {0, 0x04}}, ModeGraphics1, RefreshGraphics1Line},
+        ModeCase{"Register0Bit3KeepsMode", {{1, 0x08}, {0, 0x08}}, ModeMulticolour, RefreshMulticolourLine},
+        ModeCase{"M3WithM2KeepsMode", {{1, 0x00}, {0, 0x02}, {1, 0x08}}, ModeGraphics2, RefreshGraphics2Line},
+        ModeCase{"M3WithM1KeepsText", {{0, 0x02}}, ModeText, RefreshTextLine}),
     [](const ::testing::TestParamInfo<ModeCase>& p) { return p.param.name; });
 
 struct PositionCase {
