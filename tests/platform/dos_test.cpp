@@ -134,7 +134,7 @@ TEST_F(Dos, PathInfoReportsSizeAndAttributes)
     EXPECT_EQ(DosQueryPathInfo(PathOf("docs/MAZE.doc").c_str(), FIL_STANDARD, &status, sizeof status), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(DosQueryPathInfo((path + "/inside").c_str(), FIL_STANDARD, &status, sizeof status), ERROR_PATH_NOT_FOUND);
     EXPECT_EQ(DosQueryPathInfo(path.c_str(), FIL_STANDARD, &status, 23), ERROR_BUFFER_OVERFLOW);
-    EXPECT_EQ(DosQueryPathInfo(path.c_str(), 5, &status, sizeof status), ERROR_INVALID_LEVEL);
+    EXPECT_EQ(DosQueryPathInfo(path.c_str(), 2, &status, sizeof status), ERROR_INVALID_LEVEL);
     EXPECT_EQ(DosQueryPathInfo("", FIL_STANDARD, &status, sizeof status), ERROR_INVALID_NAME);
 }
 
