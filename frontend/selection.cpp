@@ -17,6 +17,8 @@ FILEDLG CartridgeFileDialog;
 namespace {
 
 bool FileDialogReady = false;
+// The path the running cartridge was chosen by, where the chooser of a new one opens.
+char RunningCartridge[CCHMAXPATH] = "";
 
 constexpr ULONG CartridgeDialogFlags = FDS_OPEN_DIALOG | FDS_PRELOAD_VOLINFO | FDS_CENTER;  // 0x121
 char CartridgeDialogTitle[] = "Select Cartridge for Pelkor/2";
@@ -226,6 +228,7 @@ bool SelectCartridge(char* path)
     std::snprintf(StatusText, StatusTextSize, TitleFormat, DisplayName);
     WinSetWindowText(FrameWindow, StatusText);
     CartridgeLoaded = true;
+    SetSlot(RunningCartridge, path);
     // A newly chosen cartridge runs: neither a pause from the last game nor one from a focus that
     // went elsewhere (a drop onto an inactive window) carries over.
     PauseState = 0;
@@ -247,6 +250,7 @@ void CommandNewCartridge()
         FillFileDialog();
     }
     char chosen[CCHMAXPATH];
+    SetSlot(chosen, RunningCartridge);
     if (!AskForCartridge(chosen)) {
         return;
     }

@@ -2,7 +2,7 @@
 # Our own chooser from the keyboard: it opens in the running cartridge's folder with that
 # cartridge selected; typing a name's first letters selects it and Enter takes it; Backspace goes
 # to the folder above with the folder left selected, Enter goes back in; a path typed into the
-# Path field is taken relative to the folder shown; Esc cancels, which ends the program.
+# Path field is taken relative to the folder shown; Esc cancels and the game runs on.
 source "$(dirname "$0")/lib.sh"
 
 ChooserTitle="Select Cartridge for Pelkor/2"
@@ -46,8 +46,11 @@ xdo type --delay 60 "more/collision.rom"
 keys Return
 took "a path typed relative to ROMS" collision
 
+was=$(title)
 ask cancel
 keys Escape
-wait_for_exit "$ChangeTimeout"
-expect "status after Esc in the chooser" "$ExitStatus" 0
+check "Esc closes the chooser" wait_until "$ChangeTimeout" chooser_closed
+check "pelkor runs on after Esc in the chooser" pelkor_running
+expect "title after Esc in the chooser" "$(title)" "$was"
+quit_pelkor
 finish

@@ -257,9 +257,17 @@ TEST_F(SelectionTest, ChooserStartsAtTheRunningCartridge)
     std::snprintf(path, sizeof path, "%s", opened.c_str());
     CommandLineCartridge = 1;
     ASSERT_TRUE(SelectCartridge(path));
+    const std::string expected = std::filesystem::canonical(real / "first.rom").string();
     EXPECT_FALSE(SelectCartridge(path)) << "the headless dialog cancels";
     EXPECT_EQ(PlatformReport().FileDialogs, 1u);
-    EXPECT_EQ(std::string(CartridgeFileDialog.szFullFile), std::filesystem::canonical(real / "first.rom").string());
+    EXPECT_EQ(std::string(CartridgeFileDialog.szFullFile), expected);
+
+    // The same from the N key and the menu, which ask while the game runs on.
+    CartridgeFileDialog.szFullFile[0] = '\0';
+    CommandNewCartridge();
+    EXPECT_FALSE(ChangeCartridge) << "the headless dialog cancels";
+    EXPECT_EQ(PlatformReport().FileDialogs, 2u);
+    EXPECT_EQ(std::string(CartridgeFileDialog.szFullFile), expected);
 }
 
 TEST_F(SelectionTest, CartridgeNamedLikeTheMarkerStillLoads)
