@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sound.h"
+#include "wave_measure.h"
 
 namespace {
 
@@ -80,41 +81,6 @@ protected:
     int32_t savedMaster = 0;
 };
 
-double Mean(const std::vector<int>& s)
-{
-    double sum = 0;
-    for (int v : s) sum += v;
-    return sum / static_cast<double>(s.size());
-}
-
-double Rms(const std::vector<int>& s)
-{
-    const double m = Mean(s);
-    double sum = 0;
-    for (int v : s) sum += (v - m) * (v - m);
-    return std::sqrt(sum / static_cast<double>(s.size()));
-}
-
-// Upward crossings of the mean, to a fraction of a sample.
-std::vector<double> Crossings(const std::vector<int>& s)
-{
-    const double m = Mean(s);
-    std::vector<double> at;
-    for (size_t i = 1; i < s.size(); ++i) {
-        const double a = s[i - 1] - m;
-        const double b = s[i] - m;
-        if (a < 0 && b >= 0) at.push_back(static_cast<double>(i - 1) + (-a) / (b - a));
-    }
-    return at;
-}
-
-struct Pitch {
-    double Hz;
-    int Broken;  // cycles more than 5 % (at least 1.5 samples) off the mean cycle
-};
-
-Pitch FromCrossings(const std::vector<double>& at, uint32_t rate);
-
 // The rising edges of narrow pulses: crossings of half their height.
 std::vector<double> Pulses(const std::vector<int>& s)
 {
@@ -130,28 +96,6 @@ std::vector<double> Pulses(const std::vector<int>& s)
         if (s[i - 1] < half && s[i] >= half) at.push_back(static_cast<double>(i));
     }
     return at;
-}
-
-Pitch Measure(const std::vector<int>& s, uint32_t rate)
-{
-    const std::vector<double> at = Crossings(s);
-    return FromCrossings(at, rate);
-}
-
-Pitch FromCrossings(const std::vector<double>& at, uint32_t rate)
-{
-    if (at.size() < 3) return {0.0, 0};
-    const double cycle = (at.back() - at.front()) / static_cast<double>(at.size() - 1);
-    int broken = 0;
-    for (size_t i = 1; i < at.size(); ++i) {
-        if (std::fabs(at[i] - at[i - 1] - cycle) > std::max(1.5, 0.05 * cycle)) ++broken;
-    }
-    return {rate / cycle, broken};
-}
-
-double Cents(double hz, double reference)
-{
-    return 1200.0 * std::log2(hz / reference);
 }
 
 struct PitchCase {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "run_program.h"
+#include "wave_measure.h"
 
 namespace {
 
@@ -91,40 +92,6 @@ struct Heard {
     }
 };
 
-double Mean(const std::vector<int>& s)
-{
-    double sum = 0;
-    for (int v : s) sum += v;
-    return s.empty() ? 0.0 : sum / static_cast<double>(s.size());
-}
-
-double Rms(const std::vector<int>& s)
-{
-    const double m = Mean(s);
-    double sum = 0;
-    for (int v : s) sum += (v - m) * (v - m);
-    return s.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(s.size()));
-}
-
-// Mean pitch from upward crossings of the mean, and the cycles more than 5 % off it.
-std::pair<double, int> PitchOf(const std::vector<int>& s, uint32_t rate)
-{
-    const double m = Mean(s);
-    std::vector<double> at;
-    for (size_t i = 1; i < s.size(); ++i) {
-        const double a = s[i - 1] - m;
-        const double b = s[i] - m;
-        if (a < 0 && b >= 0) at.push_back(static_cast<double>(i - 1) + (-a) / (b - a));
-    }
-    if (at.size() < 3) return {0.0, 0};
-    const double cycle = (at.back() - at.front()) / static_cast<double>(at.size() - 1);
-    int broken = 0;
-    for (size_t i = 1; i < at.size(); ++i) {
-        if (std::fabs(at[i] - at[i - 1] - cycle) > std::max(1.5, 0.05 * cycle)) ++broken;
-    }
-    return {rate / cycle, broken};
-}
-
 // The script cartridge's tones, attenuation steps and noise (see carts/tone_script.asm), held
 // tone paused by a focus change.
 TEST_F(PelkorRun, ScriptCartridgeSoundsLikeTheChip) {
@@ -144,7 +111,7 @@ TEST_F(PelkorRun, ScriptCartridgeSoundsLikeTheChip) {
     };
     for (const ToneCase& t : {ToneCase{1, 254}, ToneCase{61, 100}, ToneCase{121, 1023}}) {
         const std::vector<int> part = h.Frames(t.From + 4, t.From + 57);
-        const auto [hz, broken] = PitchOf(part, h.Rate);
+        const auto [hz, broken] = Measure(part, h.Rate);
         const double reference = 3579545.0 / (32.0 * t.Divider);
         EXPECT_NEAR(1200.0 * std::log2(hz / reference), 0.0, 5.0) << "divider " << t.Divider << ": " << hz << " Hz";
         // At most one broken cycle a second.
@@ -164,7 +131,7 @@ TEST_F(PelkorRun, ScriptCartridgeSoundsLikeTheChip) {
     EXPECT_LT(Rms(h.Frames(660, 690)), 0.5) << "paused by the focus change";
     const std::vector<int> back = h.Frames(712, 790);
     EXPECT_GT(Rms(back), 25.0) << "the held tone is heard again after the pause";
-    EXPECT_NEAR(PitchOf(back, h.Rate).first, 3579545.0 / (32.0 * 254), 1.0);
+    EXPECT_NEAR(Measure(back, h.Rate).Hz, 3579545.0 / (32.0 * 254), 1.0);
 }
 
 // Volume writes alone, on a channel above hearing, play a square wave (carts/volume_sample.asm).
@@ -176,7 +143,7 @@ TEST_F(PelkorRun, VolumeWritesPlayASample) {
     EXPECT_GT(Rms(part), 10.0);
     // 2,650 cycles a cycle at 60,000 cycles a 60th of a second, a little lower where
     // instructions overrun the line budgets.
-    const auto [hz, broken] = PitchOf(part, h.Rate);
+    const auto [hz, broken] = Measure(part, h.Rate);
     EXPECT_NEAR(hz, 1358.5, 40.0);
     EXPECT_LE(broken, 2);
 }
