@@ -159,12 +159,28 @@ wait_until() {
   done
 }
 
+# On a busy machine the X server may not answer yet when the case starts, and an openbox that
+# finds no display ends at once: wait for the server, and start openbox again should it end before
+# it is ready.
 start_window_manager() {
-  openbox --sm-disable >"$E2E_OUTPUT/openbox.log" 2>&1 &
-  Children+=($!)
-  wait_until "$WindowTimeout" window_manager_ready || die "openbox did not start"
+  wait_until "$WindowTimeout" display_answers || die "the X server $DISPLAY does not answer"
+  local deadline=$((SECONDS + WindowTimeout)) pid
+  while :; do
+    openbox --sm-disable >>"$E2E_OUTPUT/openbox.log" 2>&1 &
+    pid=$!
+    Children+=("$pid")
+    while ! window_manager_ready; do
+      kill -0 "$pid" 2>/dev/null || break
+      [ "$SECONDS" -lt "$deadline" ] || die "openbox did not start"
+      sleep 0.1
+    done
+    window_manager_ready && return 0
+    [ "$SECONDS" -lt "$deadline" ] || die "openbox did not start"
+    sleep 0.2
+  done
 }
 
+display_answers() { xprop -root >/dev/null 2>&1; }
 window_manager_ready() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; }
 
 # xdo ARGUMENTS...: xdotool, stopped and reported when it hangs.
