@@ -7,7 +7,7 @@
 #include "gameport.h"
 #include "headless/headless.h"
 #include "kernel.h"
-#include "tollan.h"
+#include "system_boot.h"
 #include "vdm.h"
 #include "pm_core.h"
 
@@ -31,16 +31,11 @@ bool Started = false;
 void BootKernel(KernelTimerSource timer)
 {
     GamePortSetSticks(HostSticks);
-    KernelOptions kernel;
-    kernel.Timer = timer;
-    kernel.Drivers = KernelConfig;
-    kernel.DriverCount = KernelConfigCount;
-    kernel.RegisterDevice = PlatformRegisterDevice;
-    kernel.UnregisterDevice = PlatformUnregisterDevice;
-    KernelBoot(kernel);
-    // The virtual drivers come after the physical ones they attach to.
-    static const VirtualDriverImage* const VirtualDrivers[] = {&TollanImage};
-    VdmBoot(VirtualDrivers, 1);
+    SystemBoot boot;
+    boot.Timer = timer;
+    boot.VirtualDrivers = VirtualConfig;
+    boot.VirtualDriverCount = VirtualConfigCount;
+    BootSystem(boot);
 }
 
 bool CheckOptions(const PlatformOptions& options, std::string& error)

@@ -31,7 +31,6 @@
 //   os2 open: refused (error E) | os2 close: not open
 // A pop-up answered with an answer it does not offer ends the run with an error naming the line
 // of the answer. Exit status 0 after a whole script, 1 on a bad argument, script or answer.
-#include <unistd.h>
 
 #include <charconv>
 #include <cstdio>
@@ -45,6 +44,7 @@
 #include "gameport.h"
 #include "kernel.h"
 #include "os2.h"
+#include "system_boot.h"
 #include "tollan.h"
 #include "vdm.h"
 
@@ -317,41 +317,37 @@ void OnPddRequest(uint32_t request, uint32_t, uint32_t, uint32_t result)
     Print("dravik request " + std::to_string(request) + " -> 0x" + Hex(result, 1));
 }
 
-// Boots the kernel with the system's drivers on a timer only the script moves; what the drivers
-// print comes out as console lines.
-void BootDrivers()
+// What the drivers write to the console, printed as console lines as each line ends.
+std::string ConsoleLine;
+
+void OnConsole(void*, const char* text, size_t length)
 {
-    std::fflush(stdout);
-    const int saved = dup(STDOUT_FILENO);
-    std::FILE* captured = std::tmpfile();
-    const bool capturing = saved >= 0 && captured != nullptr && dup2(fileno(captured), STDOUT_FILENO) >= 0;
-    KernelOptions options;
-    options.Timer = KernelTimerSource::Manual;
-    options.Drivers = KernelConfig;
-    options.DriverCount = KernelConfigCount;
-    options.RegisterDevice = PlatformRegisterDevice;
-    options.UnregisterDevice = PlatformUnregisterDevice;
-    KernelBoot(options);
-    std::fflush(stdout);
-    if (saved >= 0) {
-        dup2(saved, STDOUT_FILENO);
-        close(saved);
-    }
-    if (captured == nullptr) return;
-    if (capturing) {
-        std::rewind(captured);
-        std::string line;
-        for (int c = std::fgetc(captured); c != EOF; c = std::fgetc(captured)) {
-            if (c == '\n') {
-                if (!line.empty()) Print("console: " + line);
-                line.clear();
-            } else if (c != '\r') {
-                line += static_cast<char>(c);
-            }
+    std::string& line = ConsoleLine;
+    for (size_t i = 0; i < length; ++i) {
+        if (text[i] == '\n') {
+            if (!line.empty()) Print("console: " + line);
+            line.clear();
+        } else if (text[i] != '\r') {
+            line += text[i];
         }
-        if (!line.empty()) Print("console: " + line);
     }
-    std::fclose(captured);
+}
+
+// Boots the system's drivers on a timer only the script moves, the observer watching the sessions.
+// Answers how many virtual drivers loaded.
+int BootDrivers(const VdmObserver& observer)
+{
+    ConsoleLine.clear();
+    SystemBoot boot;
+    boot.Timer = KernelTimerSource::Manual;
+    boot.Console = OnConsole;
+    boot.Observer = &observer;
+    boot.VirtualDrivers = VirtualConfig;
+    boot.VirtualDriverCount = VirtualConfigCount;
+    const int loaded = BootSystem(boot);
+    if (!ConsoleLine.empty()) Print("console: " + ConsoleLine);
+    ConsoleLine.clear();
+    return loaded;
 }
 
 class Runner {
@@ -365,7 +361,6 @@ public:
             GamePortSetStick(script[first].StickIndex, script[first].Position);
             ++first;
         }
-        BootDrivers();
         VdmObserver observer;
         observer.PortRead = OnPortRead;
         observer.WriteBlocked = OnWriteBlocked;
@@ -374,9 +369,7 @@ public:
         observer.NotCreated = OnNotCreated;
         observer.Popup = OnPopup;
         observer.PddRequest = OnPddRequest;
-        VdmSetObserver(observer);
-        const VirtualDriverImage* const drivers[] = {&TollanImage};
-        Print(VdmBoot(drivers, 1) == 1 ? "tollan: loaded" : "tollan: not loaded");
+        Print(BootDrivers(observer) == 1 ? "tollan: loaded" : "tollan: not loaded");
 
         for (size_t i = first; i < script.size() && BadAnswerLine == 0; ++i) {
             VdmHostEnter();

@@ -154,6 +154,7 @@ void KernelBoot(const KernelOptions& options)
     if (Booted) KernelShutdown();
     DriverCount = 0;
     UnregisterDevice = options.UnregisterDevice;
+    kernelcore::SetConsole(options.Console, options.ConsoleContext);
     for (int i = 0; i < options.DriverCount && DriverCount < DriverSlots; ++i) {
         if (options.Drivers[i] == nullptr) continue;
         LoadedDriver& driver = Drivers[DriverCount++];
@@ -176,6 +177,7 @@ void KernelShutdown()
     DriverCount = 0;
     kernelcore::ResetIdc();
     kernelcore::ResetSelectors();
+    kernelcore::SetConsole(nullptr, nullptr);
     Booted = false;
 }
 

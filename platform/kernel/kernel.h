@@ -220,7 +220,11 @@ void KernelOutByte(uint16_t port, uint8_t value);
 
 constexpr HFILE ConsoleHandle = 1;
 
-// False for any other handle. The bytes go out as they are.
+// Receives what the drivers write to the console, in the pieces they write it.
+using KernelConsoleSink = void (*)(void* context, const char* text, size_t length);
+
+// False for any other handle. The bytes go out as they are, to the sink the kernel was booted
+// with or to standard output.
 bool KernelConsoleWrite(HFILE handle, const char* text, size_t length);
 
 // ---------------------------------------------------------------------------------------------
@@ -286,6 +290,9 @@ struct KernelOptions {
     // The device table that DosOpen reaches (the platform's; none: the devices stay unreachable).
     bool (*RegisterDevice)(PCSZ name, const DeviceEntryPoints& entryPoints) = nullptr;
     void (*UnregisterDevice)(PCSZ name) = nullptr;
+    // Where the drivers' console output goes; null: standard output.
+    KernelConsoleSink Console = nullptr;
+    void* ConsoleContext = nullptr;
 };
 
 // Loads the drivers: copies each data segment from its file image, gives it a selector, sends

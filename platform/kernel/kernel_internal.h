@@ -26,6 +26,8 @@ void InterruptAll();
 // The timer (timer.cpp).
 bool AddTimerHandler(TimerHandler handler);
 void StartTimer(KernelTimerSource source, uint32_t tickMicroseconds);
+// The console sink of the boot (null: standard output).
+void SetConsole(KernelConsoleSink sink, void* context);
 void StopTimer();
 KernelTimerSource TimerSource();
 // Virtual clock: the next tick now.

@@ -2,6 +2,7 @@
 #include "dravik_fixture.h"
 
 #include "platform.h"
+#include "system_boot.h"
 
 void DravikTest::SetUp()
 {
@@ -27,16 +28,17 @@ void DravikTest::Boot(const Sticks& sticks, KernelTimerSource timer, uint32_t ti
     handle = 0;
     GamePortSetStick(0, sticks.A);
     GamePortSetStick(1, sticks.B);
-    KernelOptions options;
-    options.Timer = timer;
-    if (tick > 0) options.TickMicroseconds = tick;
-    options.Drivers = drivers.data();
-    options.DriverCount = static_cast<int>(drivers.size());
-    options.RegisterDevice = PlatformRegisterDevice;
-    options.UnregisterDevice = PlatformUnregisterDevice;
-    ::testing::internal::CaptureStdout();
-    KernelBoot(options);
-    Console = ::testing::internal::GetCapturedStdout();
+    SystemBoot boot;
+    boot.Timer = timer;
+    if (tick > 0) boot.TickMicroseconds = tick;
+    boot.Drivers = drivers.data();
+    boot.DriverCount = static_cast<int>(drivers.size());
+    Console.clear();
+    boot.Console = [](void* console, const char* text, size_t length) {
+        static_cast<std::string*>(console)->append(text, length);
+    };
+    boot.ConsoleContext = &Console;
+    BootSystem(boot);
 }
 
 APIRET DravikTest::Open(HFILE& opened)

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "devices.h"
+#include "system_boot.h"
 #include "platform.h"
 
 ProbeDriver Probe;
@@ -74,14 +74,12 @@ void BootProbe(KernelTimerSource timer, uint32_t tickMicroseconds)
     ProbeTicks = 0;
     std::string error;
     ASSERT_TRUE(PlatformStart(PlatformOptions{}, error)) << error;
-    KernelOptions options;
-    options.Timer = timer;
-    options.TickMicroseconds = tickMicroseconds;
-    options.Drivers = ProbeList;
-    options.DriverCount = 1;
-    options.RegisterDevice = PlatformRegisterDevice;
-    options.UnregisterDevice = PlatformUnregisterDevice;
-    KernelBoot(options);
+    SystemBoot boot;
+    boot.Timer = timer;
+    boot.TickMicroseconds = tickMicroseconds;
+    boot.Drivers = ProbeList;
+    boot.DriverCount = 1;
+    BootSystem(boot);
 }
 
 void StopProbe()

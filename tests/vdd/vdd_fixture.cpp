@@ -3,7 +3,7 @@
 
 #include <mutex>
 
-#include "devices.h"
+#include "system_boot.h"
 #include "gameport.h"
 
 namespace {
@@ -71,16 +71,6 @@ void VddTest::TearDown()
 
 void VddTest::Boot(std::vector<const DeviceDriverImage*> drivers)
 {
-    VdmShutdown();
-    KernelOptions options;
-    options.Timer = KernelTimerSource::Manual;
-    options.Drivers = drivers.data();
-    options.DriverCount = static_cast<int>(drivers.size());
-    options.RegisterDevice = PlatformRegisterDevice;
-    options.UnregisterDevice = PlatformUnregisterDevice;
-    ::testing::internal::CaptureStdout();
-    KernelBoot(options);
-    ::testing::internal::GetCapturedStdout();
     VdmObserver observer;
     observer.PortRead = OnRead;
     observer.WriteBlocked = OnBlocked;
@@ -89,7 +79,13 @@ void VddTest::Boot(std::vector<const DeviceDriverImage*> drivers)
     observer.NotCreated = OnNotCreated;
     observer.Popup = OnPopup;
     observer.PddRequest = OnRequest;
-    VdmSetObserver(observer);
+    SystemBoot boot;
+    boot.Timer = KernelTimerSource::Manual;
+    boot.Drivers = drivers.data();
+    boot.DriverCount = static_cast<int>(drivers.size());
+    boot.Observer = &observer;
+    boot.Console = [](void*, const char*, size_t) {};  // the banner is the driver tests' business
+    BootSystem(boot);
     Events();
 }
 
