@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "arguments.h"
 #include "machine.h"
 #include "picture.h"
 
@@ -111,35 +112,24 @@ int main(int argc, char** argv) {
         "[--verbose N] [--bench] CARTRIDGE";
     std::string bios = DefaultBios(argv[0]);
     std::string inputPath, screenshot, compare;
-    const char* cartridge = nullptr;
-    long verbose = 0;
+    int64_t frames = FramesWanted;
+    int64_t verbose = 0;
     bool bench = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        bool hasValue = i + 1 < argc;
-        if (arg == "--bench") {
-            bench = true;
-        } else if (arg == "--bios" && hasValue) {
-            bios = argv[++i];
-        } else if (arg == "--frames" && hasValue) {
-            if (!ParseNumber(argv[++i], FramesWanted, 1, 1L << 30)) return Fail("--frames needs a count from 1");
-        } else if (arg == "--verbose" && hasValue) {
-            if (!ParseNumber(argv[++i], verbose, 0, 255)) return Fail("--verbose needs a number from 0 to 255");
-        } else if (arg == "--input" && hasValue) {
-            inputPath = argv[++i];
-        } else if (arg == "--screenshot" && hasValue) {
-            screenshot = argv[++i];
-        } else if (arg == "--compare" && hasValue) {
-            compare = argv[++i];
-        } else if (arg[0] == '-' || cartridge) {
-            return Fail(usage);
-        } else {
-            cartridge = argv[i];
-        }
-    }
-    if (!cartridge) return Fail(usage);
-    if (bios.size() >= PathBufferSize) return Fail("BIOS path too long: " + bios);
+    const ArgumentOption table[] = {
+        {"--bench", ArgumentKind::Switch, &bench},
+        {"--bios", ArgumentKind::Text, &bios},
+        {"--frames", ArgumentKind::Number, &frames, 1, 1L << 30, "--frames needs a count from 1"},
+        {"--verbose", ArgumentKind::Number, &verbose, 0, 255, "--verbose needs a number from 0 to 255"},
+        {"--input", ArgumentKind::Text, &inputPath},
+        {"--screenshot", ArgumentKind::Text, &screenshot},
+        {"--compare", ArgumentKind::Text, &compare},
+    };
+    ParsedArguments parsed;
     std::string error;
+    if (!ParseArguments(argc, argv, {table, usage, "cartridge"}, parsed, error)) return Fail(error);
+    FramesWanted = static_cast<long>(frames);
+    const char* cartridge = parsed.Operands[0].c_str();
+    if (bios.size() >= PathBufferSize) return Fail("BIOS path too long: " + bios);
     if (!inputPath.empty() && !LoadInput(inputPath, error)) return Fail(error);
 
     std::snprintf(BiosPath, sizeof BiosPath, "%s", bios.c_str());

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "arguments.h"
 #include "cpu.h"
 
 namespace {
@@ -146,16 +147,6 @@ int Fail(const std::string& message) {
     return 1;
 }
 
-bool ParseCount(const char* text, uint64_t& value) {
-    if (*text < '0' || *text > '9') return false;
-    char* end = nullptr;
-    errno = 0;
-    unsigned long long parsed = std::strtoull(text, &end, 10);
-    if (errno != 0 || *end != '\0' || parsed == 0) return false;
-    value = parsed;
-    return true;
-}
-
 // Loads the program at 0x0100; an empty message means success.
 std::string LoadProgram(const char* path) {
     std::FILE* file = std::fopen(path, "rb");
@@ -185,25 +176,18 @@ void InstallSystem() {
 
 int main(int argc, char** argv) {
     const char* usage = "usage: cpm-run [--max-cycles N] FILE.COM";
-    const char* path = nullptr;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--max-cycles") == 0) {
-            if (i + 1 >= argc || !ParseCount(argv[i + 1], MaxCycles)) {
-                return Fail("--max-cycles needs a positive whole number");
-            }
-            ++i;
-        } else if (argv[i][0] == '-' && argv[i][1] != '\0') {
-            return Fail(std::string("unknown option ") + argv[i] + "; " + usage);
-        } else if (path) {
-            return Fail(std::string("one program only; ") + usage);
-        } else {
-            path = argv[i];
-        }
-    }
-    if (!path) return Fail(usage);
+    int64_t maxCycles = 0;
+    const ArgumentOption table[] = {
+        {"--max-cycles", ArgumentKind::Number, &maxCycles, 1, INT64_MAX, "--max-cycles needs a positive whole number"},
+    };
+    ParsedArguments parsed;
+    std::string error;
+    if (!ParseArguments(argc, argv, {table, usage, "program"}, parsed, error)) return Fail(error);
+    MaxCycles = static_cast<uint64_t>(maxCycles);
+    const char* path = parsed.Operands[0].c_str();
     if (!HostStoresLowByteFirst) return Fail("this host stores the high byte first; the processor needs low byte first");
 
-    std::string error = LoadProgram(path);
+    error = LoadProgram(path);
     if (!error.empty()) return Fail(error);
     InstallSystem();
 

@@ -7,24 +7,13 @@
 // --bios and --profile are ours beyond the program's own options: a BIOS and a profile other
 // than those next to the executable.
 #include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "arguments.h"
 #include "desktop.h"
 #include "machine.h"
 #include "platform.h"
-
-namespace {
-
-std::string Absolute(const std::string& path)
-{
-    std::error_code error;
-    std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    return error ? path : absolute.string();
-}
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -38,15 +27,23 @@ int main(int argc, char** argv)
     }
 
     std::string bios, profile;
-    std::vector<char*> programArgs = {argv[0]};
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if ((arg == "--bios" || arg == "--profile") && i + 1 < argc) {
-            (arg == "--bios" ? bios : profile) = Absolute(argv[++i]);
-        } else {
-            programArgs.push_back(argv[i]);
-        }
+    const ArgumentOption table[] = {
+        {"--bios", ArgumentKind::Path, &bios},
+        {"--profile", ArgumentKind::Path, &profile},
+    };
+    ArgumentRules rules{table, "usage: pelkor [--bios FILE] [--profile FILE] [program options] [CARTRIDGE]", "cartridge"};
+    rules.MostOperands = 0;
+    rules.LeastOperands = 0;
+    rules.PassUnknown = true;
+    ParsedArguments parsed;
+    std::string error;
+    if (!ParseArguments(argc, argv, rules, parsed, error)) {
+        std::fprintf(stderr, "pelkor: %s\n", error.c_str());
+        return 1;
     }
+    // The program reads its own options and cartridge in the order given.
+    std::vector<char*> programArgs = {argv[0]};
+    for (std::string& arg : parsed.Passed) programArgs.push_back(arg.data());
     if (bios.size() >= PathBufferSize || profile.size() >= PathBufferSize) {
         std::fprintf(stderr, "pelkor: a path given is longer than 259 characters\n");
         return 1;
@@ -55,7 +52,6 @@ int main(int argc, char** argv)
     UseDesktopBackend();
     PlatformOptions options;
     options.Backend = PlatformBackend::Desktop;
-    std::string error;
     if (!PlatformStart(options, error)) {
         std::fprintf(stderr, "pelkor: %s; pelkor-run runs a cartridge without a display.\n", error.c_str());
         return 1;

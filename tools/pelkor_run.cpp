@@ -11,10 +11,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "arguments.h"
 #include "frontend.h"
 #include "machine.h"
 #include "picture.h"
@@ -31,24 +31,6 @@ int Fail(const std::string& message) {
     return 1;
 }
 
-// The program makes ROMS current before it opens anything: every name given here is made
-// absolute first, so it still means what the user meant.
-std::string Absolute(const std::string& path) {
-    if (path.empty()) return path;
-    std::error_code error;
-    std::filesystem::path absolute = std::filesystem::absolute(path, error);
-    return error ? path : absolute.string();
-}
-
-bool ParseFrames(const char* text, int64_t& frames) {
-    char* end = nullptr;
-    errno = 0;
-    long long value = std::strtoll(text, &end, 10);
-    if (errno != 0 || end == text || *end != '\0' || value < 1) return false;
-    frames = value;
-    return true;
-}
-
 bool WriteShot(const std::string& path, std::string& error) { return WritePicturePng(path, error); }
 
 }  // namespace
@@ -56,40 +38,28 @@ bool WriteShot(const std::string& path, std::string& error) { return WritePictur
 int main(int argc, char** argv) {
     PlatformOptions options;
     options.Backend = PlatformBackend::Headless;
-    std::string bios, profile, screenshot, compare, cartridge;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        bool hasValue = i + 1 < argc;
-        if (arg == "--bench") {
-            options.Bench = true;
-        } else if (arg == "--frames" && hasValue) {
-            if (!ParseFrames(argv[++i], options.Frames)) return Fail("--frames needs a count from 1");
-        } else if (arg == "--bios" && hasValue) {
-            bios = Absolute(argv[++i]);
-        } else if (arg == "--profile" && hasValue) {
-            profile = Absolute(argv[++i]);
-        } else if (arg == "--script" && hasValue) {
-            options.ScriptPath = Absolute(argv[++i]);
-        } else if (arg == "--screenshot" && hasValue) {
-            screenshot = Absolute(argv[++i]);
-        } else if (arg == "--compare" && hasValue) {
-            compare = Absolute(argv[++i]);
-        } else if (arg == "--wav" && hasValue) {
-            options.WavPath = Absolute(argv[++i]);
-        } else if (!arg.empty() && arg[0] != '-' && cartridge.empty()) {
-            cartridge = Absolute(arg);
-        } else {
-            return Fail(Usage);
-        }
-    }
-    if (cartridge.empty()) return Fail(Usage);
+    std::string bios, profile, screenshot, compare;
+    const ArgumentOption table[] = {
+        {"--bench", ArgumentKind::Switch, &options.Bench},
+        {"--frames", ArgumentKind::Number, &options.Frames, 1, INT64_MAX, "--frames needs a count from 1"},
+        {"--bios", ArgumentKind::Path, &bios},
+        {"--profile", ArgumentKind::Path, &profile},
+        {"--script", ArgumentKind::Path, &options.ScriptPath},
+        {"--screenshot", ArgumentKind::Path, &screenshot},
+        {"--compare", ArgumentKind::Path, &compare},
+        {"--wav", ArgumentKind::Path, &options.WavPath},
+    };
+    ParsedArguments parsed;
+    std::string error;
+    if (!ParseArguments(argc, argv, {table, Usage, "cartridge"}, parsed, error)) return Fail(error);
+    if (parsed.Operands[0].empty()) return Fail(Usage);
+    std::string cartridge = AbsolutePath(parsed.Operands[0]);
     if (bios.size() >= PathBufferSize || profile.size() >= PathBufferSize) {
         return Fail("a path given is longer than 259 characters");
     }
 
     PacingEnabled = !options.Bench;
     PlatformSetShotHandler(WriteShot);
-    std::string error;
     if (!PlatformStart(options, error)) return Fail(error);
     SetPathOverrides(bios.empty() ? nullptr : bios.c_str(), profile.empty() ? nullptr : profile.c_str());
 

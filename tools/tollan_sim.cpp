@@ -41,6 +41,7 @@
 #include <string>
 #include <vector>
 
+#include "arguments.h"
 #include "gameport.h"
 #include "kernel.h"
 #include "os2.h"
@@ -485,20 +486,22 @@ private:
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: tollan-sim SCRIPT\n");
+    ParsedArguments parsed;
+    std::string error;
+    if (!ParseArguments(argc, argv, {{}, "usage: tollan-sim SCRIPT", "script"}, parsed, error)) {
+        std::fprintf(stderr, "tollan-sim: %s\n", error.c_str());
         return 1;
     }
+    const char* path = parsed.Operands[0].c_str();
     std::vector<ScriptLine> script;
-    std::string error;
-    if (!ReadScript(argv[1], script, error)) {
+    if (!ReadScript(path, script, error)) {
         std::fprintf(stderr, "tollan-sim: %s\n", error.c_str());
         return 1;
     }
     Runner runner;
     if (!runner.Run(script)) {
         std::fflush(stdout);
-        std::fprintf(stderr, "tollan-sim: %s:%d: %s\n", argv[1], BadAnswerLine, BadAnswerText.c_str());
+        std::fprintf(stderr, "tollan-sim: %s:%d: %s\n", path, BadAnswerLine, BadAnswerText.c_str());
         return 1;
     }
     return 0;

@@ -199,7 +199,9 @@ TEST_F(PelkorRun, RefusesBadArgumentsAndBadScriptsBeforeRunning) {
     const std::vector<Case> cases = {
         {{}, "pelkor-run: usage: pelkor-run"},
         {{"--frames", "0", CartsDir + "/demo.rom"}, "pelkor-run: --frames needs a count from 1"},
-        {{"--colour", CartsDir + "/demo.rom"}, "pelkor-run: usage: pelkor-run"},
+        {{"--colour", CartsDir + "/demo.rom"}, "pelkor-run: unknown option --colour; usage: pelkor-run"},
+        {{"--bios"}, "pelkor-run: --bios needs a value"},
+        {{CartsDir + "/demo.rom", CartsDir + "/demo.rom"}, "pelkor-run: one cartridge only; usage: pelkor-run"},
         {{"--script", bad.string(), "--screenshot", shot.string(), CartsDir + "/demo.rom"},
          "pelkor-run: " + bad.string() + ":2:"},
         {{"--script", (dir / "missing.txt").string(), CartsDir + "/demo.rom"}, "pelkor-run: "},
