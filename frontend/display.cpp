@@ -2,6 +2,7 @@
 // output with frame skipping, pacing and measurement.
 #include <cstdint>
 
+#include "audio_device.h"
 #include "frontend.h"
 #include "sound.h"
 

@@ -2,6 +2,7 @@
 // procedure edits that copy, and OK applies it where the running program can take it.
 #include <cstdio>
 
+#include "audio_device.h"
 #include "frontend.h"
 #include "joystick.h"
 #include "sound.h"

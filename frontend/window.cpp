@@ -2,6 +2,7 @@
 // the sizing of the window by the zoom factor.
 #include <cstdint>
 
+#include "audio_device.h"
 #include "frontend.h"
 #include "joystick.h"
 #include "sound.h"

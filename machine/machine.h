@@ -13,8 +13,8 @@
 // interrupt lines, expansion ports, and any other cartridge mapper (a file past 32 KB that is not
 // a MegaCart is cut at 32 KB).
 //
-// How it is called: PelkorMain reads the command line into the settings below, then for each
-// cartridge calls StartMachine, which loads the images, resets the chips and runs the processor
+// How it is called: the program (program/) reads the command line into the settings below, then
+// for each cartridge calls StartMachine, which loads the images, resets the chips and runs the processor
 // until the front end sets QuitRequested; then SoundSilence and StopMachine. The processor reaches
 // the console only through BusRead, BusWrite, PortIn, PortOut and LineTick, defined here. The
 // frame loop calls FramePoll and DisplayFrame, which the front end (or a test or tool) defines.
@@ -47,46 +47,14 @@ constexpr int32_t DefaultVPeriod = 60000;
 constexpr uint8_t DefaultUpdatePeriod = 2;
 
 // ---------------------------------------------------------------------------------------------
-// Program entry and command line (command_line.cpp, main.cpp)
+// Paths the program finds before the front end starts (program/ fills them)
 
-extern const char* SoundLogName;  // only stored; nothing reads it
-// Next to the executable; filled by PelkorMain before the front end starts.
+// Next to the executable.
 extern char HelpFilePath[PathBufferSize];
 extern char ProfilePath[PathBufferSize];
-// The cartridge of the next run: the command line's, then whatever SelectCartridge chose.
-extern char CartridgePath[PathBufferSize];
 // Index of the argument that named the first cartridge, 0 when none; SelectCartridge takes the
-// name from CartridgePath once and clears it.
+// name from the program's cartridge path once and clears it.
 extern int CommandLineCartridge;
-
-constexpr char DefaultSoundLogName[] = "LOG.SND";
-constexpr char BiosFileName[] = "coleco.rom";
-constexpr char HelpFileName[] = "pelkor.inf";
-constexpr char ProfileFileName[] = "pelkor.ini";
-constexpr char RomsDirectory[] = "ROMS";
-
-// What the argument reading decided.
-struct CommandLine {
-    bool HelpShown;         // -help printed the help text: the program ends at once
-    int CartridgeArgument;  // index of the accepted cartridge argument, 0 for none
-};
-
-// The settings above back at their defaults (the paths are left alone).
-void SetDefaultSettings();
-// Reads the options from argv[1] on into the settings above, printing each problem on standard
-// output; argv[0] is the program path that every message names.
-CommandLine ReadCommandLine(int argc, char** argv);
-// Fills a 260-byte path slot with fileName in the directory of programPath (up to its last '/'
-// or '\'), or with the bare fileName when programPath has no directory. False, with the bare
-// name in the slot, when the joined path would not fit.
-bool PathNextToProgram(char* slot, const char* programPath, const char* fileName);
-// Tools only: files to use instead of the BIOS and profile next to the executable (null keeps
-// that one). PelkorMain applies them after it has built its paths.
-void SetPathOverrides(const char* biosPath, const char* profilePath);
-// The whole program: settings, paths, ROMS, the front end and one machine run per cartridge.
-// The pelkor and pelkor-run executables call it once they have chosen the platform backend.
-// Exit status 0 after a normal end or -help, 1 when the front end could not start.
-int PelkorMain(int argc, char** argv);
 
 // ---------------------------------------------------------------------------------------------
 // Start-up and shutdown

@@ -9,3 +9,7 @@ bool AutofireA = false;
 bool AutofireB = false;
 // A bare name resolves against the current directory, ROMS once the program has made it current.
 char BiosPath[PathBufferSize] = "coleco.rom";
+
+char HelpFilePath[PathBufferSize];
+char ProfilePath[PathBufferSize];
+int CommandLineCartridge = 0;

@@ -45,18 +45,9 @@
 // concurrently: the synthesizer stores each byte as a relaxed atomic byte, so the reader loads
 // them the same way (std::atomic_ref<uint8_t>). SoundSilence quiets the output wherever
 // emulation pauses.
-//
-// The audio device owns that buffer: AudioOpen allocates it (filled with silence), opens the
-// waveaudio device on a playlist that plays it over and over (no queue of buffers, no completion
-// messages), starts the synthesizer and answers its position queries with MCI_STATUS; AudioClose
-// stops the synthesizer, lets the playlist run out, closes the device and only then frees the
-// buffer. Every MCI failure is shown once in a message box and leaves the emulation running
-// silently.
 #pragma once
 
 #include <cstdint>
-
-#include "os2_mci.h"
 
 // ---------------------------------------------------------------------------------------------
 // Decoder
@@ -180,36 +171,3 @@ void SynthInit(uint32_t sampleRate, uint32_t bufferLength, uint8_t* buffer, uint
 void SynthRender();
 void SynthStop();
 void SoundSilence();
-
-// ---------------------------------------------------------------------------------------------
-// Audio output device (the waveaudio device on a looping playlist)
-
-constexpr int PlaylistLength = 3;
-constexpr int PlaylistData = 0;    // plays the sample buffer
-constexpr int PlaylistBranch = 1;  // back to the data while playing, on to the exit when closing
-constexpr int PlaylistExit = 2;
-
-struct AudioDeviceState {
-    bool Open;               // between a fully successful AudioOpen and the next AudioClose
-    USHORT DeviceId;         // from MCI_OPEN
-    uint8_t* SampleBuffer;   // Length 8-bit mono samples; null while closed; read by the scope
-    uint32_t Length;         // bytes = samples
-    uint32_t Rate;           // Hz
-    // The device reads the playlist and the parameter blocks while it runs, so they live here
-    // and not on a stack.
-    PLAYLIST_INSTRUCTION Playlist[PlaylistLength];
-    MCI_OPEN_PARMS OpenParms;
-    MCI_WAVE_SET_PARMS SetParms;
-    MCI_PLAY_PARMS PlayParms;
-    MCI_GENERIC_PARMS CloseParms;
-};
-
-extern AudioDeviceState AudioDevice;
-
-// True when playback runs and the synthesizer renders into the buffer. Rate or length 0 opens
-// nothing and shows nothing.
-bool AudioOpen(uint32_t rate, uint32_t length);
-// Safe when nothing is open.
-void AudioClose();
-// Shows the text of an MCI result code in a message box and returns when the user closes it.
-void AudioError(ULONG code);

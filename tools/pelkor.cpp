@@ -13,6 +13,7 @@
 #include "arguments.h"
 #include "desktop.h"
 #include "machine.h"
+#include "program.h"
 #include "platform.h"
 
 int main(int argc, char** argv)

@@ -17,6 +17,7 @@
 #include "arguments.h"
 #include "frontend.h"
 #include "machine.h"
+#include "program.h"
 #include "picture.h"
 #include "platform.h"
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "audio_device.h"
 #include "desktop.h"
 #include "os2.h"
 #include "platform.h"

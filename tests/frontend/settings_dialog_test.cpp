@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "audio_device.h"
 #include "frontend_fixture.h"
 #include "headless.h"
 #include "joystick.h"

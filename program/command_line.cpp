@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "machine.h"
+#include "program.h"
 
 const char* SoundLogName = DefaultSoundLogName;
 

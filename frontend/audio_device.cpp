@@ -3,8 +3,8 @@
 #include <cstring>
 #include <new>
 
+#include "audio_device.h"
 #include "os2.h"
-#include "sound.h"
 
 AudioDeviceState AudioDevice = {};
 

@@ -17,6 +17,7 @@
 #include "headless/headless.h"
 #include "keyboard.h"
 #include "machine.h"
+#include "program.h"
 #include "platform.h"
 #include "test_hooks.h"
 

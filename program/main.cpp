@@ -9,12 +9,10 @@
 #include "frontend.h"
 #include "machine.h"
 #include "os2.h"
+#include "program.h"
 #include "sound.h"
 
-char HelpFilePath[PathBufferSize];
-char ProfilePath[PathBufferSize];
 char CartridgePath[PathBufferSize];
-int CommandLineCartridge = 0;
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "machine.h"
+#include "program.h"
 
 namespace {
 

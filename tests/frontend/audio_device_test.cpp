@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "audio_device.h"
 #include "os2.h"
 #include "sound.h"
 
