@@ -11,11 +11,6 @@
 #include "os2.h"
 #include "sound.h"
 
-char HelpFilePath[PathBufferSize];
-char ProfilePath[PathBufferSize];
-char CartridgePath[PathBufferSize];
-int CommandLineCartridge = 0;
-
 namespace {
 
 void ResetSettings()
