@@ -10,9 +10,15 @@
 // (FD ED always, once per address between resets).
 //
 // How it is called: the owner fills CyclePeriod, AutoClearPending and ReportIllegal, calls CpuReset
-// and then CpuRun, which returns when LineTick answers IntQuit. The processor reaches memory, ports
-// and time only through BusRead, BusWrite, PortIn, PortOut and LineTick: plain functions that the
-// program linking this library defines (the console, or a test bus).
+// and then CpuRun with its bus, which returns when the bus's LineTick answers IntQuit. The processor
+// reaches memory, ports, time and its log only through the bus it is given: any type with the
+// members
+//     uint8_t BusRead(uint16_t address);      void BusWrite(uint16_t address, uint8_t value);
+//     uint8_t PortIn(uint8_t port);           void PortOut(uint8_t port, uint8_t value);
+//     uint16_t LineTick(CpuState& cpu);       void Log(const char* line);
+// (static or not). CpuRun and CpuInterrupt are templates on that type; the source that runs the
+// processor includes cpu_run.h, which holds their bodies, so that the bus's accesses inline into
+// the interpreter. Log receives the unrecognized-instruction reports, each a whole line.
 #pragma once
 
 #include <array>
@@ -74,15 +80,13 @@ constexpr uint8_t FlagN = 0x02;
 constexpr uint8_t FlagC = 0x01;
 
 void CpuReset(CpuState& cpu);
-uint16_t CpuRun(CpuState& cpu);
-void CpuInterrupt(CpuState& cpu, uint16_t code);
-
-// Machine callbacks: defined by the program that links the processor.
-uint8_t BusRead(uint16_t address);
-void BusWrite(uint16_t address, uint8_t value);
-uint8_t PortIn(uint8_t port);
-void PortOut(uint8_t port, uint8_t value);
-uint16_t LineTick(CpuState& cpu);
+// Runs budget after budget until bus.LineTick answers IntQuit; returns PC then. Defined in
+// cpu_run.h.
+template <class Bus>
+uint16_t CpuRun(CpuState& cpu, Bus& bus);
+// Offers an interrupt code (a vector, or NmiVector) as at the end of a budget. Defined in cpu_run.h.
+template <class Bus>
+void CpuInterrupt(CpuState& cpu, Bus& bus, uint16_t code);
 
 // Shared lookup tables.
 extern const std::array<uint8_t, 256> FlagsSZ;             // S and Z of a result

@@ -1,5 +1,6 @@
 // Building blocks shared by the instruction sets: register byte access, bus helpers, ALU operations
-// and the prefix entry points. Internal to the processor library.
+// and the prefix entry points. Internal to the processor: only cpu_run.h and the library's own
+// sources include it.
 #pragma once
 
 #include "cpu.h"
@@ -19,50 +20,58 @@ inline void SetAF(CpuState& c, uint8_t a, uint8_t f) { c.AF = static_cast<uint16
 // Flags kept by the rotate-accumulator, ADD HL, SCF and CCF rules: S, Z, 5, 3 and P/V.
 constexpr uint8_t KeepSZ53PV = FlagS | FlagZ | Flag5 | Flag3 | FlagPV;
 
-inline uint8_t FetchByte(CpuState& c) { return BusRead(c.PC++); }
+template <class Bus>
+inline uint8_t FetchByte(CpuState& c, Bus& bus) { return bus.BusRead(c.PC++); }
 
-inline uint16_t FetchWord(CpuState& c) {
-    uint8_t low = BusRead(c.PC++);
-    uint8_t high = BusRead(c.PC++);
+template <class Bus>
+inline uint16_t FetchWord(CpuState& c, Bus& bus) {
+    uint8_t low = bus.BusRead(c.PC++);
+    uint8_t high = bus.BusRead(c.PC++);
     return static_cast<uint16_t>(low | (high << 8));
 }
 
-inline uint16_t ReadWord(uint16_t address) {
-    uint8_t low = BusRead(address);
-    uint8_t high = BusRead(static_cast<uint16_t>(address + 1));
+template <class Bus>
+inline uint16_t ReadWord(Bus& bus, uint16_t address) {
+    uint8_t low = bus.BusRead(address);
+    uint8_t high = bus.BusRead(static_cast<uint16_t>(address + 1));
     return static_cast<uint16_t>(low | (high << 8));
 }
 
-inline void WriteWord(uint16_t address, uint16_t value) {
-    BusWrite(address, Lo(value));
-    BusWrite(static_cast<uint16_t>(address + 1), Hi(value));
+template <class Bus>
+inline void WriteWord(Bus& bus, uint16_t address, uint16_t value) {
+    bus.BusWrite(address, Lo(value));
+    bus.BusWrite(static_cast<uint16_t>(address + 1), Hi(value));
 }
 
 // The high byte goes first, to the higher address.
-inline void Push(CpuState& c, uint16_t value) {
-    BusWrite(--c.SP, Hi(value));
-    BusWrite(--c.SP, Lo(value));
+template <class Bus>
+inline void Push(CpuState& c, Bus& bus, uint16_t value) {
+    bus.BusWrite(--c.SP, Hi(value));
+    bus.BusWrite(--c.SP, Lo(value));
 }
 
-inline uint16_t Pop(CpuState& c) {
-    uint8_t low = BusRead(c.SP++);
-    uint8_t high = BusRead(c.SP++);
+template <class Bus>
+inline uint16_t Pop(CpuState& c, Bus& bus) {
+    uint8_t low = bus.BusRead(c.SP++);
+    uint8_t high = bus.BusRead(c.SP++);
     return static_cast<uint16_t>(low | (high << 8));
 }
 
 // Address of (XY+d): the displacement is the next byte, signed.
-inline uint16_t IndexedAddress(CpuState& c, uint16_t index) {
-    auto d = static_cast<int8_t>(FetchByte(c));
+template <class Bus>
+inline uint16_t IndexedAddress(CpuState& c, Bus& bus, uint16_t index) {
+    auto d = static_cast<int8_t>(FetchByte(c, bus));
     return static_cast<uint16_t>(index + d);
 }
 
 // EX (SP),rr: the two stack bytes are each read before being overwritten.
-inline void ExchangeWithStack(CpuState& c, uint16_t& pair) {
-    uint8_t low = BusRead(c.SP);
-    BusWrite(c.SP, Lo(pair));
+template <class Bus>
+inline void ExchangeWithStack(CpuState& c, Bus& bus, uint16_t& pair) {
+    uint8_t low = bus.BusRead(c.SP);
+    bus.BusWrite(c.SP, Lo(pair));
     uint16_t highAddress = static_cast<uint16_t>(c.SP + 1);
-    uint8_t high = BusRead(highAddress);
-    BusWrite(highAddress, Hi(pair));
+    uint8_t high = bus.BusRead(highAddress);
+    bus.BusWrite(highAddress, Hi(pair));
     pair = static_cast<uint16_t>(low | (high << 8));
 }
 
@@ -184,14 +193,22 @@ inline void TestBit(CpuState& c, unsigned bit, uint8_t value) {
     SetF(c, static_cast<uint8_t>((F(c) & keep) | zero | FlagH));
 }
 
-void ExecCB(CpuState& c);
-void ExecDDCB(CpuState& c);
-void ExecFDCB(CpuState& c);
-void ExecED(CpuState& c);
-void ExecDD(CpuState& c);
-void ExecFD(CpuState& c);
+template <class Bus> void ExecCB(CpuState& c, Bus& bus);
+template <class Bus> void ExecDDCB(CpuState& c, Bus& bus);
+template <class Bus> void ExecFDCB(CpuState& c, Bus& bus);
+template <class Bus> void ExecED(CpuState& c, Bus& bus);
+template <class Bus> void ExecDD(CpuState& c, Bus& bus);
+template <class Bus> void ExecFD(CpuState& c, Bus& bus);
 // Lets every address report its unrecognized FD ED once more (at reset).
 void ForgetReportedInstructions();
+
+// Unrecognized prefixed opcodes: each fills line with the report (ending in a newline) and answers
+// true when one is due, which the interpreter then gives to its bus's Log.
+using ReportLine = char[80];
+bool DescribeUnrecognizedIndexedCB(const CpuState& c, uint8_t prefix, uint8_t displacement, uint8_t op,
+                                   ReportLine& line);
+bool DescribeUnrecognizedED(const CpuState& c, uint8_t op, ReportLine& line);
+bool DescribeUnrecognizedIndexed(const CpuState& c, uint8_t prefix, uint8_t op, ReportLine& line);
 
 // HALT, plain or after an index prefix: PC goes back on the 76 byte and the budget ends at once.
 inline void Halt(CpuState& c, uint16_t haltAddress) {

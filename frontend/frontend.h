@@ -15,9 +15,9 @@
 // change of the emulated machine's timing by the video system setting.
 //
 // How the rest of the program calls it: the program entry calls DesktopOpen once, then for each
-// cartridge SelectCartridge and the machine, and DesktopClose at the end. The scanline loop calls
-// FramePoll and DisplayFrame (declared in machine.h) at each vertical blank. The window procedure
-// MainWindowProc is reached only through the platform's WinDispatchMsg.
+// cartridge SelectCartridge and the machine, and DesktopClose at the end. It gives the machine
+// FramePoll and DisplayFrame as hooks, which the scanline loop calls at each vertical blank. The
+// window procedure MainWindowProc is reached only through the platform's WinDispatchMsg.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +28,10 @@
 
 // ---------------------------------------------------------------------------------------------
 // Main window, message pump, start-up and teardown (window.cpp, pump.cpp, window_proc.cpp)
+
+// The machine's frame hooks (pump.cpp, display.cpp): window messages and input, then the picture.
+void FramePoll();
+void DisplayFrame();
 
 constexpr ULONG MainWindowResources = 444;  // menu bar and window icon
 constexpr ULONG MainFrameFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINMAX |

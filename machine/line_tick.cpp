@@ -31,10 +31,10 @@ uint16_t EndFrame(CpuState& cpu)
 {
     // The blank fills the frame up to VPeriod cycles.
     cpu.CyclePeriod = VPeriod - VisibleLines * HPeriod;
-    FramePoll();
+    CallFramePoll();
     ApplyAutofire();
     PsgSync(Psg, PsgFlushOnly);
-    DisplayFrame();
+    CallDisplayFrame();
     VdpStatus = static_cast<uint8_t>((VdpStatus & ~VdpStatusCollision) | VdpStatusFrame);
     // Text mode has no sprites.
     if (ScrMODE != ModeText) {

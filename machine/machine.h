@@ -13,11 +13,13 @@
 // interrupt lines, expansion ports, and any other cartridge mapper (a file past 32 KB that is not
 // a MegaCart is cut at 32 KB).
 //
-// How it is called: the program (program/) reads the command line into the settings below, then
-// for each cartridge calls StartMachine, which loads the images, resets the chips and runs the processor
-// until the front end sets QuitRequested; then SoundSilence and StopMachine. The processor reaches
-// the console only through BusRead, BusWrite, PortIn, PortOut and LineTick, defined here. The
-// frame loop calls FramePoll and DisplayFrame, which the front end (or a test or tool) defines.
+// How it is called: the program (program/) reads the command line into the settings below, gives the machine
+// its front-end hooks (SetMachineHooks), then for each cartridge calls StartMachine, which loads
+// the images, resets the chips and runs the processor until the front end sets QuitRequested; then
+// SoundSilence and StopMachine. The processor runs on one of the buses of console_bus.h, chosen by
+// the cartridge; they reach the console through BusRead, BusWrite, PortIn, PortOut and LineTick,
+// defined here. The frame loop calls the FramePoll and DisplayFrame hooks it was given, and the
+// start-up lines and the processor's reports go to the Log hook.
 #pragma once
 
 #include <cstdint>
@@ -52,8 +54,10 @@ constexpr uint8_t DefaultUpdatePeriod = 2;
 // Next to the executable.
 extern char HelpFilePath[PathBufferSize];
 extern char ProfilePath[PathBufferSize];
+// The cartridge of the next run: the command line's, then whatever SelectCartridge chose.
+extern char CartridgePath[PathBufferSize];
 // Index of the argument that named the first cartridge, 0 when none; SelectCartridge takes the
-// name from the program's cartridge path once and clears it.
+// name from CartridgePath once and clears it.
 extern int CommandLineCartridge;
 
 // ---------------------------------------------------------------------------------------------
@@ -62,6 +66,12 @@ extern int CommandLineCartridge;
 // Loads the BIOS (BiosPath) and the cartridge, resets the console and runs it until it quits.
 // False when it could not start; the reason is printed while VerboseLevel is nonzero.
 bool StartMachine(const char* cartridgePath);
+// StartMachine up to the run: images loaded, chips reset, processor reset and ready for CpuRun.
+// Same answers and messages as StartMachine; a test then runs the processor on a bus of its own.
+bool LoadMachine(const char* cartridgePath);
+// Runs the processor on the bus of the loaded cartridge until LineTick answers IntQuit; returns PC
+// then.
+uint16_t RunProcessor();
 // Why the last StartMachine returned false ("NOT FOUND", "SHORT FILE", "INVALID IMAGE",
 // "FAILED", or the byte-order refusal) and the file it concerns (BiosPath, the cartridge, or an
 // empty name for memory and byte order); both null after a start that succeeded.
@@ -97,6 +107,19 @@ constexpr uint8_t UnmappedByte = 0xFF;  // what no image covers reads as
 // The whole address space; RAM mirrors are real copies, so a read is a plain index.
 extern uint8_t* CpuMemory;
 
+// What a write does, per 8 KB page of the address space. The console's map has mirrored RAM in
+// page 3 only; StartMachine puts that map back, and an expansion that adds RAM marks its pages.
+enum class PageWrite : uint8_t {
+    Ignored,      // ROM or nothing
+    MirroredRam,  // the console's 1 KB, copied into all eight mirrors of its page
+    Ram,          // a plain byte of memory
+};
+constexpr unsigned PageShift = 13;
+constexpr int PageCount = CpuMemorySize >> PageShift;
+extern PageWrite PageWrites[PageCount];
+// The console's own map: RAM at 0x6000-0x7FFF, nothing else writable.
+void ResetPageWrites();
+
 // ---------------------------------------------------------------------------------------------
 // MegaCart (megacart.cpp): a file of 4, 8, 16, 32 or 64 banks of 16 KB whose last bank starts
 // with a header. The last bank sits at 0x8000-0xBFFF for good; 0xC000-0xFFFF shows the selected
@@ -129,6 +152,35 @@ MegaCartLoad LoadMegaCart(std::FILE* file, uint32_t& size);
 void FreeMegaCart();
 // BusRead's path for 0xFFC0-0xFFFF: switches the bank of a MegaCart, then reads the (new) byte.
 uint8_t BankSelectRead(uint16_t address);
+
+// The processor's memory view (BusRead takes the MegaCart's bank-select path at the top 64 bytes;
+// the plain cartridge's bus leaves that out). Inline: they run for every instruction.
+inline uint8_t BusRead(uint16_t address)
+{
+    if (address >= BankSelectBase) [[unlikely]] {
+        return BankSelectRead(address);
+    }
+    return CpuMemory[address];
+}
+
+inline void BusWrite(uint16_t address, uint8_t value)
+{
+    switch (PageWrites[address >> PageShift]) {
+    case PageWrite::Ignored:
+        return;
+    case PageWrite::Ram:
+        CpuMemory[address] = value;
+        return;
+    case PageWrite::MirroredRam: {
+        // Into all eight mirrors, so that reads need no decoding.
+        const uint16_t offset = address & (RamSize - 1);
+        for (int mirror = 0; mirror < RamMirrors; ++mirror) {
+            CpuMemory[RamBase + mirror * RamSize + offset] = value;
+        }
+        return;
+    }
+    }
+}
 
 // ---------------------------------------------------------------------------------------------
 // Ports and controllers
@@ -168,6 +220,10 @@ extern const uint8_t KeypadCodes[KeypadKeys];
 // The byte a console read of controller 0 or 1 returns in the current mode.
 uint8_t ReadController(int controller);
 
+// The processor's port calls (ports.cpp).
+uint8_t PortIn(uint8_t port);
+void PortOut(uint8_t port, uint8_t value);
+
 // ---------------------------------------------------------------------------------------------
 // Scanline and frame loop
 
@@ -180,6 +236,21 @@ extern uint8_t ScanLine;       // 0-191 visible, 192 the vertical blank
 extern uint8_t AutofirePhase;  // kept across machine runs
 extern bool QuitRequested;     // set by the front end; the machine stops at the frame end
 
-// Front-end hooks called at each vertical blank (defined by the front end, a test or a tool).
-void FramePoll();
-void DisplayFrame();
+// The processor's end of each budget: the next line's refresh, or the frame work in the blank.
+uint16_t LineTick(CpuState& cpu);
+
+// What the machine calls in the program around it. Context is passed back to each function; a
+// null function is skipped (a null Log drops the text).
+struct MachineHooks {
+    void* Context;
+    void (*FramePoll)(void* context);     // each vertical blank, first: input and window work
+    void (*DisplayFrame)(void* context);  // each vertical blank, after the sound: show the picture
+    void (*Log)(void* context, const char* text);  // start-up progress, processor reports
+};
+
+// Keeps the hooks for every machine run from now on; all null before the first call.
+void SetMachineHooks(const MachineHooks& hooks);
+void CallFramePoll();
+void CallDisplayFrame();
+// Text as it is to appear, newlines included.
+void MachineLog(const char* text);

@@ -1,26 +1,23 @@
-// The CPU address space: BIOS, mirrored RAM and cartridge in one 64 KB array.
+// The CPU address space: BIOS, mirrored RAM and cartridge in one 64 KB array, and which of its
+// pages take writes.
 #include "machine.h"
 
 uint8_t* CpuMemory = nullptr;
 
-// The most frequent call of the system: kept a bare index so that it inlines into the processor.
-// Only the top 64 bytes, where a MegaCart's bank is selected, take the out-of-line path.
-uint8_t BusRead(uint16_t address)
-{
-    if (address >= BankSelectBase) [[unlikely]] {
-        return BankSelectRead(address);
-    }
-    return CpuMemory[address];
-}
+namespace {
 
-// Only RAM takes writes; the byte goes into all eight mirrors so that reads need no decoding.
-void BusWrite(uint16_t address, uint8_t value)
+constexpr int RamPage = RamBase >> PageShift;
+
+}  // namespace
+
+PageWrite PageWrites[PageCount] = {PageWrite::Ignored, PageWrite::Ignored, PageWrite::Ignored,
+                                   PageWrite::MirroredRam, PageWrite::Ignored, PageWrite::Ignored,
+                                   PageWrite::Ignored, PageWrite::Ignored};
+
+void ResetPageWrites()
 {
-    if (address < RamBase || address > RamEnd) {
-        return;
+    for (PageWrite& page : PageWrites) {
+        page = PageWrite::Ignored;
     }
-    const uint16_t offset = address & (RamSize - 1);
-    for (int mirror = 0; mirror < RamMirrors; ++mirror) {
-        CpuMemory[RamBase + mirror * RamSize + offset] = value;
-    }
+    PageWrites[RamPage] = PageWrite::MirroredRam;
 }

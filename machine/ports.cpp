@@ -2,8 +2,7 @@
 #include "machine.h"
 #include "video/video.h"
 
-// Only the console program's port writes change it. Start-up's reset of it also makes every
-// program that starts the machine link this file, which the processor needs for its port calls.
+// Only the console program's port writes change it; start-up resets it.
 bool JoystickMode = false;
 
 namespace {

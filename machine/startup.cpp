@@ -17,6 +17,7 @@ constexpr uint8_t HeaderFirstA = 0x55;  // the two header orders a cartridge may
 constexpr uint8_t HeaderFirstB = 0xAA;
 constexpr uint32_t HeaderSize = 2;
 constexpr uint8_t VerboseOff = 0;
+constexpr size_t LogLineSize = 80;  // room for the longest formatted line, two numbers of 11 digits
 
 // Result words of the start-up steps; null is success.
 constexpr const char* Failed = "FAILED";
@@ -29,10 +30,11 @@ bool Verbose()
     return VerboseLevel != VerboseOff;
 }
 
+// Progress goes to the program's log hook, and only while verbose.
 void Report(const char* text)
 {
     if (Verbose()) {
-        std::fputs(text, stdout);
+        MachineLog(text);
     }
 }
 
@@ -44,9 +46,8 @@ bool Fail(const char* word, const char* file = NoFile)
 {
     StartFailure = word;
     StartFailureFile = file;
-    if (Verbose()) {
-        std::printf("%s\n", word);
-    }
+    Report(word);
+    Report("\n");
     return false;
 }
 
@@ -143,9 +144,9 @@ bool CheckHostByteOrder(bool lowByteFirst)
     if (lowByteFirst) {
         return true;
     }
-    // Printed at every verbose level: this build cannot run at all on such a host.
-    std::fputs("********** This machine is high-endian. **********\n", stdout);
-    std::fputs("Take #define LSB_FIRST out and compile Pelkor again.\n", stdout);
+    // Logged at every verbose level: this build cannot run at all on such a host.
+    MachineLog("********** This machine is high-endian. **********\n");
+    MachineLog("Take #define LSB_FIRST out and compile Pelkor again.\n");
     return false;
 }
 
@@ -165,7 +166,7 @@ void PowerOnConsole()
     SynthSetFrameCycles(static_cast<uint32_t>(VPeriod));
 }
 
-bool StartMachine(const char* cartridgePath)
+bool LoadMachine(const char* cartridgePath)
 {
     if (cartridgePath == nullptr) {
         cartridgePath = "";  // opens nothing: reported as not found
@@ -193,6 +194,7 @@ bool StartMachine(const char* cartridgePath)
         return Fail(Failed);
     }
     std::memset(CpuMemory, UnmappedByte, CpuMemorySize);
+    ResetPageWrites();
 
     Report("OK\nAllocating 16kB for VDP address space...");
     VideoRam = new (std::nothrow) uint8_t[VideoRamSize];
@@ -206,28 +208,40 @@ bool StartMachine(const char* cartridgePath)
         return Fail(failure, BiosPath);
     }
 
-    if (Verbose()) {
-        std::printf("OK\n  Opening %s...", cartridgePath);
-    }
+    Report("OK\n  Opening ");
+    Report(cartridgePath);
+    Report("...");
     uint32_t size = 0;
     if (const char* failure = LoadCartridge(cartridgePath, size)) {
         return Fail(failure, cartridgePath);
     }
 
     if (Verbose()) {
-        std::printf("%d bytes loaded\n", static_cast<int>(size));
-        std::printf("Initializing CPU and System Hardware:\n");
-        std::printf("  VBlank = %d cycles\n  HBlank = %d cycles\n", static_cast<int>(VPeriod),
-                    static_cast<int>(HPeriod));
+        char line[LogLineSize];
+        std::snprintf(line, sizeof line, "%d bytes loaded\n", static_cast<int>(size));
+        MachineLog(line);
+        MachineLog("Initializing CPU and System Hardware:\n");
+        std::snprintf(line, sizeof line, "  VBlank = %d cycles\n  HBlank = %d cycles\n", static_cast<int>(VPeriod),
+                      static_cast<int>(HPeriod));
+        MachineLog(line);
     }
 
     PowerOnConsole();
     CpuReset(Cpu);
+    return true;
+}
 
+bool StartMachine(const char* cartridgePath)
+{
+    if (!LoadMachine(cartridgePath)) {
+        return false;
+    }
     Report("RUNNING ROM CODE...\n");
-    const uint16_t pc = CpuRun(Cpu);
+    const uint16_t pc = RunProcessor();
     if (Verbose()) {
-        std::printf("EXITED at PC = %04Xh.\n", static_cast<unsigned>(pc));
+        char line[LogLineSize];
+        std::snprintf(line, sizeof line, "EXITED at PC = %04Xh.\n", static_cast<unsigned>(pc));
+        MachineLog(line);
     }
     return true;
 }

@@ -12,8 +12,6 @@
 #include "program.h"
 #include "sound.h"
 
-char CartridgePath[PathBufferSize];
-
 namespace {
 
 void ResetSettings()
@@ -38,6 +36,25 @@ void Override(char* slot, const char* path)
         std::snprintf(slot, PathBufferSize, "%s", path);
     }
 }
+
+// The machine's hooks in the program: the front end's frame work, and its messages on standard
+// output.
+void PollHook(void*)
+{
+    FramePoll();
+}
+
+void DisplayHook(void*)
+{
+    DisplayFrame();
+}
+
+void PrintHook(void*, const char* text)
+{
+    std::fputs(text, stdout);
+}
+
+constexpr MachineHooks ProgramHooks = {nullptr, PollHook, DisplayHook, PrintHook};
 
 void BuildPath(char* slot, const char* program, const char* fileName)
 {
@@ -98,6 +115,7 @@ int PelkorMain(int argc, char** argv)
     if (!DesktopOpen()) {
         return 1;
     }
+    SetMachineHooks(ProgramHooks);
     // Only the first run can be the command line's cartridge.
     bool fromCommandLine = CommandLineCartridge != 0;
     int status = 0;

@@ -15,8 +15,6 @@
 #include "machine.h"
 
 extern const char* SoundLogName;  // only stored; nothing reads it
-// The cartridge of the next run: the command line's, then whatever SelectCartridge chose.
-extern char CartridgePath[PathBufferSize];
 
 constexpr char DefaultSoundLogName[] = "LOG.SND";
 constexpr char BiosFileName[] = "coleco.rom";

@@ -89,9 +89,8 @@ std::string DefaultBios(const char* argv0) {
     return (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + "coleco.rom";
 }
 
-}  // namespace
-
-void FramePoll() {
+// The machine's frame hooks: the scripted input, and the end of the run.
+void PollFrame(void*) {
     ++FramesDone;
     while (NextInput < Input.size() && Input[NextInput].frame <= FramesDone) {
         CurrentInput[0] = Input[NextInput].joy[0];
@@ -104,7 +103,9 @@ void FramePoll() {
     if (FramesDone >= FramesWanted) QuitRequested = true;
 }
 
-void DisplayFrame() {}
+void PrintLog(void*, const char* text) { std::fputs(text, stdout); }
+
+}  // namespace
 
 int main(int argc, char** argv) {
     const char* usage =
@@ -135,6 +136,7 @@ int main(int argc, char** argv) {
     std::snprintf(BiosPath, sizeof BiosPath, "%s", bios.c_str());
     VerboseLevel = static_cast<uint8_t>(verbose);
 
+    SetMachineHooks({nullptr, PollFrame, nullptr, PrintLog});
     auto start = std::chrono::steady_clock::now();
     bool ran = StartMachine(cartridge);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

@@ -14,6 +14,7 @@
 
 #include "arguments.h"
 #include "cpu.h"
+#include "cpu_run.h"
 
 namespace {
 
@@ -100,13 +101,17 @@ void Bdos() {
     }
 }
 
-}  // namespace
+// The processor's bus: flat memory, the two traps, and budgets counted towards --max-cycles.
+struct CpmBus {
+    static uint8_t BusRead(uint16_t address) { return Memory[address]; }
+    static void BusWrite(uint16_t address, uint8_t value) { Memory[address] = value; }
+    static uint8_t PortIn(uint8_t) { return 0xFF; }
+    static void PortOut(uint8_t port, uint8_t value);
+    static uint16_t LineTick(CpuState& cpu);
+    static void Log(const char* line) { std::fputs(line, stdout); }
+};
 
-uint8_t BusRead(uint16_t address) { return Memory[address]; }
-void BusWrite(uint16_t address, uint8_t value) { Memory[address] = value; }
-uint8_t PortIn(uint8_t) { return 0xFF; }
-
-void PortOut(uint8_t port, uint8_t) {
+void CpmBus::PortOut(uint8_t port, uint8_t) {
     if (port == BdosPort && Cpu.PC == BdosEntry + 2) {
         Bdos();
     } else if (port == WarmBootPort && Cpu.PC == WarmBoot + 2) {
@@ -114,7 +119,7 @@ void PortOut(uint8_t port, uint8_t) {
     }
 }
 
-uint16_t LineTick(CpuState& cpu) {
+uint16_t CpmBus::LineTick(CpuState& cpu) {
     FlushOutput();
     if (Stopped) return IntQuit;
     CyclesDone += static_cast<uint64_t>(cpu.CyclePeriod - cpu.CycleCount);
@@ -130,8 +135,6 @@ uint16_t LineTick(CpuState& cpu) {
     }
     return IntNone;
 }
-
-namespace {
 
 // The program's output ends on a line of its own before anything of ours is printed.
 void CloseLine() {
@@ -200,7 +203,8 @@ int main(int argc, char** argv) {
     Cpu.SP = BdosEntry;
 
     auto start = std::chrono::steady_clock::now();
-    CpuRun(Cpu);
+    CpmBus bus;
+    CpuRun(Cpu, bus);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
     if (!Failure.empty()) return Fail(Failure);

@@ -82,7 +82,7 @@ TEST_F(EdInstructions, LoadARDependsOnTheBudgetAndLoadRADoesNothing) {
     CpuState cpu = MakeCpu();
     cpu.R = 0x10;
     cpu.CycleCount = 100;
-    CpuRun(cpu);
+    CpuRun(cpu, Bus);
     EXPECT_EQ(cpu.R, 0x11);
     EXPECT_EQ(cpu.AF >> 8, static_cast<uint8_t>(0x11 - 91));  // 100 less its own 9 cycles
 
@@ -91,7 +91,7 @@ TEST_F(EdInstructions, LoadARDependsOnTheBudgetAndLoadRADoesNothing) {
     cpu = MakeCpu();
     cpu.R = 0x10;
     cpu.CycleCount = 100;
-    CpuRun(cpu);
+    CpuRun(cpu, Bus);
     EXPECT_EQ(cpu.R, 0x12);
     EXPECT_EQ(cpu.AF >> 8, static_cast<uint8_t>(0x12 - 73));  // 100 - 9 - 9 - 9
 }
@@ -199,7 +199,7 @@ TEST_F(EdInstructions, LdirYieldsAtTheBudgetEndAndResumesFree) {
         return ticks.size() < 2 ? IntNone : IntQuit;
     };
     Bus.logging = true;
-    CpuRun(cpu);
+    CpuRun(cpu, Bus);
     ASSERT_EQ(ticks.size(), 2u);
     EXPECT_EQ(ticks[0].pc, 0);   // back on the ED byte
     EXPECT_EQ(ticks[0].bc, 3);
@@ -247,7 +247,7 @@ TEST_F(EdInstructions, CpdrAlsoYieldsAtTheBudgetEnd) {
         pcAtTick = c.PC;
         return IntQuit;
     };
-    CpuRun(cpu);
+    CpuRun(cpu, Bus);
     EXPECT_EQ(pcAtTick, 0);
     EXPECT_EQ(cpu.BC, 97);  // 50 -> 29 -> 8 -> -13
     EXPECT_EQ(cpu.HL, 0x3FFD);

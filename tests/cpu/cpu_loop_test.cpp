@@ -44,7 +44,7 @@ TEST_F(CpuLoop, OvershootIsDroppedAtTheEndOfABudget) {
         ticks.push_back({c.PC, c.CycleCount});
         return ticks.size() < 2 ? IntNone : IntQuit;
     };
-    CpuRun(cpu);
+    CpuRun(cpu, Bus);
     ASSERT_EQ(ticks.size(), 2u);
     EXPECT_EQ(ticks[0], std::make_pair(uint16_t{1}, int32_t{-16}));
     // 215 cycles of 4-cycle NOPs end after 54 of them (a carried overshoot would end after 50).
@@ -86,7 +86,7 @@ TEST_P(InterruptAcceptance, PushesThePcAndJumps) {
     Bus.lineTick = [&ticks, &t](CpuState&) { return ++ticks == 1 ? t.code : IntQuit; };
     cpu.CycleCount = 1;
     Bus.logging = true;
-    CpuRun(cpu);
+    CpuRun(cpu, Bus);
     if (!t.taken) {
         EXPECT_EQ(cpu.PC, 0x4322 + 100);
         EXPECT_EQ(cpu.SP, 0x9000);
@@ -126,7 +126,7 @@ TEST_F(CpuLoop, Mode2ReadsTheVectorLowByteFirst) {
     Load(0x12FF, {0x34});
     Load(0x1300, {0x56});
     Bus.logging = true;
-    CpuInterrupt(cpu, 0x00FF);
+    CpuInterrupt(cpu, Bus, 0x00FF);
     ASSERT_EQ(Bus.log.size(), 4u) << Describe(Bus.log);
     EXPECT_EQ(Bus.log[2], (BusEvent{BusOp::Read, 0x12FF, 0x34}));
     EXPECT_EQ(Bus.log[3], (BusEvent{BusOp::Read, 0x1300, 0x56}));
@@ -141,7 +141,7 @@ TEST_F(CpuLoop, MaskableRequestWhileDisabledIsNotTakenAfterALaterEi) {
     int ticks = 0;
     Bus.lineTick = [&ticks](CpuState&) { return ++ticks == 1 ? uint16_t{0x0038} : IntQuit; };
     cpu.CycleCount = 1;
-    CpuRun(cpu);
+    CpuRun(cpu, Bus);
     EXPECT_EQ(ticks, 2);
     EXPECT_EQ(cpu.SP, 0xF000);
     EXPECT_TRUE(cpu.IntFlags & Iff1);
@@ -160,7 +160,7 @@ TEST_F(CpuLoop, HaltSpinsOneBudgetAtATimeUntilAnNmi) {
         return pcs.size() < 3 ? IntNone : IntQuit;
     };
     Bus.logging = true;
-    CpuRun(cpu);
+    CpuRun(cpu, Bus);
     ASSERT_EQ(pcs.size(), 4u);
     EXPECT_EQ(pcs[0], 0x0100);
     EXPECT_EQ(pcs[1], 0x0100);
@@ -184,7 +184,7 @@ TEST_F(CpuLoop, HaltedFlagIsSetAndThePcStaysOnTheHalt) {
         return IntQuit;
     };
     cpu.CycleCount = 100;
-    EXPECT_EQ(CpuRun(cpu), 0x0000);
+    EXPECT_EQ(CpuRun(cpu, Bus), 0x0000);
     EXPECT_TRUE(flagsSeen & Halted);
 }
 
@@ -203,7 +203,7 @@ TEST_F(CpuLoop, EiDelayOffersThePendingVectorAfterOneInstruction) {
         countAtTick = c.CycleCount;
         return IntQuit;
     };
-    CpuRun(cpu);
+    CpuRun(cpu, Bus);
     EXPECT_EQ(Bus.lineTicks, 1);  // only the HALT's budget end
     EXPECT_EQ(cpu.PC, 0x0038);
     EXPECT_EQ(Bus.memory[0xEFFE], 0x02);  // pushed: the address after the NOP
@@ -225,7 +225,7 @@ TEST_F(CpuLoop, EiDelayRestoresTheBudgetMinusTheNextInstruction) {
         seen.push_back(c.CycleCount);
         return IntQuit;
     };
-    CpuRun(cpu);
+    CpuRun(cpu, Bus);
     // After EI the count was 996; the NOP's 4 make the restored budget 992: 248 handler NOPs.
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(cpu.PC, 0x0038 + 248);

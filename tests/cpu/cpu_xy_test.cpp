@@ -106,7 +106,7 @@ TEST_F(IndexBus, IndexedHaltStaysOnTheHaltByte) {
         return IntQuit;
     };
     cpu.CycleCount = 100;
-    EXPECT_EQ(CpuRun(cpu), 0x0001);
+    EXPECT_EQ(CpuRun(cpu, Bus), 0x0001);
     EXPECT_TRUE(flags & Halted);
 }
 
@@ -152,7 +152,7 @@ TEST(PrefixRun, EndlessPrefixesStillEndBudgets) {
                 cpu.CycleCount = 1000;
                 int ticks = 0;
                 Bus.lineTick = [&ticks](CpuState&) { return ++ticks < 3 ? IntNone : IntQuit; };
-                CpuRun(cpu);
+                CpuRun(cpu, Bus);
                 std::exit(ticks == 3 ? 0 : 1);
             },
             ::testing::ExitedWithCode(0), "")

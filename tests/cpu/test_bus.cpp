@@ -3,31 +3,38 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cpu_run.h"
+
 TestBus Bus;
 
-uint8_t BusRead(uint16_t address) {
-    if (Bus.logging) Bus.log.push_back({BusOp::Read, address, Bus.memory[address]});
-    return Bus.memory[address];
+uint8_t TestBus::BusRead(uint16_t address) {
+    if (logging) log.push_back({BusOp::Read, address, memory[address]});
+    return memory[address];
 }
 
-void BusWrite(uint16_t address, uint8_t value) {
-    if (Bus.logging) Bus.log.push_back({BusOp::Write, address, value});
-    Bus.memory[address] = value;
+void TestBus::BusWrite(uint16_t address, uint8_t value) {
+    if (logging) log.push_back({BusOp::Write, address, value});
+    memory[address] = value;
 }
 
-uint8_t PortIn(uint8_t port) {
-    if (Bus.logging) Bus.log.push_back({BusOp::In, port, Bus.portValue[port]});
-    return Bus.portValue[port];
+uint8_t TestBus::PortIn(uint8_t port) {
+    if (logging) log.push_back({BusOp::In, port, portValue[port]});
+    return portValue[port];
 }
 
-void PortOut(uint8_t port, uint8_t value) {
-    if (Bus.logging) Bus.log.push_back({BusOp::Out, port, value});
+void TestBus::PortOut(uint8_t port, uint8_t value) {
+    if (logging) log.push_back({BusOp::Out, port, value});
 }
 
-uint16_t LineTick(CpuState& cpu) {
-    ++Bus.lineTicks;
-    return Bus.lineTick(cpu);
+uint16_t TestBus::LineTick(CpuState& cpu) {
+    ++lineTicks;
+    return lineTick(cpu);
 }
+
+void TestBus::Log(const char* line) { std::fputs(line, stdout); }
+
+template uint16_t CpuRun<TestBus>(CpuState&, TestBus&);
+template void CpuInterrupt<TestBus>(CpuState&, TestBus&, uint16_t);
 
 void ResetBus() {
     std::memset(Bus.memory, 0, sizeof Bus.memory);
@@ -57,7 +64,7 @@ int Step(CpuState& cpu, int32_t budget) {
         return IntQuit;
     };
     cpu.CycleCount = budget;
-    CpuRun(cpu);
+    CpuRun(cpu, Bus);
     Bus.lineTick = saved;
     return budget - left;
 }

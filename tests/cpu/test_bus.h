@@ -1,5 +1,5 @@
 // A flat 64 KB test bus for the processor: memory, a log of every bus and port call, and a LineTick
-// that a test scripts.
+// that a test scripts. CpuRun and CpuInterrupt are built for it in test_bus.cpp.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +27,15 @@ struct TestBus {
     // Called at every budget end; by default the run stops at the first one.
     std::function<uint16_t(CpuState&)> lineTick;
     int lineTicks;
+
+    // The processor's view; reads, writes and port calls are logged while logging is set.
+    uint8_t BusRead(uint16_t address);
+    void BusWrite(uint16_t address, uint8_t value);
+    uint8_t PortIn(uint8_t port);
+    void PortOut(uint8_t port, uint8_t value);
+    uint16_t LineTick(CpuState& cpu);
+    // Reports go to standard output, where the tests capture them.
+    void Log(const char* line);
 };
 
 extern TestBus Bus;

@@ -29,20 +29,21 @@ std::string ImagePath() {
     return "/dev/shm/pelkor-fuzz-" + std::to_string(getpid()) + ".rom";
 }
 
-}  // namespace
-
-void FramePoll() {
+void PollFrame(void*) {
     JoyState[0] = JoyState[1] = static_cast<uint16_t>(JoyIdle & ~Pressed);
     if (--FramesLeft <= 0) QuitRequested = true;
 }
 
-void DisplayFrame() {}
+void PrintLog(void*, const char* text) { std::fputs(text, stdout); }
+
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // Unrecognized-instruction reports would drown the fuzzer's own output.
     if (!std::freopen("/dev/null", "w", stdout)) return 1;
     std::snprintf(BiosPath, sizeof BiosPath, "%s", PELKOR_FUZZ_BIOS);
     VerboseLevel = 0;
+    SetMachineHooks({nullptr, PollFrame, nullptr, PrintLog});
     return 0;
 }
 

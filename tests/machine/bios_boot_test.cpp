@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "console_bus.h"
+#include "cpu_run.h"
 #include "frame_hooks.h"
 #include "machine.h"
 #include "temp_files.h"
@@ -32,37 +34,32 @@ void PrintTo(const PortAccess& a, std::ostream* os)
 std::vector<PortAccess> Trace;
 int NmiRequests = 0;
 
-}  // namespace
+// The console's bus with recorders in front of its port and scanline calls.
+struct RecordingBus : PlainCartBus {
+    static uint8_t PortIn(uint8_t port)
+    {
+        const uint8_t value = PlainCartBus::PortIn(port);
+        Trace.push_back({false, port, value});
+        return value;
+    }
+    static void PortOut(uint8_t port, uint8_t value)
+    {
+        Trace.push_back({true, port, value});
+        PlainCartBus::PortOut(port, value);
+    }
+    static uint16_t LineTick(CpuState& cpu)
+    {
+        const uint16_t code = PlainCartBus::LineTick(cpu);
+        NmiRequests += code == NmiVector;
+        return code;
+    }
+};
 
-// The console's own callbacks, renamed by the linker, and the recorders that stand in front of
-// them (C++ names, as the linker sees them).
-extern "C" {
-uint8_t __real__Z6PortInh(uint8_t port);
-void __real__Z7PortOuthh(uint8_t port, uint8_t value);
-uint16_t __real__Z8LineTickR8CpuState(CpuState& cpu);
-
-uint8_t __wrap__Z6PortInh(uint8_t port)
+uint16_t RunRecorded()
 {
-    const uint8_t value = __real__Z6PortInh(port);
-    Trace.push_back({false, port, value});
-    return value;
+    RecordingBus bus;
+    return CpuRun(Cpu, bus);
 }
-
-void __wrap__Z7PortOuthh(uint8_t port, uint8_t value)
-{
-    Trace.push_back({true, port, value});
-    __real__Z7PortOuthh(port, value);
-}
-
-uint16_t __wrap__Z8LineTickR8CpuState(CpuState& cpu)
-{
-    const uint16_t code = __real__Z8LineTickR8CpuState(cpu);
-    NmiRequests += code == NmiVector;
-    return code;
-}
-}
-
-namespace {
 
 constexpr uint8_t OpHalt = 0x76;
 constexpr uint8_t OpJp = 0xC3;
@@ -134,10 +131,11 @@ protected:
     {
         const std::string path = WriteTempFile("boot.rom", cartridge.Image());
         Hooks.QuitAtPoll = frames;
-        if (!StartMachine(path.c_str())) {
+        if (!LoadMachine(path.c_str())) {
             ADD_FAILURE() << "the machine did not start";
+            return Cpu.PC;
         }
-        return Cpu.PC;
+        return RunRecorded();
     }
 
     std::vector<uint8_t> bios_;
@@ -321,7 +319,7 @@ TEST_P(NoCartridge, ShowsTheMessageScreenAndHalts)
     CpuReset(Cpu);
     Hooks.QuitAtPoll = Frames;
 
-    const uint16_t pc = CpuRun(Cpu);
+    const uint16_t pc = RunRecorded();
 
     EXPECT_EQ(pc, IdleHalt);
     EXPECT_NE(Cpu.IntFlags & Halted, 0);

@@ -1,12 +1,27 @@
 #include "frame_hooks.h"
 
+#include <cstdio>
+
 #include "machine.h"
 
 FrameHooks Hooks = {};
 
+namespace {
+
+void PollFrame(void*);
+void ShowFrame(void*);
+
+void PrintLog(void*, const char* text)
+{
+    std::fputs(text, stdout);
+}
+
+}  // namespace
+
 void ResetHooks()
 {
     Hooks = {};
+    SetMachineHooks({nullptr, PollFrame, ShowFrame, PrintLog});
 }
 
 void RecordEvent(FrameEvent event)
@@ -22,7 +37,9 @@ void RecordingSink(int32_t, uint32_t, int32_t)
     RecordEvent(FrameEvent::Sound);
 }
 
-void FramePoll()
+namespace {
+
+void PollFrame(void*)
 {
     ++Hooks.Polls;
     RecordEvent(FrameEvent::Poll);
@@ -34,7 +51,7 @@ void FramePoll()
     }
 }
 
-void DisplayFrame()
+void ShowFrame(void*)
 {
     ++Hooks.Displays;
     RecordEvent(FrameEvent::Display);
@@ -42,3 +59,5 @@ void DisplayFrame()
         Hooks.OnDisplay();
     }
 }
+
+}  // namespace

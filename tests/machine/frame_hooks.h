@@ -1,5 +1,6 @@
-// The front-end hooks of the machine tests: FramePoll and DisplayFrame count the frames, keep the
-// order of the frame-end events and stop the machine after a chosen number of frames.
+// The front-end hooks of the machine tests: the frame hooks count the frames, keep the order of
+// the frame-end events and stop the machine after a chosen number of frames; the log prints on
+// standard output, as the program does. ResetHooks gives them to the machine.
 #pragma once
 
 #include <cstdint>
@@ -11,9 +12,9 @@ constexpr int MaxFrameEvents = 256;
 struct FrameHooks {
     int Polls;
     int Displays;
-    int QuitAtPoll;            // FramePoll sets QuitRequested on this call (1 = the first); 0 never
-    void (*OnPoll)(int poll);  // runs inside FramePoll, before the quit check
-    void (*OnDisplay)();       // runs inside DisplayFrame
+    int QuitAtPoll;            // the poll hook sets QuitRequested on this call (1 = the first); 0 never
+    void (*OnPoll)(int poll);  // runs inside the poll hook, before the quit check
+    void (*OnDisplay)();       // runs inside the display hook
     FrameEvent Events[MaxFrameEvents];
     int EventCount;            // events past MaxFrameEvents are counted, not kept
 };

@@ -13,18 +13,12 @@ namespace {
 constexpr int FramesPerRun = 60;
 int FramesLeft = 0;
 
-}  // namespace
-
-void FramePoll()
+void PollFrame(void*)
 {
     if (--FramesLeft <= 0) {
         QuitRequested = true;
     }
 }
-
-void DisplayFrame() {}
-
-namespace {
 
 void BM_BusyFrames(benchmark::State& state)
 {
@@ -34,6 +28,7 @@ void BM_BusyFrames(benchmark::State& state)
     std::copy(bios.begin(), bios.end(), memory.begin());
     CpuMemory = memory.data();
     VideoRam = vram.data();
+    SetMachineHooks({nullptr, PollFrame, nullptr, nullptr});
 
     for (auto _ : state) {
         PowerOnConsole();
@@ -41,7 +36,7 @@ void BM_BusyFrames(benchmark::State& state)
         FramesLeft = FramesPerRun;
         Cpu.CyclePeriod = HPeriod;
         CpuReset(Cpu);
-        benchmark::DoNotOptimize(CpuRun(Cpu));
+        benchmark::DoNotOptimize(RunProcessor());
     }
 
     const double frames = static_cast<double>(state.iterations()) * FramesPerRun;

@@ -42,6 +42,26 @@ TEST_F(MemoryMap, RomAndUnmappedSpaceIgnoreWrites)
     EXPECT_EQ(BusRead(0x4000), UnmappedByte);
 }
 
+// A page marked as plain RAM (as a memory expansion marks its pages) keeps each byte at its own
+// address, with no mirror; the console's own map comes back with ResetPageWrites.
+TEST_F(MemoryMap, PlainRamPageKeepsEachByteAtItsAddress)
+{
+    PageWrites[0x2000 >> PageShift] = PageWrite::Ram;
+    const std::vector<uint8_t> before = memory_;
+
+    BusWrite(0x2345, 0x12);
+    BusWrite(0x3FFF, 0x34);
+    BusWrite(0x1FFF, 0x56);  // the next page down is still ROM
+    BusWrite(0x4000, 0x78);  // and so is the next page up
+    ResetPageWrites();
+    BusWrite(0x2346, 0x9A);
+
+    std::vector<uint8_t> expected = before;
+    expected[0x2345] = 0x12;
+    expected[0x3FFF] = 0x34;
+    EXPECT_EQ(memory_, expected);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Ports
 

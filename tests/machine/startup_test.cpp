@@ -175,6 +175,7 @@ TEST_F(StartMachineTest, NullCartridgePathIsNotFound)
 
 TEST(ByteOrder, BigEndianHostPrintsBothLinesEvenWhenSilent)
 {
+    ResetHooks();
     const uint8_t saved = VerboseLevel;
     VerboseLevel = 0;
     ::testing::internal::CaptureStdout();
@@ -342,6 +343,31 @@ TEST_F(StartMachineTest, SilentStartPrintsNothingAtAll)
     EXPECT_TRUE(result.Started);
     EXPECT_EQ(result.Output, "");
     EXPECT_EQ(Hooks.Polls, 1);
+}
+
+// The machine prints nothing itself: its start-up lines and the processor's reports reach only the
+// log hook, whole and in order.
+TEST_F(StartMachineTest, MessagesGoOnlyToTheLogHook)
+{
+    std::vector<uint8_t> bios = HaltingBios();
+    // ED 00 is no instruction, reported at the default verbose level; then the jump to the HALT.
+    const uint8_t start[] = {0xED, 0x00, OpJp, HaltAddress & 0xFF, HaltAddress >> 8};
+    std::copy(std::begin(start), std::end(start), bios.begin());
+    UseBios(WriteTempFile("coleco.rom", bios));
+    const std::string cartridge = WriteTempFile("logged.rom", PatternImage(8192, 0xAA, 0x55));
+    std::string logged;
+    const auto quit = [](void*) { QuitRequested = true; };
+    const auto keep = [](void* context, const char* text) { static_cast<std::string*>(context)->append(text); };
+    SetMachineHooks({&logged, quit, nullptr, keep});
+
+    const StartResult result = Start(cartridge.c_str());
+
+    EXPECT_TRUE(result.Started);
+    EXPECT_EQ(result.Output, "");
+    std::string expected = SuccessTranscript(cartridge, 8192, DefaultVPeriod, DefaultHPeriod);
+    const std::string running = "RUNNING ROM CODE...\n";
+    expected.insert(expected.find(running) + running.size(), "[Z80 0] Unrecognized instruction: ED 00 at PC=0000\n");
+    EXPECT_EQ(logged, expected);
 }
 
 TEST_F(StartMachineTest, StopMachineTwiceFreesOnce)

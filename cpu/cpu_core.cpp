@@ -1,0 +1,85 @@
+// The parts of the processor that need no bus: reset, the CB set's rotate and shift rule, and the
+// texts of the unrecognized-instruction reports, with the once-per-address memory of FD ED.
+#include <cstdio>
+
+#include "cpu_ops.h"
+
+namespace {
+
+// Addresses whose FD ED has been reported since the last reset, one bit each: a cartridge that
+// loops over such a pair would otherwise print a line for every pass.
+uint8_t ReportedFdEd[0x10000 / 8];
+
+bool FirstReportAt(uint16_t address) {
+    const auto mask = static_cast<uint8_t>(1u << (address & 7));
+    uint8_t& bits = ReportedFdEd[address >> 3];
+    if ((bits & mask) != 0) return false;
+    bits = static_cast<uint8_t>(bits | mask);
+    return true;
+}
+
+}  // namespace
+
+void CpuReset(CpuState& c) {
+    c.AF = c.BC = c.DE = c.HL = 0;
+    c.IX = c.IY = 0;
+    c.PC = 0;
+    c.SP = 0xF000;
+    c.AltAF = c.AltBC = c.AltDE = c.AltHL = 0;
+    c.IntFlags = 0;
+    c.I = 0;
+    c.CycleCount = c.CyclePeriod;
+    c.PendingVector = IntNone;
+    ForgetReportedInstructions();
+}
+
+void ForgetReportedInstructions() {
+    for (uint8_t& bits : ReportedFdEd) bits = 0;
+}
+
+uint8_t RotateShift(CpuState& c, unsigned kind, uint8_t value) {
+    unsigned result;
+    unsigned carry;
+    switch (kind & 7) {
+    case 0: result = (value << 1) | (value >> 7); carry = value >> 7; break;             // RLC
+    case 1: result = (value >> 1) | (value << 7); carry = value & 1; break;             // RRC
+    case 2: result = (value << 1) | CarryOf(c); carry = value >> 7; break;              // RL
+    case 3: result = (value >> 1) | (CarryOf(c) << 7); carry = value & 1; break;        // RR
+    case 4: result = value << 1; carry = value >> 7; break;                             // SLA
+    case 5: result = (value >> 1) | (value & 0x80); carry = value & 1; break;           // SRA
+    case 6: result = (value << 1) | 1; carry = value >> 7; break;                       // SLL
+    default: result = value >> 1; carry = value & 1; break;                             // SRL
+    }
+    auto r = static_cast<uint8_t>(result);
+    SetF(c, static_cast<uint8_t>(FlagsSZP[r] | carry));
+    return r;
+}
+
+bool DescribeUnrecognizedIndexedCB(const CpuState& c, uint8_t prefix, uint8_t displacement, uint8_t op,
+                                   ReportLine& line) {
+    if (!c.ReportIllegal) return false;
+    std::snprintf(line, sizeof line, "[Z80 %lX] Unrecognized instruction: %02X CB %02X %02X at PC=%04X\n",
+                  static_cast<unsigned long>(c.InstanceTag), prefix, displacement, op, static_cast<uint16_t>(c.PC - 4));
+    return true;
+}
+
+bool DescribeUnrecognizedED(const CpuState& c, uint8_t op, ReportLine& line) {
+    if (!c.ReportIllegal) return false;
+    std::snprintf(line, sizeof line, "[Z80 %lX] Unrecognized instruction: ED %02X at PC=%04X\n",
+                  static_cast<unsigned long>(c.InstanceTag), op, static_cast<uint16_t>(c.PC - 2));
+    return true;
+}
+
+bool DescribeUnrecognizedIndexed(const CpuState& c, uint8_t prefix, uint8_t op, ReportLine& line) {
+    auto address = static_cast<uint16_t>(c.PC - 2);
+    if (prefix == 0xFD) {
+        // Reported whatever ReportIllegal holds, and without the instance number; once per address.
+        if (!FirstReportAt(address)) return false;
+        std::snprintf(line, sizeof line, "Unrecognized instruction: FD %02X at PC=%04X\n", op, address);
+        return true;
+    }
+    if (!c.ReportIllegal) return false;
+    std::snprintf(line, sizeof line, "[Z80 %lX] Unrecognized instruction: DD %02X at PC=%04X\n",
+                  static_cast<unsigned long>(c.InstanceTag), op, address);
+    return true;
+}
