@@ -101,6 +101,7 @@ bool WindowCreate()
         return false;
     }
     LoadSettings();
+    UseVideoSettings();
     LoadPadBindings();
     StartFrameRate();
 

@@ -41,6 +41,30 @@ extern char BiosPath[PathBufferSize];
 
 constexpr uint8_t VerboseIllegalOps = 0x04;
 
+// The picture and the console's timing. VideoAccurate and AllSprites are profile settings kept
+// here, where the machine reads them; the command line's choice, when it made one, outranks the
+// profile, and a period the command line gave outranks the picture's timing.
+extern int32_t VideoAccurate;  // 1: the chip as it is, with the console's timing; 0: simplified
+extern int32_t AllSprites;     // 1: the accurate picture draws every sprite of a line
+extern int8_t VideoOption;     // -1: the command line chose nothing; else 0 or 1 as VideoAccurate
+extern bool HPeriodGiven;      // -hperiod set HPeriod
+extern bool VPeriodGiven;      // -vperiod set VPeriod
+extern int32_t VPeriodLines;   // -vperiod counted lines of the default HPeriod; else 0
+extern bool PalConsole;        // the front end runs the 50 Hz video system
+
+constexpr int32_t DefaultVideoAccurate = 1;
+constexpr int32_t DefaultAllSprites = 0;
+constexpr int8_t NoVideoOption = -1;
+// The console's own clock: 228 processor cycles a line, 262 lines at 60 Hz, 313 at 50 Hz.
+constexpr int32_t ConsoleHPeriod = 228;
+constexpr int32_t ConsoleLinesNtsc = 262;
+constexpr int32_t ConsoleLinesPal = 313;
+
+// Chooses the picture and sets HPeriod and VPeriod for it (those the command line left alone),
+// telling the sound synthesizer the frame length. StartMachine calls it; the settings dialog
+// calls it again after a change.
+void ApplyVideoSettings();
+
 constexpr uint8_t DefaultVerboseLevel = 5;
 constexpr int32_t DefaultHPeriod = 215;
 constexpr int32_t DefaultVPeriod = 60000;

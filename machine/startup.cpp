@@ -178,6 +178,7 @@ bool StartMachine(const char* cartridgePath)
         return false;
     }
 
+    ApplyVideoSettings();
     CheckTiming();
 
     Cpu.CyclePeriod = HPeriod;

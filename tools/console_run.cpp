@@ -4,7 +4,10 @@
 // and the console benchmark use it.
 //
 // console-run [--bios FILE] [--frames N] [--input FILE] [--screenshot FILE] [--compare FILE]
-//             [--verbose N] [--bench] CARTRIDGE
+//             [--verbose N] [--simple-video] [--all-sprites] [--bench] CARTRIDGE
+//
+// The picture is the accurate chip's with the console's timing unless --simple-video asks for the
+// simplified one; --all-sprites draws every sprite of a line.
 //
 // Input script: one line per change, "FRAME JOY1 JOY2" with the two controller words in hex
 // (active low, as the console's controller state holds them); from that frame on they hold.
@@ -108,7 +111,7 @@ void DisplayFrame() {}
 int main(int argc, char** argv) {
     const char* usage =
         "usage: console-run [--bios FILE] [--frames N] [--input FILE] [--screenshot FILE] [--compare FILE] "
-        "[--verbose N] [--bench] CARTRIDGE";
+        "[--verbose N] [--simple-video] [--all-sprites] [--bench] CARTRIDGE";
     std::string bios = DefaultBios(argv[0]);
     std::string inputPath, screenshot, compare;
     const char* cartridge = nullptr;
@@ -119,6 +122,10 @@ int main(int argc, char** argv) {
         bool hasValue = i + 1 < argc;
         if (arg == "--bench") {
             bench = true;
+        } else if (arg == "--simple-video") {
+            VideoAccurate = 0;
+        } else if (arg == "--all-sprites") {
+            AllSprites = 1;
         } else if (arg == "--bios" && hasValue) {
             bios = argv[++i];
         } else if (arg == "--frames" && hasValue) {
