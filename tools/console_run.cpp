@@ -1,6 +1,7 @@
 // console-run: the console alone, headless, with do-nothing front-end hooks. Runs a cartridge on a
 // BIOS for a number of frames, optionally with scripted controller words, then writes the picture
-// as a PNG, compares it with a baseline, or prints the speed. The golden-image tests, the fuzzing
+// as a PNG, compares it with a baseline (on a mismatch writing this run's picture and a difference
+// picture beside the baseline), or prints the speed. The golden-image tests, the fuzzing
 // and the console benchmark use it.
 //
 // console-run [--bios FILE] [--frames N] [--input FILE] [--screenshot FILE] [--compare FILE]
@@ -165,7 +166,7 @@ int main(int argc, char** argv) {
     RgbPicture picture = CapturePicture();
     if (!screenshot.empty() && !WritePng(screenshot, picture, error)) return Fail(error);
     if (!compare.empty()) {
-        if (!MatchesPicturePng(compare, error)) {
+        if (!MatchesPicturePng(compare, error, StemBeside(compare))) {
             return Fail(error + (screenshot.empty() ? "" : "; this run's picture: " + screenshot));
         }
         std::printf("picture matches %s\n", compare.c_str());
