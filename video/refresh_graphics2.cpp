@@ -9,16 +9,17 @@ constexpr uint32_t NamesPerBand = 256;
 constexpr uint32_t EveryTile = 0x3FF;  // three bands of 256 tiles
 
 // On the chip, registers 3 and 4 also mask the tile number: the colour table by R3 bits 6-0
-// (as tile bits 9-3), the pattern table by R4 bits 1-0 (as tile bits 9-8), so that the bands
-// can share tables. The simplified picture gives every band its own.
+// (as tile bits 9-3), the pattern table by R4 bits 1-0 (as tile bits 9-8) and, within a band,
+// by the colour mask's low bits too, so that the bands can share tables. The simplified picture
+// gives every band its own.
 uint32_t ColourTileMask()
 {
     return VdpAccurate ? ((VdpRegs[3] & 0x7Fu) << 3) | 0x07u : EveryTile;
 }
 
-uint32_t PatternTileMask()
+uint32_t PatternTileMask(uint32_t colourMask)
 {
-    return VdpAccurate ? ((VdpRegs[4] & 0x03u) << 8) | 0xFFu : EveryTile;
+    return VdpAccurate ? ((VdpRegs[4] & 0x03u) << 8) | (colourMask & 0xFFu) : EveryTile;
 }
 
 }  // namespace
@@ -29,7 +30,7 @@ void RefreshGraphics2Line(int y)
         const uint32_t names = ChrTab + NameRow(y) * TileColumns;
         const uint32_t band = static_cast<uint32_t>(y >> BandShift) * NamesPerBand;
         const uint32_t colourMask = ColourTileMask();
-        const uint32_t patternMask = PatternTileMask();
+        const uint32_t patternMask = PatternTileMask(colourMask);
         const uint32_t patterns = ChrGen + PatternRow(y);
         const uint32_t colourRows = ColTab + PatternRow(y);
         for (int column = 0; column < TileColumns; ++column) {

@@ -148,6 +148,21 @@ TEST_F(AccurateTest, Graphics2MasksLetTheBandsShareTables)
     EXPECT_EQ(Pixel(7, 64), 3);
 }
 
+TEST_F(AccurateTest, Graphics2ColourMaskAlsoNarrowsThePatternsWithinABand)
+{
+    // R3 = 0x80: colour mask 0x007, so tile 0x2D takes the colours of tile 5 and, within its
+    // band, the pattern of tile 5 as well; R4 = 0x03 keeps the bands apart.
+    WriteAll({{0, 0x02}, {1, 0x40}, {2, 0x06}, {3, 0x80}, {4, 0x03}, {5, 0x36}, {7, Backdrop}});
+    Poke(SpriteTable, {EndOfSprites});
+    Poke(0x1800 + 8 * 32, {0x2D});      // band 1: tile 0x12D
+    Poke(0x0105 * 8, {0xF0});           // pattern of tile 0x105
+    Poke(0x012D * 8, {0x0F});           // pattern of tile 0x12D, not shown
+    Poke(0x2000 + 0x0005 * 8, {0x2A});  // colours of tile 5
+    RefreshGraphics2Line(64);
+    EXPECT_EQ(Pixel(0, 64), 2);
+    EXPECT_EQ(Pixel(7, 64), 0x0A);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Sprites
 
