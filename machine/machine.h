@@ -7,7 +7,10 @@
 // be written. I/O ports decode on address
 // bits 5-7 (and bit 0 for the video chip): keypad/joystick mode selection, the video chip, the
 // sound chip and the two hand controllers. The scanline loop gives the processor one budget per
-// visible line and one for the vertical blank, and does all frame work in that blank.
+// visible line and one for the vertical blank, and does all frame work in that blank. The
+// budgets follow the picture: the console's 228 cycles a line and 262 lines a frame (313 at
+// 50 Hz) with the accurate video chip, 215 and 60,000 cycles a frame with the simplified one,
+// unless the command line set them.
 //
 // Deliberately not modelled: bus timing below one instruction, the controllers' spinner and
 // interrupt lines, expansion ports, and any other cartridge mapper (a file past 32 KB that is not
