@@ -319,8 +319,10 @@ constexpr int32_t AudioRates[AudioRateCount] = {8000, 11025, 22050, 33075, 44100
 // dialog could not have produced falls back to its default (all three skip levels together when
 // they are out of order).
 void LoadSettings();
-// Writes the eight settings under "pelkor"; nothing is reported when the profile cannot be opened.
+// Writes the settings under "pelkor"; nothing is reported when the profile cannot be opened.
 void SaveSettings();
+// Hands the picture settings and the video system to the machine (its timing follows both).
+void UseVideoSettings();
 
 constexpr char NoPendingCartridge[] = "nada";
 
@@ -360,6 +362,8 @@ struct SettingsValues {
     int32_t MasterVolume;
     int32_t AudioBufferLength;
     int32_t AudioRate;
+    int32_t VideoAccurate;
+    int32_t AllSprites;
 };
 
 extern SettingsValues EditedSettings;

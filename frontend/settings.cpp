@@ -1,4 +1,4 @@
-// The eight front-end settings and their storage in the profile, application "pelkor".
+// The front-end settings (with the picture settings the machine reads) and their storage in the profile, application "pelkor".
 #include "frontend.h"
 #include "sound.h"
 
@@ -45,6 +45,8 @@ const SettingEntry Settings[] = {
     {"buflen", &AudioBufferLength, DefaultAudioBufferLength, ValueSet::Range, AudioBufferLengthMin,
      AudioBufferLengthMax, AudioBufferLengthStep},
     {"AUDIOfreq", &AudioRate, DefaultAudioRate, ValueSet::AudioRateList, 0, 0, 0},
+    {"VideoAccurate", &VideoAccurate, DefaultVideoAccurate, ValueSet::Range, 0, 1, 1},
+    {"AllSprites", &AllSprites, DefaultAllSprites, ValueSet::Range, 0, 1, 1},
 };
 
 bool IsDialogValue(const SettingEntry& setting, int32_t value)
@@ -126,6 +128,12 @@ void LoadSettings()
     }
     PrfCloseProfile(profile);
     ReplaceUnknownValues();
+}
+
+void UseVideoSettings()
+{
+    PalConsole = VideoSystem == 1;
+    ApplyVideoSettings();
 }
 
 void SaveSettings()

@@ -1,4 +1,4 @@
-// The settings dialog: menu command 2 opens it on a copy of the eight settings, the dialog
+// The settings dialog: menu command 2 opens it on a copy of the settings, the dialog
 // procedure edits that copy, and OK applies it where the running program can take it.
 #include <cstdio>
 
@@ -37,6 +37,8 @@ constexpr USHORT IdInitText = 131;
 constexpr USHORT IdMinText = 132;
 constexpr USHORT IdMaxText = 133;
 constexpr USHORT IdRecalibrate = 138;
+constexpr USHORT IdAccurateVideo = 139;
+constexpr USHORT IdAllSprites = 140;
 
 // The five rates are 11025 apart but for the first, so the quotient picks the button.
 constexpr int32_t RateButtonDivisor = 11025;
@@ -146,6 +148,13 @@ void InitDialog(HWND dialog)
     ShowSkip(dialog, IdInitSlider, IdInitText, EditedSettings.InitSkip);
     ShowNumber(dialog, IdSizeText, EditedSettings.WindowSize);
     SetSlider(dialog, IdSizeSlider, SizePosition(EditedSettings.WindowSize));
+    WinSendDlgItemMsg(dialog, IdAccurateVideo, BM_SETCHECK, MPFROMSHORT(EditedSettings.VideoAccurate != 0), nullptr);
+    WinSendDlgItemMsg(dialog, IdAllSprites, BM_SETCHECK, MPFROMSHORT(EditedSettings.AllSprites != 0), nullptr);
+}
+
+int32_t IsChecked(HWND dialog, USHORT id)
+{
+    return SHORT1FROMMR(WinSendDlgItemMsg(dialog, id, BM_QUERYCHECK, nullptr, nullptr)) != 0 ? 1 : 0;
 }
 
 void DefaultAudio(HWND dialog)
@@ -298,6 +307,12 @@ void Control(HWND dialog, USHORT id, USHORT notification, int32_t p)
     case IdRate44100:
         EditedSettings.AudioRate = AudioRates[id - IdRate8000];
         return;
+    case IdAccurateVideo:
+        EditedSettings.VideoAccurate = IsChecked(dialog, id);
+        return;
+    case IdAllSprites:
+        EditedSettings.AllSprites = IsChecked(dialog, id);
+        return;
     case IdNtsc:
         SetVideoSystem(dialog, 0);
         return;
@@ -357,8 +372,8 @@ namespace {
 
 void RunSettingsDialog()
 {
-    EditedSettings = {VideoSystem, MaxSkip,      MinSkip,           InitSkip,
-                      WindowSize,  MasterVolume, AudioBufferLength, AudioRate};
+    EditedSettings = {VideoSystem, MaxSkip,      MinSkip,           InitSkip,      WindowSize,
+                      MasterVolume, AudioBufferLength, AudioRate, VideoAccurate, AllSprites};
     SoundSilence();
     // A dialog that could not run, or that a quit ended, counts as cancelled.
     DialogAccepted = 0;
@@ -370,6 +385,11 @@ void RunSettingsDialog()
     MinSkip = EditedSettings.MinSkip;
     InitSkip = EditedSettings.InitSkip;
     SkipLevel = EditedSettings.InitSkip;
+    // The picture and its timing change from the next line; a choice made on the command line
+    // stays for this run.
+    VideoAccurate = EditedSettings.VideoAccurate;
+    AllSprites = EditedSettings.AllSprites;
+    UseVideoSettings();
     if (EditedSettings.WindowSize != WindowSize) {
         SetWindowScale(EditedSettings.WindowSize);
         WindowSize = EditedSettings.WindowSize;

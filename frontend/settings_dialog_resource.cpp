@@ -9,7 +9,7 @@
 namespace {
 
 constexpr LONG DialogWidth = 300;
-constexpr LONG DialogHeight = 150;
+constexpr LONG DialogHeight = 176;
 constexpr char DialogTitle[] = "Pelkor/2 Settings";
 
 // Buttons, radio buttons and sliders are all reached with the Tab key.
@@ -40,6 +40,9 @@ using K = DialogControlKind;
 // "~" marks the mnemonic letter. The Frequency group box shares its id with the first radio
 // button after it; the button, made later, is the one the id finds.
 constexpr ControlLine Controls[] = {
+    {141, K::GroupBox, "Picture", 0, 149, 300, 26, Group, 0, 0},
+    {139, K::AutoCheckBox, "~Accurate video chip", 8, 156, 120, 10, Group | Tab, 0, 0},
+    {140, K::AutoCheckBox, "All ~sprites (no flicker)", 161, 156, 125, 10, Group | Tab, 0, 0},
     {137, K::GroupBox, "Joystick", 0, 117, 145, 31, Group, 0, 0},
     {138, K::PushButton, "Recalibrate", 40, 125, 57, 14, Tab, 0, 0},
     {101, K::GroupBox, "Audio", 0, 21, 145, 95, Group, 0, 0},

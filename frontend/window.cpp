@@ -102,6 +102,7 @@ bool WindowCreate()
         return false;
     }
     LoadSettings();
+    UseVideoSettings();
     LoadPadBindings();
     StartFrameRate();
 

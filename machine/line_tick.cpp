@@ -35,10 +35,15 @@ uint16_t EndFrame(CpuState& cpu)
     ApplyAutofire();
     PsgSync(Psg, PsgFlushOnly);
     CallDisplayFrame();
-    VdpStatus = static_cast<uint8_t>((VdpStatus & ~VdpStatusCollision) | VdpStatusFrame);
-    // Text mode has no sprites.
-    if (ScrMODE != ModeText) {
-        CheckSpriteCollisions();
+    if (VdpAccurate) {
+        // The lines drawn have already set the sprite status bits.
+        VdpStatus |= VdpStatusFrame;
+    } else {
+        VdpStatus = static_cast<uint8_t>((VdpStatus & ~VdpStatusCollision) | VdpStatusFrame);
+        // Text mode has no sprites.
+        if (ScrMODE != ModeText) {
+            CheckSpriteCollisions();
+        }
     }
     if (QuitRequested) {
         return IntQuit;

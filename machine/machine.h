@@ -7,7 +7,10 @@
 // be written. I/O ports decode on address
 // bits 5-7 (and bit 0 for the video chip): keypad/joystick mode selection, the video chip, the
 // sound chip and the two hand controllers. The scanline loop gives the processor one budget per
-// visible line and one for the vertical blank, and does all frame work in that blank.
+// visible line and one for the vertical blank, and does all frame work in that blank. The
+// budgets follow the picture: the console's 228 cycles a line and 262 lines a frame (313 at
+// 50 Hz) with the accurate video chip, 215 and 60,000 cycles a frame with the simplified one,
+// unless the command line set them.
 //
 // Deliberately not modelled: bus timing below one instruction, the controllers' spinner and
 // interrupt lines, expansion ports, and any other cartridge mapper (a file past 32 KB that is not
@@ -42,6 +45,30 @@ extern bool AutofireB;
 extern char BiosPath[PathBufferSize];
 
 constexpr uint8_t VerboseIllegalOps = 0x04;
+
+// The picture and the console's timing. VideoAccurate and AllSprites are profile settings kept
+// here, where the machine reads them; the command line's choice, when it made one, outranks the
+// profile, and a period the command line gave outranks the picture's timing.
+extern int32_t VideoAccurate;  // 1: the chip as it is, with the console's timing; 0: simplified
+extern int32_t AllSprites;     // 1: the accurate picture draws every sprite of a line
+extern int8_t VideoOption;     // -1: the command line chose nothing; else 0 or 1 as VideoAccurate
+extern bool HPeriodGiven;      // -hperiod set HPeriod
+extern bool VPeriodGiven;      // -vperiod set VPeriod
+extern int32_t VPeriodLines;   // -vperiod counted lines of the default HPeriod; else 0
+extern bool PalConsole;        // the front end runs the 50 Hz video system
+
+constexpr int32_t DefaultVideoAccurate = 1;
+constexpr int32_t DefaultAllSprites = 0;
+constexpr int8_t NoVideoOption = -1;
+// The console's own clock: 228 processor cycles a line, 262 lines at 60 Hz, 313 at 50 Hz.
+constexpr int32_t ConsoleHPeriod = 228;
+constexpr int32_t ConsoleLinesNtsc = 262;
+constexpr int32_t ConsoleLinesPal = 313;
+
+// Chooses the picture and sets HPeriod and VPeriod for it (those the command line left alone),
+// telling the sound synthesizer the frame length. StartMachine calls it; the settings dialog
+// calls it again after a change.
+void ApplyVideoSettings();
 
 constexpr uint8_t DefaultVerboseLevel = 5;
 constexpr int32_t DefaultHPeriod = 215;

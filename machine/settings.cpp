@@ -1,5 +1,6 @@
 // Emulation settings with their defaults; the command line overrides them before the first run.
 #include "machine.h"
+#include "video/video.h"
 
 uint8_t VerboseLevel = DefaultVerboseLevel;
 int32_t HPeriod = DefaultHPeriod;
@@ -15,3 +16,29 @@ char HelpFilePath[PathBufferSize];
 char ProfilePath[PathBufferSize];
 char CartridgePath[PathBufferSize];
 int CommandLineCartridge = 0;
+
+int32_t VideoAccurate = DefaultVideoAccurate;
+int32_t AllSprites = DefaultAllSprites;
+int8_t VideoOption = NoVideoOption;
+bool HPeriodGiven = false;
+bool VPeriodGiven = false;
+int32_t VPeriodLines = 0;
+bool PalConsole = false;
+
+void ApplyVideoSettings()
+{
+    const bool accurate = VideoOption != NoVideoOption ? VideoOption != 0 : VideoAccurate != 0;
+    VdpSetAccurate(accurate);
+    VdpAllSprites = AllSprites != 0;
+    if (!HPeriodGiven) {
+        HPeriod = accurate ? ConsoleHPeriod : DefaultHPeriod;
+    }
+    const int32_t lines = PalConsole ? ConsoleLinesPal : ConsoleLinesNtsc;
+    if (!VPeriodGiven) {
+        VPeriod = accurate ? lines * HPeriod : DefaultVPeriod;
+    } else if (accurate && VPeriodLines != 0 && !HPeriodGiven) {
+        // The lines were counted in the simplified picture's line length.
+        VPeriod = VPeriodLines * HPeriod;
+    }
+    SynthSetFrameCycles(static_cast<uint32_t>(VPeriod));
+}

@@ -179,6 +179,7 @@ bool LoadMachine(const char* cartridgePath)
         return false;
     }
 
+    ApplyVideoSettings();
     CheckTiming();
 
     Cpu.CyclePeriod = HPeriod;

@@ -39,6 +39,8 @@ enum class Option {
     NoSaver,
     VSync,
     NoVSync,
+    AccurateVideo,
+    SimpleVideo,
 };
 
 struct OptionEntry {
@@ -68,6 +70,8 @@ constexpr OptionEntry OptionTable[] = {
     {"nosaver", Option::NoSaver, nullptr},
     {"vsync", Option::VSync, nullptr},
     {"novsync", Option::NoVSync, nullptr},
+    {"accuratevideo", Option::AccurateVideo, nullptr},
+    {"simplevideo", Option::SimpleVideo, nullptr},
 };
 
 constexpr char HelpBanner[] = "Pelkor OS/2 1.0 - ColecoVision emulator for the desktop";
@@ -82,10 +86,13 @@ constexpr const char* HelpText[] = {
     "                        0 - Silent",
     "                        any other value - Start-up messages",
     "                        add 4 - Also unrecognized Z80 instructions",
-    "  -hperiod <period>   - Number of CPU cycles per scanline [215]",
-    "  -vperiod <period>   - Number of CPU cycles per frame [60000]",
+    "  -hperiod <period>   - Number of CPU cycles per scanline [228; simple: 215]",
+    "  -vperiod <period>   - Number of CPU cycles per frame [59736, PAL 71364;",
+    "                        simple: 60000]",
     "  -uperiod <period>   - Accepted for compatibility, no effect [2]",
     "  -help               - Print this help page",
+    "  -accuratevideo      - The video chip as the console's (the settings' choice)",
+    "  -simplevideo        - The simplified picture and timing of earlier versions",
     "  -autoa/-noautoa     - Autofire/No autofire for the right button [-noautoa]",
     "  -autob/-noautob     - Autofire/No autofire for the left button [-noautob]",
     "  -logsnd <filename>  - Accepted for compatibility, nothing is written",
@@ -201,13 +208,18 @@ void ApplyValue(Option option, const char* value)
     case Option::HPeriod:
         if (number >= HPeriodMin && number <= HPeriodMax) {
             HPeriod = number;
+            HPeriodGiven = true;
         }
         break;
     case Option::VPeriod:
         if (number >= VPeriodMin && number <= VPeriodMax) {
             VPeriod = number;
+            VPeriodGiven = true;
+            VPeriodLines = 0;
         } else if (number >= VPeriodLinesMin && number <= VPeriodLinesMax) {
             VPeriod = number * HPeriod;
+            VPeriodGiven = true;
+            VPeriodLines = HPeriodGiven ? 0 : number;
         }
         break;
     case Option::UPeriod:
@@ -234,6 +246,10 @@ void SetDefaultSettings()
     AutofireA = false;
     AutofireB = false;
     SoundLogName = DefaultSoundLogName;
+    VideoOption = NoVideoOption;
+    HPeriodGiven = false;
+    VPeriodGiven = false;
+    VPeriodLines = 0;
 }
 
 bool PathNextToProgram(char* slot, const char* programPath, const char* fileName)
@@ -328,6 +344,12 @@ CommandLine ReadCommandLine(int argc, char** argv)
             }
             break;
         case Option::NoSound:
+            break;
+        case Option::AccurateVideo:
+            VideoOption = 1;
+            break;
+        case Option::SimpleVideo:
+            VideoOption = 0;
             break;
         case Option::Trap:
         case Option::Shm:

@@ -21,6 +21,10 @@ for case in "${cases[@]}"; do
   [ -f "$dir/cart" ] && cart=$(head -n 1 "$dir/cart")
   args=(--frames "$(head -n 1 "$dir/frames")" --screenshot "$dir/expected.png")
   [ -f "$dir/input.txt" ] && args+=(--input "$dir/input.txt")
+  if [ -f "$dir/options" ]; then
+    read -r -a options < "$dir/options" || true
+    args+=("${options[@]}")
+  fi
   "$build/tools/console-run" "${args[@]}" "$build/carts/$cart.rom"
   echo "wrote $dir/expected.png: look at it before committing"
 done

@@ -1,10 +1,14 @@
 // console-run: the console alone, headless, with do-nothing front-end hooks. Runs a cartridge on a
 // BIOS for a number of frames, optionally with scripted controller words, then writes the picture
-// as a PNG, compares it with a baseline, or prints the speed. The golden-image tests, the fuzzing
+// as a PNG, compares it with a baseline (on a mismatch writing this run's picture and a difference
+// picture beside the baseline), or prints the speed. The golden-image tests, the fuzzing
 // and the console benchmark use it.
 //
 // console-run [--bios FILE] [--frames N] [--input FILE] [--screenshot FILE] [--compare FILE]
-//             [--verbose N] [--bench] CARTRIDGE
+//             [--verbose N] [--simple-video] [--all-sprites] [--bench] CARTRIDGE
+//
+// The picture is the accurate chip's with the console's timing unless --simple-video asks for the
+// simplified one; --all-sprites draws every sprite of a line.
 //
 // Input script: one line per change, "FRAME JOY1 JOY2" with the two controller words in hex
 // (active low, as the console's controller state holds them); from that frame on they hold.
@@ -110,14 +114,18 @@ void PrintLog(void*, const char* text) { std::fputs(text, stdout); }
 int main(int argc, char** argv) {
     const char* usage =
         "usage: console-run [--bios FILE] [--frames N] [--input FILE] [--screenshot FILE] [--compare FILE] "
-        "[--verbose N] [--bench] CARTRIDGE";
+        "[--verbose N] [--simple-video] [--all-sprites] [--bench] CARTRIDGE";
     std::string bios = DefaultBios(argv[0]);
     std::string inputPath, screenshot, compare;
     int64_t frames = FramesWanted;
     int64_t verbose = 0;
     bool bench = false;
+    bool simpleVideo = false;
+    bool allSprites = false;
     const ArgumentOption table[] = {
         {"--bench", ArgumentKind::Switch, &bench},
+        {"--simple-video", ArgumentKind::Switch, &simpleVideo},
+        {"--all-sprites", ArgumentKind::Switch, &allSprites},
         {"--bios", ArgumentKind::Text, &bios},
         {"--frames", ArgumentKind::Number, &frames, 1, 1L << 30, "--frames needs a count from 1"},
         {"--verbose", ArgumentKind::Number, &verbose, 0, 255, "--verbose needs a number from 0 to 255"},
@@ -129,6 +137,8 @@ int main(int argc, char** argv) {
     std::string error;
     if (!ParseArguments(argc, argv, {table, usage, "cartridge"}, parsed, error)) return Fail(error);
     FramesWanted = static_cast<long>(frames);
+    if (simpleVideo) VideoAccurate = 0;
+    if (allSprites) AllSprites = 1;
     const char* cartridge = parsed.Operands[0].c_str();
     if (bios.size() >= PathBufferSize) return Fail("BIOS path too long: " + bios);
     if (!inputPath.empty() && !LoadInput(inputPath, error)) return Fail(error);
@@ -150,7 +160,7 @@ int main(int argc, char** argv) {
     RgbPicture picture = CapturePicture();
     if (!screenshot.empty() && !WritePng(screenshot, picture, error)) return Fail(error);
     if (!compare.empty()) {
-        if (!MatchesPicturePng(compare, error)) {
+        if (!MatchesPicturePng(compare, error, StemBeside(compare))) {
             return Fail(error + (screenshot.empty() ? "" : "; this run's picture: " + screenshot));
         }
         std::printf("picture matches %s\n", compare.c_str());

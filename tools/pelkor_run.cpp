@@ -3,11 +3,12 @@
 // picture and the sound, and measures speed: our test driver, benchmark and automation tool.
 //
 // pelkor-run [--bios FILE] [--profile FILE] [--frames N] [--script FILE] [--screenshot FILE]
-//            [--compare FILE] [--wav FILE] [--bench] CARTRIDGE
+//            [--compare FILE] [--wav FILE] [--simple-video] [--bench] CARTRIDGE
 //
 // --profile and --compare are ours beyond the program's own flow: a profile other than the one
 // next to the executable (so runs do not share it), and a pixel comparison of the last picture
-// with a baseline PNG (exit status 1 when it differs).
+// with a baseline PNG (exit status 1 when it differs). --simple-video passes the program its own
+// -simplevideo option.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -25,7 +26,7 @@ namespace {
 
 const char* const Usage =
     "usage: pelkor-run [--bios FILE] [--profile FILE] [--frames N] [--script FILE] [--screenshot FILE] "
-    "[--compare FILE] [--wav FILE] [--bench] CARTRIDGE";
+    "[--compare FILE] [--wav FILE] [--simple-video] [--bench] CARTRIDGE";
 
 int Fail(const std::string& message) {
     std::fprintf(stderr, "pelkor-run: %s\n", message.c_str());
@@ -40,8 +41,10 @@ int main(int argc, char** argv) {
     PlatformOptions options;
     options.Backend = PlatformBackend::Headless;
     std::string bios, profile, screenshot, compare;
+    bool simpleVideo = false;
     const ArgumentOption table[] = {
         {"--bench", ArgumentKind::Switch, &options.Bench},
+        {"--simple-video", ArgumentKind::Switch, &simpleVideo},
         {"--frames", ArgumentKind::Number, &options.Frames, 1, INT64_MAX, "--frames needs a count from 1"},
         {"--bios", ArgumentKind::Path, &bios},
         {"--profile", ArgumentKind::Path, &profile},
@@ -64,9 +67,13 @@ int main(int argc, char** argv) {
     if (!PlatformStart(options, error)) return Fail(error);
     SetPathOverrides(bios.empty() ? nullptr : bios.c_str(), profile.empty() ? nullptr : profile.c_str());
 
-    std::vector<char*> programArgs = {argv[0], cartridge.data(), nullptr};
+    char simpleOption[] = "-simplevideo";
+    std::vector<char*> programArgs = {argv[0]};
+    if (simpleVideo) programArgs.push_back(simpleOption);
+    programArgs.push_back(cartridge.data());
+    programArgs.push_back(nullptr);
     auto start = std::chrono::steady_clock::now();
-    int status = PelkorMain(2, programArgs.data());
+    int status = PelkorMain(static_cast<int>(programArgs.size()) - 1, programArgs.data());
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
     bool written = screenshot.empty() || WritePicturePng(screenshot, error);

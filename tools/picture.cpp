@@ -1,6 +1,8 @@
 #include "picture.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <utility>
 
 #include "video/video.h"
 
@@ -21,7 +23,55 @@ RgbPicture CapturePicture() {
 
 bool WritePicturePng(const std::string& path, std::string& error) { return WritePng(path, CapturePicture(), error); }
 
-bool MatchesPicturePng(const std::string& path, std::string& error) {
+namespace {
+
+constexpr uint8_t MarkRed = 255, MarkGreen = 0, MarkBlue = 255;
+
+std::string Hex(const uint8_t* rgb) {
+    char text[8];
+    std::snprintf(text, sizeof text, "#%02x%02x%02x", rgb[0], rgb[1], rgb[2]);
+    return text;
+}
+
+// Matching pixels as a quarter-bright grey of the baseline, so that the marks stand out and the
+// picture still shows where they are.
+RgbPicture DifferencePicture(const RgbPicture& expected, const RgbPicture& actual) {
+    RgbPicture diff = expected;
+    for (size_t p = 0; p < diff.Pixels.size(); p += 3) {
+        if (std::equal(&actual.Pixels[p], &actual.Pixels[p] + 3, &expected.Pixels[p])) {
+            const int grey = (expected.Pixels[p] + expected.Pixels[p + 1] + expected.Pixels[p + 2]) / 12;
+            diff.Pixels[p] = diff.Pixels[p + 1] = diff.Pixels[p + 2] = static_cast<uint8_t>(grey);
+        } else {
+            diff.Pixels[p] = MarkRed;
+            diff.Pixels[p + 1] = MarkGreen;
+            diff.Pixels[p + 2] = MarkBlue;
+        }
+    }
+    return diff;
+}
+
+void WriteMismatch(const std::string& stem, const RgbPicture& expected, const RgbPicture& actual,
+                   std::string& message) {
+    for (const auto& [suffix, picture] : {std::pair<const char*, RgbPicture>{".actual.png", actual},
+                                          {".diff.png", DifferencePicture(expected, actual)}}) {
+        std::string writeError;
+        const std::string path = stem + suffix;
+        message += WritePng(path, picture, writeError) ? "; wrote " + path : "; " + writeError;
+    }
+}
+
+}  // namespace
+
+std::string StemBeside(const std::string& baselinePath) {
+    const std::string suffix = ".png";
+    if (baselinePath.size() > suffix.size() &&
+        baselinePath.compare(baselinePath.size() - suffix.size(), suffix.size(), suffix) == 0) {
+        return baselinePath.substr(0, baselinePath.size() - suffix.size());
+    }
+    return baselinePath;
+}
+
+bool MatchesPicturePng(const std::string& path, std::string& error, const std::string& mismatchStem) {
     RgbPicture expected;
     if (!ReadPng(path, expected, error)) return false;
     RgbPicture picture = CapturePicture();
@@ -30,11 +80,20 @@ bool MatchesPicturePng(const std::string& path, std::string& error) {
         return false;
     }
     long differing = 0;
+    size_t first = 0;
     for (size_t p = 0; p < picture.Pixels.size(); p += 3) {
-        differing += !std::equal(&picture.Pixels[p], &picture.Pixels[p] + 3, &expected.Pixels[p]);
+        if (!std::equal(&picture.Pixels[p], &picture.Pixels[p] + 3, &expected.Pixels[p])) {
+            if (differing == 0) first = p;
+            ++differing;
+        }
     }
     if (differing != 0) {
-        error = std::to_string(differing) + " pixels differ from " + path;
+        const size_t pixel = first / 3;
+        error = std::to_string(differing) + " pixels differ from " + path + "; the first at x " +
+                std::to_string(pixel % static_cast<size_t>(picture.Width)) + ", y " +
+                std::to_string(pixel / static_cast<size_t>(picture.Width)) + ": expected " +
+                Hex(&expected.Pixels[first]) + ", got " + Hex(&picture.Pixels[first]);
+        if (!mismatchStem.empty()) WriteMismatch(mismatchStem, expected, picture, error);
         return false;
     }
     return true;

@@ -9,5 +9,10 @@ RgbPicture CapturePicture();
 // Writes the picture as it stands; false with a message in error.
 bool WritePicturePng(const std::string& path, std::string& error);
 // Compares the picture as it stands with a 256 x 192 PNG, pixel for pixel; false with a message
-// (unreadable baseline, other size, or how many pixels differ).
-bool MatchesPicturePng(const std::string& path, std::string& error);
+// (unreadable baseline, other size, or how many pixels differ and the first that does, in reading
+// order, with both colours). With a mismatchStem, a mismatch also writes STEM.actual.png (this
+// picture) and STEM.diff.png (the baseline dimmed to grey, each differing pixel in magenta) and
+// names them in the message; a file that cannot be written is named as such, the answer stays.
+bool MatchesPicturePng(const std::string& path, std::string& error, const std::string& mismatchStem = "");
+// The stem beside a baseline: its path without the ".png".
+std::string StemBeside(const std::string& baselinePath);

@@ -62,12 +62,64 @@ inline void BlankRow(uint8_t* row)
     std::memset(row, BgColour, ScreenImageWidth);
 }
 
-// Backdrop on both sides of a row, `width` pixels each.
-inline void FillSideBorders(uint8_t* row, int width)
+// Backdrop left and right of a row's cells.
+inline void FillSideBorders(uint8_t* row, int left, int right)
 {
-    std::memset(row, BgColour, width);
-    std::memset(row + ScreenImageWidth - width, BgColour, width);
+    std::memset(row, BgColour, left);
+    std::memset(row + ScreenImageWidth - right, BgColour, right);
 }
+
+// The sprites of a line in the chosen picture; a line that draws none still has the accurate
+// chip's status work to do.
+inline void DrawSprites(int y)
+{
+    if (VdpAccurate) {
+        DrawSpriteLineAccurate(y);
+    } else {
+        DrawSpriteLine(y);
+    }
+}
+
+inline void NoSprites()
+{
+    if (VdpAccurate) {
+        SpriteStatusIdle();
+    }
+}
+
+// Where a mode's cells sit in the image row and whether sprites go over them.
+struct LineLayout {
+    int Left;   // border pixels before the first cell
+    int Right;  // border pixels after the last
+    bool Sprites;
+};
+
+// The outline every mode's line follows: nothing outside lines 0-191, a blank row while the
+// display is off, else the side borders, the mode's cells (drawn by `cells` from the first cell
+// pixel on) and the sprites; then the top or bottom border after the first or last line.
+template <class Cells>
+inline void RefreshLine(int y, const LineLayout& layout, Cells cells)
+{
+    if (!IsVisibleLine(y)) {
+        return;
+    }
+    uint8_t* row = ScreenRow(y);
+    if (!DisplayEnabled()) {
+        BlankRow(row);
+        NoSprites();
+    } else {
+        FillSideBorders(row, layout.Left, layout.Right);
+        cells(row + layout.Left);
+        if (layout.Sprites) {
+            DrawSprites(y);
+        } else {
+            NoSprites();
+        }
+    }
+    FillBorders(y);
+}
+
+constexpr LineLayout TileLayout = {PictureLeft, ScreenImageWidth - PictureLeft - PictureWidth, true};
 
 // Eight pixels of a pattern byte as one word: bytes in memory order match pixels left to right,
 // 0xFF where the pattern bit is set. Built here by code for all 256 pattern bytes.

@@ -9,26 +9,16 @@ constexpr int NamesPerColour = 8;
 
 void RefreshGraphics1Line(int y)
 {
-    if (!IsVisibleLine(y)) {
-        return;
-    }
-    uint8_t* row = ScreenRow(y);
-    if (!DisplayEnabled()) {
-        BlankRow(row);
-    } else {
-        FillSideBorders(row, PictureLeft);
+    RefreshLine(y, TileLayout, [y](uint8_t* pixel) {
         const uint32_t names = ChrTab + NameRow(y) * TileColumns;
         const uint32_t patterns = ChrGen + PatternRow(y);
-        uint8_t* pixel = row + PictureLeft;
         for (int column = 0; column < TileColumns; ++column) {
             const uint8_t name = VramAt(names + column);
-            const uint8_t colours = VramAt(ColTab + name / NamesPerColour);
+            const uint8_t colours = ShownColours[VramAt(ColTab + name / NamesPerColour)];
             const uint64_t cell =
                 PatternPixels(VramAt(patterns + name * PatternBytes), SetColour(colours), ClearColour(colours));
             std::memcpy(pixel, &cell, TileWidth);
             pixel += TileWidth;
         }
-        DrawSpriteLine(y);
-    }
-    FillBorders(y);
+    });
 }

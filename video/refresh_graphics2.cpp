@@ -4,35 +4,42 @@
 
 namespace {
 
-constexpr int BandLines = 0xC0;    // y bits 6-7 pick the band
-constexpr uint32_t BandShift = 5;  // bands start 0x800 apart: 0, 0x800, 0x1000
+constexpr int BandShift = 6;           // y bits 6-7 pick the band
+constexpr uint32_t NamesPerBand = 256;
+constexpr uint32_t EveryTile = 0x3FF;  // three bands of 256 tiles
+
+// On the chip, registers 3 and 4 also mask the tile number: the colour table by R3 bits 6-0
+// (as tile bits 9-3), the pattern table by R4 bits 1-0 (as tile bits 9-8) and, within a band,
+// by the colour mask's low bits too, so that the bands can share tables. The simplified picture
+// gives every band its own.
+uint32_t ColourTileMask()
+{
+    return VdpAccurate ? ((VdpRegs[3] & 0x7Fu) << 3) | 0x07u : EveryTile;
+}
+
+uint32_t PatternTileMask(uint32_t colourMask)
+{
+    return VdpAccurate ? ((VdpRegs[4] & 0x03u) << 8) | (colourMask & 0xFFu) : EveryTile;
+}
 
 }  // namespace
 
 void RefreshGraphics2Line(int y)
 {
-    if (!IsVisibleLine(y)) {
-        return;
-    }
-    uint8_t* row = ScreenRow(y);
-    if (!DisplayEnabled()) {
-        BlankRow(row);
-    } else {
-        FillSideBorders(row, PictureLeft);
+    RefreshLine(y, TileLayout, [y](uint8_t* pixel) {
         const uint32_t names = ChrTab + NameRow(y) * TileColumns;
-        const uint32_t band = static_cast<uint32_t>(y & BandLines) << BandShift;
-        const uint32_t patterns = ChrGen + band + PatternRow(y);
-        const uint32_t colourRows = ColTab + band + PatternRow(y);
-        uint8_t* pixel = row + PictureLeft;
+        const uint32_t band = static_cast<uint32_t>(y >> BandShift) * NamesPerBand;
+        const uint32_t colourMask = ColourTileMask();
+        const uint32_t patternMask = PatternTileMask(colourMask);
+        const uint32_t patterns = ChrGen + PatternRow(y);
+        const uint32_t colourRows = ColTab + PatternRow(y);
         for (int column = 0; column < TileColumns; ++column) {
-            const uint32_t pattern = VramAt(names + column) * PatternBytes;
-            const uint8_t colours = VramAt(colourRows + pattern);
-            const uint64_t cell =
-                PatternPixels(VramAt(patterns + pattern), SetColour(colours), ClearColour(colours));
+            const uint32_t tile = band + VramAt(names + column);
+            const uint8_t colours = ShownColours[VramAt(colourRows + (tile & colourMask) * PatternBytes)];
+            const uint64_t cell = PatternPixels(VramAt(patterns + (tile & patternMask) * PatternBytes),
+                                                SetColour(colours), ClearColour(colours));
             std::memcpy(pixel, &cell, TileWidth);
             pixel += TileWidth;
         }
-        DrawSpriteLine(y);
-    }
-    FillBorders(y);
+    });
 }

@@ -11,24 +11,14 @@ constexpr int BlockLines = 4;
 
 void RefreshMulticolourLine(int y)
 {
-    if (!IsVisibleLine(y)) {
-        return;
-    }
-    uint8_t* row = ScreenRow(y);
-    if (!DisplayEnabled()) {
-        BlankRow(row);
-    } else {
-        FillSideBorders(row, PictureLeft);
+    RefreshLine(y, TileLayout, [y](uint8_t* pixel) {
         const uint32_t names = ChrTab + NameRow(y) * TileColumns;
         const uint32_t patterns = ChrGen + (static_cast<uint32_t>(y) / BlockLines) % PatternBytes;
-        uint8_t* pixel = row + PictureLeft;
         for (int column = 0; column < TileColumns; ++column) {
-            const uint8_t colours = VramAt(patterns + VramAt(names + column) * PatternBytes);
+            const uint8_t colours = ShownColours[VramAt(patterns + VramAt(names + column) * PatternBytes)];
             std::memset(pixel, SetColour(colours), BlockWidth);
             std::memset(pixel + BlockWidth, ClearColour(colours), BlockWidth);
             pixel += TileWidth;
         }
-        DrawSpriteLine(y);
-    }
-    FillBorders(y);
+    });
 }

@@ -5,29 +5,30 @@ namespace {
 
 constexpr int TextColumns = 40;
 constexpr int TextCellWidth = 6;  // pattern bits 1 and 0 are never shown
-constexpr int TextBorder = (ScreenImageWidth - TextColumns * TextCellWidth) / 2;
+constexpr int TextWidth = TextColumns * TextCellWidth;
+constexpr int CentredBorder = (ScreenImageWidth - TextWidth) / 2;
+
+// The chip starts text 6 pixels later than the other modes' 256-pixel field and so ends it 10
+// before that field's end; the simplified picture centres it.
+constexpr int ChipTextStart = PictureLeft + 6;
+constexpr LineLayout ChipText = {ChipTextStart, ScreenImageWidth - ChipTextStart - TextWidth, false};
+constexpr LineLayout CentredText = {CentredBorder, CentredBorder, false};
 
 }  // namespace
 
 void RefreshTextLine(int y)
 {
-    if (!IsVisibleLine(y)) {
-        return;
-    }
-    uint8_t* row = ScreenRow(y);
-    if (!DisplayEnabled()) {
-        BlankRow(row);
-    } else {
-        FillSideBorders(row, TextBorder);
+    RefreshLine(y, VdpAccurate ? ChipText : CentredText, [y](uint8_t* pixel) {
         const uint32_t names = ChrTab + NameRow(y) * TextColumns;
         const uint32_t patterns = ChrGen + PatternRow(y);
-        uint8_t* pixel = row + TextBorder;
+        const uint8_t colours = ShownColours[(FgColour << 4) | BgColour];
+        const uint8_t on = SetColour(colours);
+        const uint8_t off = ClearColour(colours);
         for (int column = 0; column < TextColumns; ++column) {
             const uint8_t name = VramAt(names + column);
-            const uint64_t cell = PatternPixels(VramAt(patterns + name * PatternBytes), FgColour, BgColour);
+            const uint64_t cell = PatternPixels(VramAt(patterns + name * PatternBytes), on, off);
             std::memcpy(pixel, &cell, TextCellWidth);
             pixel += TextCellWidth;
         }
-    }
-    FillBorders(y);
+    });
 }

@@ -19,6 +19,9 @@ constexpr uint32_t ChrGenUnit = 0x800;
 constexpr uint32_t SprTabUnit = 0x80;
 constexpr uint32_t SprGenUnit = 0x800;
 
+// Bits the chip keeps of each register; the simplified picture keeps them all.
+constexpr uint8_t RegisterBits[VdpRegisterCount] = {0x03, 0xFB, 0x0F, 0xFF, 0x07, 0x7F, 0x07, 0xFF};
+
 // Mode bits gathered as (M3, R0 bit 2, R0 bit 3, M2, M1) in bits 0-4.
 constexpr int ModeBitsNone = 0x00;
 constexpr int ModeBitsM3 = 0x01;
@@ -72,6 +75,9 @@ void SelectMode(int bits)
 void VdpWriteRegister(int reg, uint8_t value)
 {
     reg &= VdpRegisterCount - 1;
+    if (VdpAccurate) {
+        value &= RegisterBits[reg];
+    }
     switch (reg) {
     case 0:
         SelectMode(ModeBits(value, VdpRegs[1]));
@@ -98,6 +104,7 @@ void VdpWriteRegister(int reg, uint8_t value)
     case 7:
         FgColour = value >> 4;
         BgColour = value & 0x0F;
+        RebuildShownColours();
         break;
     }
     VdpRegs[reg] = value;

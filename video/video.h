@@ -1,22 +1,30 @@
 // Video display processor (TMS9918 family).
 //
-// Models: the 16 KB of video memory behind the data port, the two-byte control-port protocol with
-// separate read and write addresses, the eight write-only registers and the status byte; the four
-// screen modes (text, graphics I, graphics II, multicolour) drawn one scanline at a time into a
-// 272 x 208 frame image with its borders; 32 sprites of 8x8 or 16x16 pixels, four per line, with
-// early clock and top-edge entry; a frame-end sprite collision test.
+// Models: the 16 KB of video memory behind the data port, the two-byte control-port protocol,
+// the eight write-only registers and the status byte; the four screen modes (text, graphics I,
+// graphics II, multicolour) drawn one scanline at a time into a 272 x 208 frame image with its
+// borders; 32 sprites of 8x8 or 16x16 pixels, four per line, with early clock and top-edge entry.
+// Two pictures, chosen by VdpSetAccurate:
+// - the accurate chip (the default): colour 0 shows the backdrop in every mode; text sits 6
+//   pixels right of the 256-pixel field's left edge and leaves 10 on its right; magnified sprites
+//   (register 1 bit 0); the fifth-sprite flag and number and the collision flag set line by line
+//   as the chip draws; one address shared by reads and writes with a read-ahead buffer; the
+//   graphics II table-masking bits of registers 3 and 4; optionally every sprite of a line drawn
+//   (VdpAllSprites, off by default: status bits still see only the first four).
+// - the simplified chip: separate read and write addresses, no read-ahead; colour 0 stored as 0
+//   (shown black); text centred in the field; no magnification; status bits 0-4 read 1 and bit 6
+//   never sets; a frame-end sprite collision test over the whole list.
 //
-// Deliberately not modelled: the read-ahead buffer (a data read returns the byte at the read
-// address at once), the fifth-sprite flag and number (status bits 0-4 read 1), sprite
-// magnification, the graphics II table-masking bits of registers 3 and 4, external video input,
-// and any timing below one scanline. Colour 0 is stored as 0 (shown black), not as the backdrop.
-// Table positions that reach past 16 KB read video memory wrapped modulo 16 KB.
+// Deliberately not modelled: external video input, 4 KB addressing (register 1 bit 7), and any
+// timing below one scanline. Table positions that reach past 16 KB read video memory wrapped
+// modulo 16 KB.
 //
-// How it is called: machine start-up allocates VideoRam (16 KB), fills it and calls VdpReset; the
-// port map sends even video ports to VdpReadData / VdpWriteData and odd ones to VdpReadStatus /
-// VdpWriteControl; the scanline loop calls ScreenModeTable[ScrMODE].Refresh(line) for lines
-// 0-191 and, at frame end outside text mode, CheckSpriteCollisions. The front end shows
-// ScreenImage through ScreenPalette. Every operation expects VideoRam to be allocated.
+// How it is called: machine start-up allocates VideoRam (16 KB), fills it, chooses the picture
+// with VdpSetAccurate and calls VdpReset; the port map sends even video ports to VdpReadData /
+// VdpWriteData and odd ones to VdpReadStatus / VdpWriteControl; the scanline loop calls
+// ScreenModeTable[ScrMODE].Refresh(line) for lines 0-191 and, at frame end, sets the frame flag
+// and (simplified picture only, outside text mode) calls CheckSpriteCollisions. The front end
+// shows ScreenImage through ScreenPalette. Every operation expects VideoRam to be allocated.
 #pragma once
 
 #include <cstdint>
@@ -32,14 +40,14 @@ constexpr uint8_t Reg1ModeBits = 0x18;       // M2 in bit 3, M1 in bit 4
 constexpr uint8_t Reg1DisplayEnable = 0x40;
 constexpr uint8_t Reg1FrameInterrupt = 0x20;
 constexpr uint8_t Reg1LargeSprites = 0x02;   // 16x16 instead of 8x8
-constexpr uint8_t Reg1Magnify = 0x01;        // accepted, not modelled
+constexpr uint8_t Reg1Magnify = 0x01;        // each pattern bit 2 x 2 pixels (accurate picture)
 constexpr uint8_t Reg6Mask = 0x3F;
 
 // Status bits.
 constexpr uint8_t VdpStatusFrame = 0x80;
-constexpr uint8_t VdpStatusFifthSprite = 0x40;  // never set: not modelled
+constexpr uint8_t VdpStatusFifthSprite = 0x40;  // set by the accurate picture only
 constexpr uint8_t VdpStatusCollision = 0x20;
-constexpr uint8_t VdpStatusSpriteNumber = 0x1F; // always reads 1s
+constexpr uint8_t VdpStatusSpriteNumber = 0x1F; // simplified picture: always 1s
 constexpr uint8_t VdpStatusAtReset = VdpStatusFrame | VdpStatusSpriteNumber;
 
 // Screen modes, the values of ScrMODE.
@@ -96,11 +104,24 @@ extern uint32_t SprGen;  // sprite pattern table
 extern uint8_t FgColour; // text colour of text mode
 extern uint8_t BgColour; // backdrop and border colour
 
+// Which picture, and what it adds to the chip's state (all of it follows the registers and the
+// ports; VdpAccurate and VdpAllSprites are settings, which VdpReset leaves alone).
+extern bool VdpAccurate;       // the chip as it is; false: the simplified picture
+extern bool VdpAllSprites;     // accurate picture: draw every sprite of a line
+extern uint8_t VdpReadAhead;   // accurate picture: the byte the next data read returns
+// A colour byte (set colour high nibble, clear colour low) as shown: identity in the simplified
+// picture; the accurate one puts the backdrop in place of colour 0. Follows R7 and the picture.
+extern uint8_t ShownColours[256];
+void RebuildShownColours();  // after R7 or the picture changes
+
 extern const ScreenMode ScreenModeTable[ScreenModeCount];
 
 // Picture.
 extern uint8_t ScreenImage[ScreenImageWidth * ScreenImageHeight];
 extern const RgbColour ScreenPalette[PaletteSize];
+
+// Chooses the picture; takes effect from the next line drawn.
+void VdpSetAccurate(bool accurate);
 
 // Power-on state of the chip. Video memory, the latch byte and both addresses are left alone.
 void VdpReset();
@@ -123,6 +144,12 @@ void RefreshMulticolourLine(int y);
 // Top border rows after line 0, bottom border rows after line 191, in the current backdrop.
 void FillBorders(int y);
 
-// Sprites of scanline y over its background; collision test over the whole sprite list.
+// Sprites of scanline y over its background; collision test over the whole sprite list
+// (simplified picture).
 void DrawSpriteLine(int y);
 void CheckSpriteCollisions();
+// The accurate picture's sprites of scanline y: drawing, magnification, the fifth-sprite status
+// and collisions of that line. SpriteStatusIdle is its status work on a line without sprites
+// (display off, text mode).
+void DrawSpriteLineAccurate(int y);
+void SpriteStatusIdle();

@@ -17,6 +17,7 @@
 #include "joystick.h"
 #include "sound.h"
 #include "test_hooks.h"
+#include "video/video.h"
 
 namespace {
 
@@ -122,7 +123,8 @@ void PrintTo(const DialogCase& c, std::ostream* out)
     *out << c.Name;
 }
 
-class SettingsDialog : public HeadlessTest, public ::testing::WithParamInterface<DialogCase> {
+// A headless desktop that a test opens with its script.
+class DialogFixture : public HeadlessTest {
 protected:
     void TearDown() override
     {
@@ -139,6 +141,8 @@ protected:
 
     bool opened = false;
 };
+
+class SettingsDialog : public DialogFixture, public ::testing::WithParamInterface<DialogCase> {};
 
 TEST_P(SettingsDialog, ShowsAndEdits)
 {
@@ -252,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, SliderNotification, ::testing::ValuesIn(Notifica
 // ---------------------------------------------------------------------------------------------
 // Menu command 2 in the running program
 
-class SettingsCommand : public SettingsDialog {
+class SettingsCommand : public DialogFixture {
 protected:
     void Store(const char* key, int32_t value)
     {
@@ -445,5 +449,64 @@ TEST_F(SettingsCommand, WhileOpenTheMainWindowTakesNoMenuCommandsKeysOrDrops)
     EXPECT_STREQ(PendingCartridge, NoPendingCartridge);
     EXPECT_EQ(PlatformReport().FileDialogs, 0u);
 }
+
+// The picture settings: the boxes show the profile's choice, a click toggles it, and OK hands the
+// picture and its timing to the machine at once; the profile gets them at the end.
+struct PictureCase {
+    const char* Name;
+    int32_t StoredAccurate;
+    int32_t StoredPal;
+    const char* Script;
+    int32_t Accurate;
+    int32_t AllSpritesValue;
+    int32_t HPeriodValue;
+    int32_t VPeriodValue;
+};
+
+void PrintTo(const PictureCase& c, std::ostream* out)
+{
+    *out << c.Name;
+}
+
+const PictureCase PictureCases[] = {
+    {"ToSimplified", 1, 0, "1 menu 2\n2 click 139\n3 click 113\n", 0, 0, 215, 60000},
+    {"ToAccurateWithAllSprites", 0, 0, "1 menu 2\n2 click 139\n3 click 140\n4 click 113\n", 1, 1, 228, 262 * 228},
+    {"PalGivesThe313LineFrame", 1, 0, "1 menu 2\n2 click 120\n3 click 113\n", 1, 0, 228, 313 * 228},
+    {"CancelKeepsTheProfiles", 0, 1, "1 menu 2\n2 click 139\n3 click 114\n", 0, 0, 215, 60000},
+};
+
+class PictureSettings : public SettingsCommand, public ::testing::WithParamInterface<PictureCase> {
+protected:
+    void TearDown() override
+    {
+        SettingsCommand::TearDown();
+        VideoAccurate = DefaultVideoAccurate;
+        AllSprites = DefaultAllSprites;
+        PalConsole = false;
+        ApplyVideoSettings();
+    }
+};
+
+TEST_P(PictureSettings, OkAppliesThePictureAndItsTiming)
+{
+    const PictureCase& c = GetParam();
+    Store("VideoAccurate", c.StoredAccurate);
+    Store("frt", c.StoredPal);
+    Open(c.Script);
+    EXPECT_EQ(VdpAccurate, c.StoredAccurate != 0) << "the profile's choice holds from the start";
+    RunDialog();
+    EXPECT_EQ(VideoAccurate, c.Accurate);
+    EXPECT_EQ(AllSprites, c.AllSpritesValue);
+    EXPECT_EQ(VdpAccurate, c.Accurate != 0);
+    EXPECT_EQ(VdpAllSprites, c.AllSpritesValue != 0);
+    EXPECT_EQ(HPeriod, c.HPeriodValue);
+    EXPECT_EQ(VPeriod, c.VPeriodValue);
+    Close();
+    EXPECT_EQ(Stored("VideoAccurate"), c.Accurate);
+    EXPECT_EQ(Stored("AllSprites"), c.AllSpritesValue);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PictureSettings, ::testing::ValuesIn(PictureCases),
+                         [](const auto& row) { return std::string(row.param.Name); });
 
 }  // namespace

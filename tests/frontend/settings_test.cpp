@@ -206,4 +206,30 @@ TEST_F(SettingsTest, UnwritableProfileLosesTheSettingsQuietly)
     EXPECT_EQ(CurrentSettings(), Defaults);
 }
 
+// The picture settings sit beside the eight under their own keys, each 0 or 1.
+TEST_F(SettingsTest, PictureSettingsRoundTripAndRefuseOtherValues)
+{
+    VideoAccurate = 0;
+    AllSprites = 1;
+    SaveSettings();
+    const std::string text = ReadProfile();
+    EXPECT_NE(text.find("VideoAccurate=00000000\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("AllSprites=01000000\n"), std::string::npos) << text;
+    VideoAccurate = 1;
+    AllSprites = 0;
+    LoadSettings();
+    EXPECT_EQ(VideoAccurate, 0);
+    EXPECT_EQ(AllSprites, 1);
+
+    for (const char* entries : {"VideoAccurate=02000000\nAllSprites=ffffffff\n", "VideoAccurate=0000\n", ""}) {
+        WriteProfile(std::string("[pelkor]\n") + entries);
+        VideoAccurate = 0;
+        AllSprites = 1;
+        LoadSettings();
+        EXPECT_EQ(VideoAccurate, 1) << entries;
+        EXPECT_EQ(AllSprites, 0) << entries;
+    }
+    AllSprites = DefaultAllSprites;
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 // A console with both memories allocated by the test and the chips in their power-on state,
-// without a processor run: the bus, ports and scanline loop are called directly.
+// without a processor run: the bus, ports and scanline loop are called directly. The console
+// starts with the simplified picture and its timing; the accurate picture's tests switch to it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,6 +19,9 @@ protected:
         videoRam_.assign(VideoRamSize, 0);
         CpuMemory = memory_.data();
         VideoRam = videoRam_.data();
+        savedAccurate_ = VideoAccurate;
+        VideoAccurate = 0;
+        VdpSetAccurate(false);
         PowerOnConsole();
         ResetHooks();
         savedH_ = HPeriod;
@@ -41,6 +45,8 @@ protected:
         VPeriod = savedV_;
         AutofireA = savedA_;
         AutofireB = savedB_;
+        VideoAccurate = savedAccurate_;
+        VdpSetAccurate(VideoAccurate != 0);
     }
 
     // Writes a VDP register the way the console program does, through the control port.
@@ -70,4 +76,5 @@ private:
     int32_t savedV_ = 0;
     bool savedA_ = false;
     bool savedB_ = false;
+    int32_t savedAccurate_ = DefaultVideoAccurate;
 };

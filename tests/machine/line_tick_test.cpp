@@ -290,4 +290,62 @@ TEST_P(CollisionCheck, RunsOutsideTextModeAfterTheFlagIsCleared)
 INSTANTIATE_TEST_SUITE_P(Modes, CollisionCheck, ::testing::ValuesIn(CollisionCases),
                          [](const auto& row) { return std::string(row.param.Name); });
 
+// The accurate picture finds collisions while it draws the lines: a frame end raises the frame
+// flag and leaves the other bits as the lines and the last status read left them.
+struct LineStatusCase {
+    const char* Name;
+    uint8_t SpriteY;     // both sprites
+    uint8_t StatusBefore;
+    uint8_t Expected;    // collision and fifth-sprite bits after the frame
+};
+
+const LineStatusCase LineStatusCases[] = {
+    {"OverlapOnVisibleLines", 50, 0x00, VdpStatusCollision},
+    {"OverlapBelowTheLastLine", 200, 0x00, 0x00},  // the frame-end test of the simplified picture sees it
+    {"EarlierCollisionStaysUntilRead", 200, VdpStatusCollision, VdpStatusCollision},
+};
+
+class LineStatus : public ConsoleTest, public ::testing::WithParamInterface<LineStatusCase> {};
+
+TEST_P(LineStatus, FrameEndOnlyRaisesTheFrameFlag)
+{
+    const LineStatusCase& c = GetParam();
+    VdpSetAccurate(true);
+    const uint8_t sprites[] = {c.SpriteY, 50, 0, 15, c.SpriteY, 52, 0, 15, SpriteListEnd};
+    std::memcpy(&videoRam_[SpriteAttributes], sprites, sizeof sprites);
+    std::memset(&videoRam_[SpritePatterns], 0xFF, 8);
+    WriteRegister(5, 0x36);
+    WriteRegister(6, 0x07);
+    WriteRegister(0, 0x00);
+    WriteRegister(1, 0xC0);
+    RunToFrameEnd();  // the first frame set the frame flag; clear it the way a program does
+    VdpReadStatus();
+    VdpStatus = c.StatusBefore;
+
+    RunToFrameEnd();
+
+    EXPECT_EQ(VdpStatus & (VdpStatusCollision | VdpStatusFifthSprite), c.Expected);
+    EXPECT_NE(VdpStatus & VdpStatusFrame, 0);
+    EXPECT_EQ(VdpStatus & VdpStatusSpriteNumber, 2) << "the evaluation stopped at the entry holding 0xD0";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sprites, LineStatus, ::testing::ValuesIn(LineStatusCases),
+                         [](const auto& row) { return std::string(row.param.Name); });
+
+TEST_F(ScanlineLoop, AccurateTimingGivesTheBlankSeventyLines)
+{
+    VideoAccurate = 1;
+    ApplyVideoSettings();
+    EXPECT_EQ(HPeriod, 228);
+    EXPECT_EQ(VPeriod, 59736);
+    RunToFrameEnd();
+    int64_t total = 0;
+    for (int call = 0; call < LinesPerFrame; ++call) {
+        LineTick(cpu_);
+        total += cpu_.CyclePeriod;
+    }
+    EXPECT_EQ(cpu_.CyclePeriod, 70 * 228);
+    EXPECT_EQ(total, 59736);
+}
+
 }  // namespace

@@ -61,8 +61,13 @@ protected:
         savedH_ = HPeriod;
         savedV_ = VPeriod;
         savedUpdate_ = UpdatePeriod;
+        savedAccurate_ = VideoAccurate;
         std::memcpy(savedBios_, BiosPath, sizeof BiosPath);
         VerboseLevel = DefaultVerboseLevel;
+        // The simplified picture, with the periods each test sets standing for the command line's.
+        VideoAccurate = 0;
+        HPeriodGiven = true;
+        VPeriodGiven = true;
         HPeriod = DefaultHPeriod;
         VPeriod = DefaultVPeriod;
         UpdatePeriod = DefaultUpdatePeriod;
@@ -78,6 +83,9 @@ protected:
         HPeriod = savedH_;
         VPeriod = savedV_;
         UpdatePeriod = savedUpdate_;
+        VideoAccurate = savedAccurate_;
+        HPeriodGiven = false;
+        VPeriodGiven = false;
         std::memcpy(BiosPath, savedBios_, sizeof BiosPath);
     }
 
@@ -95,6 +103,7 @@ protected:
     }
 
 private:
+    int32_t savedAccurate_ = DefaultVideoAccurate;
     uint8_t savedVerbose_ = 0;
     int32_t savedH_ = 0;
     int32_t savedV_ = 0;

@@ -10,6 +10,7 @@
 
 #include "machine.h"
 #include "program.h"
+#include "video/video.h"
 
 namespace {
 
@@ -220,6 +221,67 @@ INSTANTIATE_TEST_SUITE_P(
                       PathCase{"LastOfMixedSeparators", "a\\b/c\\pelkor", "a\\b/c\\coleco.rom", true},
                       PathCase{"LongestThatFits", DirectoryOf248 + "/pelkor", DirectoryOf248 + "/coleco.rom", true},
                       PathCase{"TooLongFallsBackToTheBareName", DirectoryOf249 + "/pelkor", "coleco.rom", false}),
+    [](const auto& tested) { return std::string(tested.param.Name); });
+
+// ---------------------------------------------------------------------------------------------
+// The picture and the console's timing: the command line's choice over the profile's, and the
+// periods it gave over the picture's own.
+
+struct VideoTimingCase {
+    const char* Name;
+    std::vector<std::string> Arguments;
+    int32_t ProfileAccurate;
+    bool Pal;
+    bool Accurate;
+    int32_t HPeriodValue;
+    int32_t VPeriodValue;
+};
+
+std::ostream& operator<<(std::ostream& os, const VideoTimingCase& c) { return os << c.Name; }
+
+class VideoTiming : public ::testing::TestWithParam<VideoTimingCase> {
+protected:
+    void TearDown() override
+    {
+        SetDefaultSettings();
+        VideoAccurate = DefaultVideoAccurate;
+        PalConsole = false;
+        ApplyVideoSettings();
+    }
+};
+
+TEST_P(VideoTiming, PictureAndPeriods)
+{
+    const VideoTimingCase& c = GetParam();
+    std::vector<std::string> storage;
+    Read(c.Arguments, storage);
+    VideoAccurate = c.ProfileAccurate;
+    PalConsole = c.Pal;
+    ApplyVideoSettings();
+    EXPECT_EQ(VdpAccurate, c.Accurate);
+    EXPECT_EQ(HPeriod, c.HPeriodValue);
+    EXPECT_EQ(VPeriod, c.VPeriodValue);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Choices, VideoTiming,
+    ::testing::Values(
+        VideoTimingCase{"AccurateIsTheConsoles", {}, 1, false, true, 228, 262 * 228},
+        VideoTimingCase{"AccuratePalHas313Lines", {}, 1, true, true, 228, 313 * 228},
+        VideoTimingCase{"SimplifiedKeepsItsOwn", {}, 0, false, false, 215, 60000},
+        VideoTimingCase{"SimplifiedIgnoresPal", {}, 0, true, false, 215, 60000},
+        VideoTimingCase{"SimpleVideoOutranksTheProfile", {"-simplevideo"}, 1, false, false, 215, 60000},
+        VideoTimingCase{"AccurateVideoOutranksTheProfile", {"-accuratevideo"}, 0, false, true, 228, 59736},
+        VideoTimingCase{"LastOptionWins", {"-accuratevideo", "-simplevideo"}, 1, false, false, 215, 60000},
+        VideoTimingCase{"GivenHPeriodMakesTheLines", {"-hperiod", "200"}, 1, false, true, 200, 262 * 200},
+        VideoTimingCase{"GivenHPeriodInTheSimplified", {"-hperiod", "200"}, 0, false, false, 200, 60000},
+        VideoTimingCase{"GivenVPeriodStays", {"-vperiod", "70000"}, 1, false, true, 228, 70000},
+        VideoTimingCase{"VPeriodLinesOfTheConsolesLine", {"-vperiod", "300"}, 1, false, true, 228, 300 * 228},
+        VideoTimingCase{"VPeriodLinesInTheSimplified", {"-vperiod", "300"}, 0, false, false, 215, 300 * 215},
+        VideoTimingCase{"EarlierHPeriodEntersTheLines", {"-hperiod", "100", "-vperiod", "300"}, 1, false, true,
+                        100, 300 * 100},
+        VideoTimingCase{"LaterHPeriodLeavesTheProductAlone", {"-vperiod", "300", "-hperiod", "100"}, 1, false,
+                        true, 100, 300 * 215}),
     [](const auto& tested) { return std::string(tested.param.Name); });
 
 }  // namespace

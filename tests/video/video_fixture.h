@@ -1,6 +1,7 @@
 // Test fixture for the video chip: its own 16 KB of video memory on the heap (so the address
-// sanitizer guards both ends), the chip at its power-on state, and helpers that go through the
-// ports the way a console program does.
+// sanitizer guards both ends), the chip at its power-on state in the simplified picture (the
+// accurate picture's tests switch it on), and helpers that go through the ports the way a console
+// program does.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -23,6 +24,8 @@ protected:
         vram_ = std::make_unique<uint8_t[]>(VideoRamSize);
         std::fill_n(vram_.get(), VideoRamSize, uint8_t{0});
         VideoRam = vram_.get();
+        VdpSetAccurate(false);
+        VdpAllSprites = false;
         VdpReset();
         VdpLatchByte = 0;
         VdpReadAddress = 0;
@@ -30,7 +33,11 @@ protected:
         std::fill(std::begin(ScreenImage), std::end(ScreenImage), Untouched);
     }
 
-    void TearDown() override { VideoRam = nullptr; }
+    void TearDown() override
+    {
+        VideoRam = nullptr;
+        VdpSetAccurate(true);
+    }
 
     static void WriteRegister(int reg, uint8_t value)
     {
