@@ -4,9 +4,10 @@
 // 0x0000, 1 KB of RAM mirrored eight times over 0x6000-0x7FFF and a cartridge of up to 32 KB at
 // 0x8000, or a bank-switched MegaCart of 64 KB to 1 MB (its last 16 KB bank fixed at 0x8000, the
 // bank chosen by a read of 0xFFC0-0xFFFF at 0xC000); everything else reads 0xFF and only RAM can
-// be written. I/O ports decode on address
+// be written. A Super Game Module is fitted: its RAM over 0x2000-0x7FFF and over the BIOS when a
+// program switches them in, and its AY-3-8910 sound chip. I/O ports decode on address
 // bits 5-7 (and bit 0 for the video chip): keypad/joystick mode selection, the video chip, the
-// sound chip and the two hand controllers. The scanline loop gives the processor one budget per
+// sound chip and the two hand controllers; the module's ports 0x50-0x53 and 0x7F on all bits. The scanline loop gives the processor one budget per
 // visible line and one for the vertical blank, and does all frame work in that blank.
 //
 // Deliberately not modelled: bus timing below one instruction, the controllers' spinner and
@@ -23,6 +24,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "ay.h"
 #include "cpu.h"
 #include "sound.h"
 
@@ -163,6 +165,57 @@ void FreeMegaCart();
 uint8_t BankSelectRead(uint16_t address);
 
 // ---------------------------------------------------------------------------------------------
+// Super Game Module (game_module.cpp): 32 KB of RAM and an AY-3-8910 on the expansion port. It is
+// always fitted, as on the consoles most of its games are played on, and does nothing until a
+// program writes to its ports: port 0x53 bit 0 set maps 24 KB over 0x2000-0x7FFF (hiding the
+// console's 1 KB, which keeps its contents for when the module's is switched off again); port
+// 0x7F bit 1 clear maps 8 KB over 0x0000-0x1FFF in place of the BIOS; both off at power-on.
+// Mapped RAM is copied into CpuMemory, so reads stay a plain index; writes reach it through the
+// page table below and go to the record too, which therefore always holds the whole module.
+
+constexpr uint16_t ModuleRamSize = 0x8000;  // indexed by address: 0x0000-0x1FFF, 0x2000-0x7FFF
+constexpr uint16_t ModuleUpperBase = 0x2000;
+constexpr uint8_t PortAyAddress = 0x50;  // write: register select
+constexpr uint8_t PortAyData = 0x51;     // write: register data
+constexpr uint8_t PortAyRead = 0x52;     // read: register data
+constexpr uint8_t PortModuleUpper = 0x53;
+constexpr uint8_t PortModuleLower = 0x7F;
+constexpr uint8_t ModuleUpperOn = 0x01;   // port 0x53
+constexpr uint8_t ModuleBiosShown = 0x02;  // port 0x7F: clear puts the module's RAM over the BIOS
+
+// Everything the module holds, in one record: its RAM, its switches, the console RAM it hides
+// and its sound chip (registers and generators).
+struct ModuleState {
+    uint8_t Ram[ModuleRamSize];
+    uint8_t HiddenConsoleRam[RamSize];  // the console's own RAM while the upper part hides it
+    bool UpperOn;
+    bool LowerOn;
+    AyState Ay;
+};
+
+extern ModuleState Module;
+
+// What a write to each 8 KB page of the address space reaches.
+enum class PageWrite : uint8_t { Nothing, ConsoleRam, ModuleRam };
+constexpr int PageShift = 13;
+constexpr int Pages = 8;
+extern PageWrite PageWrites[Pages];
+
+// Power-on: both parts off, the RAM cleared, the sound chip reset and handed to the synthesizer.
+// Keeps a copy of the BIOS as CpuMemory holds it now, for when the lower part is switched off.
+void ModulePowerOn();
+// The module's port writes (0x50, 0x51, 0x53, 0x7F) and its one read (0x52); `cycle` is the
+// processor cycle since the last frame end.
+void ModulePortOut(uint8_t port, uint8_t value, uint32_t cycle);
+uint8_t ModulePortIn(uint8_t port);
+// Switches each part, copying banks in and out of CpuMemory.
+void ModuleSetUpper(bool on);
+void ModuleSetLower(bool on);
+// Puts a whole record in place (a restored console): both parts off, the record copied, then each
+// part switched as the record says.
+void ModuleRestore(const ModuleState& state);
+
+// ---------------------------------------------------------------------------------------------
 // Ports and controllers
 
 // Port blocks: only bits 5-7 of the port number decode, plus bit 0 for the video chip.
@@ -171,6 +224,8 @@ constexpr uint8_t PortKeypadMode = 0x80;    // write: keypad mode
 constexpr uint8_t PortVideo = 0xA0;         // even: data, odd: control / status
 constexpr uint8_t PortJoystickMode = 0xC0;  // write: joystick mode
 constexpr uint8_t PortController = 0xE0;    // read: controllers; write: sound chip
+constexpr uint8_t PortModuleBlock = 0x40;       // the Super Game Module's 0x50-0x53
+constexpr uint8_t PortModuleLowerBlock = 0x60;  // its 0x7F
 constexpr uint8_t PortVideoControlBit = 0x01;
 constexpr uint8_t PortControllerSelect = 0x02;  // clear: controller 1 (0xFC), set: 2 (0xFF)
 

@@ -1,4 +1,4 @@
-// The CPU address space: BIOS, mirrored RAM and cartridge in one 64 KB array.
+// The CPU address space: BIOS, mirrored RAM, the module's RAM and cartridge in one 64 KB array.
 #include "machine.h"
 
 uint8_t* CpuMemory = nullptr;
@@ -13,14 +13,23 @@ uint8_t BusRead(uint16_t address)
     return CpuMemory[address];
 }
 
-// Only RAM takes writes; the byte goes into all eight mirrors so that reads need no decoding.
+// Only RAM takes writes. The console's goes into all eight mirrors so that reads need no
+// decoding; the module's, while mapped, into the address space and its own record alike.
 void BusWrite(uint16_t address, uint8_t value)
 {
-    if (address < RamBase || address > RamEnd) {
+    switch (PageWrites[address >> PageShift]) {
+    case PageWrite::Nothing:
+        return;
+    case PageWrite::ConsoleRam: {
+        const uint16_t offset = address & (RamSize - 1);
+        for (int mirror = 0; mirror < RamMirrors; ++mirror) {
+            CpuMemory[RamBase + mirror * RamSize + offset] = value;
+        }
         return;
     }
-    const uint16_t offset = address & (RamSize - 1);
-    for (int mirror = 0; mirror < RamMirrors; ++mirror) {
-        CpuMemory[RamBase + mirror * RamSize + offset] = value;
+    case PageWrite::ModuleRam:
+        CpuMemory[address] = value;
+        Module.Ram[address] = value;
+        return;
     }
 }
