@@ -1,6 +1,7 @@
-; Console facts shared by all our cartridges: ports, video chip registers,
-; sound chip command bytes, controller bits and the data the BIOS offers.
-; Only equates: including this file emits no bytes.
+; Console facts shared by the BIOS and all our cartridges: ports, video chip
+; registers, sound chip command bytes, controller bits, the cartridge
+; header's marks and the data the BIOS offers. Only equates: including this
+; file emits no bytes.
 
 ; I/O ports. Only address bits 5-7 decode (plus bit 0 for the video chip),
 ; so these are the usual members of each 32-port block; the Super Game
@@ -111,6 +112,10 @@ PadNoKey            equ     0x0F
 BiosGlyphDigit0     equ     0x006C  ; word: address of the glyph of '0'
 GlyphFirst          equ     0x20    ; the BIOS glyphs cover characters 0x20-0x7F
 GlyphCount          equ     0x60
+
+; Cartridge header: its first two bytes, in either order
+CartMarkA           equ     0xAA
+CartMarkB           equ     0x55
 
 ; Memory
 RamBase             equ     0x7000  ; 1 KB, mirrored over 0x6000-0x7FFF
