@@ -21,9 +21,11 @@ void BusWrite(uint16_t address, uint8_t value)
     case PageWrite::Nothing:
         return;
     case PageWrite::ConsoleRam: {
-        const uint16_t offset = address & (RamSize - 1);
+        // Through a local pointer: a byte stored through the global one might be the pointer
+        // itself, as far as the compiler knows, which would reload it for every mirror.
+        uint8_t* const first = CpuMemory + RamBase + (address & (RamSize - 1));
         for (int mirror = 0; mirror < RamMirrors; ++mirror) {
-            CpuMemory[RamBase + mirror * RamSize + offset] = value;
+            first[mirror * RamSize] = value;
         }
         return;
     }
