@@ -5,14 +5,16 @@
 // 0x8000, or a bank-switched MegaCart of 64 KB to 1 MB (its last 16 KB bank fixed at 0x8000, the
 // bank chosen by a read of 0xFFC0-0xFFFF at 0xC000); everything else reads 0xFF and only RAM can
 // be written. A Super Game Module is fitted: its RAM over 0x2000-0x7FFF and over the BIOS when a
-// program switches them in, and its AY-3-8910 sound chip. I/O ports decode on address
-// bits 5-7 (and bit 0 for the video chip): keypad/joystick mode selection, the video chip, the
-// sound chip and the two hand controllers; the module's ports 0x50-0x53 and 0x7F on all bits. The scanline loop gives the processor one budget per
-// visible line and one for the vertical blank, and does all frame work in that blank.
+// program switches them in, and its AY-3-8910 sound chip. I/O ports decode on address bits 5-7
+// (and bit 0 for the video chip): keypad/joystick mode selection, the video chip, the sound chip
+// and the two hand controllers; the module's ports 0x50-0x53 and 0x7F decode on all bits. The
+// scanline loop gives the processor one budget per visible line and one for the vertical blank,
+// and does all frame work in that blank.
 //
 // Deliberately not modelled: bus timing below one instruction, the controllers' spinner and
-// interrupt lines, expansion ports, and any other cartridge mapper (a file past 32 KB that is not
-// a MegaCart is cut at 32 KB).
+// interrupt lines, any expansion but the Super Game Module (the Adam's memory map and devices
+// among them), and any other cartridge mapper (a file past 32 KB that is not a MegaCart is cut at
+// 32 KB).
 //
 // How it is called: PelkorMain reads the command line into the settings below, then for each
 // cartridge calls StartMachine, which loads the images, resets the chips and runs the processor
@@ -106,8 +108,9 @@ void StopMachine();
 // The register pairs need a host that stores the low byte first; otherwise this prints why the
 // machine cannot start and answers false.
 bool CheckHostByteOrder(bool lowByteFirst);
-// Power-on state of the video chip, the controllers and the sound chip (not the processor, not
-// memory). StartMachine calls it once both memories are loaded.
+// Power-on state of the video chip, the controllers, the sound chip and the Super Game Module
+// (not the processor, not the console's memory; the module's RAM is cleared and both its parts
+// are off). StartMachine calls it once both memories are loaded, the BIOS at 0x0000.
 void PowerOnConsole();
 
 extern CpuState Cpu;  // the console's processor
