@@ -177,41 +177,77 @@ int64_t AyMix(AyState& ay, int64_t step)
     const int64_t noisePeriod = NoisePeriod(ay);
     const int64_t envelopePeriod = EnvelopePeriod(ay);
 
+    // Only the generators that can change what is heard are weighed flip by flip; the others
+    // (a silent channel's tone, noise no audible channel takes, an envelope no channel uses) are
+    // carried on in one go at the end, so that they stand where they would have.
+    const uint8_t mixer = ay.Registers[AyMixerRegister];
+    bool toneHeard[AyChannels];
+    bool noiseHeard = false;
+    bool envelopeHeard = false;
+    for (int k = 0; k < AyChannels; ++k) {
+        const uint8_t level = ay.Registers[AyLevelRegister + k];
+        const bool audible = (level & (AyLevelUsesEnvelope | LevelMask)) != 0;
+        envelopeHeard = envelopeHeard || (level & AyLevelUsesEnvelope) != 0;
+        toneHeard[k] = audible && (mixer & (1u << k)) == 0;
+        noiseHeard = noiseHeard || (audible && (mixer & (8u << k)) == 0);
+    }
+
     int64_t remain = step;
     int64_t weighed = 0;  // height x time
     while (remain > 0) {
-        // The stretch until the next counter runs out, or the sample ends.
+        // The stretch until the next weighed counter runs out, or the sample ends.
         int64_t span = remain;
         for (int k = 0; k < AyChannels; ++k) {
             const int64_t left = tonePeriod[k] - ay.ToneElapsed[k];
-            if (left < span) span = left;
+            if (toneHeard[k] && left < span) span = left;
         }
-        if (noisePeriod - ay.NoiseElapsed < span) span = noisePeriod - ay.NoiseElapsed;
-        if (!ay.EnvelopeHeld && envelopePeriod - ay.EnvelopeElapsed < span) {
+        if (noiseHeard && noisePeriod - ay.NoiseElapsed < span) span = noisePeriod - ay.NoiseElapsed;
+        if (envelopeHeard && !ay.EnvelopeHeld && envelopePeriod - ay.EnvelopeElapsed < span) {
             span = envelopePeriod - ay.EnvelopeElapsed;
         }
         weighed += HeightNow(ay) * span;
         remain -= span;
         // Whatever ran out acts before the next stretch is weighed.
         for (int k = 0; k < AyChannels; ++k) {
+            if (!toneHeard[k]) continue;
             ay.ToneElapsed[k] += span;
             if (ay.ToneElapsed[k] >= tonePeriod[k]) {
                 ay.ToneElapsed[k] = 0;
                 ay.ToneHigh[k] = !ay.ToneHigh[k];
             }
         }
-        ay.NoiseElapsed += span;
-        if (ay.NoiseElapsed >= noisePeriod) {
-            ay.NoiseElapsed = 0;
-            ShiftNoise(ay);
+        if (noiseHeard) {
+            ay.NoiseElapsed += span;
+            if (ay.NoiseElapsed >= noisePeriod) {
+                ay.NoiseElapsed = 0;
+                ShiftNoise(ay);
+            }
         }
-        if (!ay.EnvelopeHeld) {
+        if (envelopeHeard && !ay.EnvelopeHeld) {
             ay.EnvelopeElapsed += span;
             if (ay.EnvelopeElapsed >= envelopePeriod) {
                 ay.EnvelopeElapsed = 0;
                 StepEnvelope(ay);
             }
         }
+    }
+
+    for (int k = 0; k < AyChannels; ++k) {
+        if (toneHeard[k]) continue;
+        const int64_t total = ay.ToneElapsed[k] + step;
+        if ((total / tonePeriod[k]) % 2 != 0) ay.ToneHigh[k] = !ay.ToneHigh[k];
+        ay.ToneElapsed[k] = total % tonePeriod[k];
+    }
+    if (!noiseHeard) {
+        const int64_t total = ay.NoiseElapsed + step;
+        for (int64_t shifts = total / noisePeriod; shifts > 0; --shifts) ShiftNoise(ay);
+        ay.NoiseElapsed = total % noisePeriod;
+    }
+    if (!envelopeHeard && !ay.EnvelopeHeld) {
+        const int64_t total = ay.EnvelopeElapsed + step;
+        for (int64_t steps = total / envelopePeriod; steps > 0 && !ay.EnvelopeHeld; --steps) StepEnvelope(ay);
+        // A held envelope stopped counting at the step that held it.
+        ay.EnvelopeElapsed = ay.EnvelopeHeld ? 0 : total % envelopePeriod;
     }
     // Mean height over the sample, from 1/256 to 1/65536 of a sample.
     return weighed * 256 / step;

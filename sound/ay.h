@@ -14,7 +14,9 @@
 // while (its tone bit or tone off) and (the noise bit or noise off); with both off it holds its
 // level, which is how the chip plays sampled sound. Levels are 3 dB apart, 0 silent, 15 as loud
 // as the console chip's loudest step. Each output sample is the exact mean of the three channels
-// over the sample's length (every flip, shift and envelope step inside it is weighed by its time).
+// over the sample's length (every flip, shift and envelope step inside it is weighed by its time);
+// generators that nothing audible follows are only counted on, which costs far less and leaves
+// them where weighing would have.
 //
 // Deliberately not modelled: the chip's two I/O ports (their registers read back what was
 // written), the upper address bits that deselect the chip (an address write takes its low four

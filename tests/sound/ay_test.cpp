@@ -250,6 +250,44 @@ TEST(AyEnvelope, ShapeWriteRestartsTheRamp)
     EXPECT_EQ(AyChannelLevel(chip.ay, 0), 1);
 }
 
+// Generators that nothing audible follows are carried on in one go, not flip by flip: once a
+// channel is given a level they must stand exactly where the ones heard all along stand.
+TEST(AyMixer, GeneratorsNobodyHearsKeepTheirPlace)
+{
+    for (uint8_t shape : {0x0E, 0x09, 0x0C}) {
+        SCOPED_TRACE(int{shape});
+        Chip heard;
+        Chip silent;
+        for (Chip* chip : {&heard, &silent}) {
+            chip->Set(AyMixerRegister, 0x36);  // tone and noise on channel A
+            chip->Set(0, 7);
+            chip->Set(6, 5);
+            chip->Set(AyEnvelopeFine, 3);
+            chip->Set(AyShapeRegister, shape);
+        }
+        heard.Set(AyLevelRegister, AyLevelUsesEnvelope);
+        const int64_t step = 5 * Tick + 4711;
+        for (int i = 0; i < 1000; ++i) {
+            SCOPED_TRACE(i);
+            AyMix(heard.ay, step);
+            ASSERT_EQ(AyMix(silent.ay, step), 0);
+            ASSERT_EQ(silent.ay.ToneHigh[0], heard.ay.ToneHigh[0]);
+            ASSERT_EQ(silent.ay.ToneElapsed[0], heard.ay.ToneElapsed[0]);
+            ASSERT_EQ(silent.ay.Noise, heard.ay.Noise);
+            ASSERT_EQ(silent.ay.NoiseElapsed, heard.ay.NoiseElapsed);
+            ASSERT_EQ(silent.ay.EnvelopeStep, heard.ay.EnvelopeStep);
+            ASSERT_EQ(silent.ay.EnvelopeRising, heard.ay.EnvelopeRising);
+            ASSERT_EQ(silent.ay.EnvelopeHeld, heard.ay.EnvelopeHeld);
+            ASSERT_EQ(silent.ay.EnvelopeElapsed, heard.ay.EnvelopeElapsed);
+        }
+
+        silent.Set(AyLevelRegister, AyLevelUsesEnvelope);
+        for (int i = 0; i < 1000; ++i) {
+            ASSERT_EQ(AyMix(silent.ay, step), AyMix(heard.ay, step)) << "sample " << i;
+        }
+    }
+}
+
 TEST(AyHeard, OnlyALevelMakesTheChipHeard)
 {
     Chip chip;
