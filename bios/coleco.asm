@@ -19,6 +19,7 @@
 RomSize             equ     0x2000
 FillByte            equ     0xFF    ; unused space, as an erased ROM reads
 
+        include "hardware.asm"
         include "ports.asm"
 
         org     0x0000
@@ -60,7 +61,7 @@ Reset:
 
 Start:
         di
-        ld      sp,StackTop
+        ld      sp,BiosStackTop
         im      1
 
         ld      a,SoundMuteChannel0
@@ -95,7 +96,7 @@ BootCartridge:
         ld      hl,(CartStartVector)
         jp      (hl)
 
-        include "vdp.asm"
+        include "vdp_core.asm"
         include "nocart.asm"
         include "font.asm"
 

@@ -13,7 +13,6 @@ ScreenRows          equ     24
 ColourGroups        equ     32      ; one colour byte per eight patterns
 MessageColours      equ     0xF4    ; white on dark blue
 BorderColour        equ     0x04    ; dark blue
-SpriteListEnd       equ     0xD0    ; a Y of 208 ends the sprite list
 
 ; Registers 0-7 of the message screen, display still off
 MessageScreenRegs:

@@ -34,8 +34,6 @@ TablePattern        equ     3
 TableColour         equ     4
 TableCount          equ     5
 
-Reg0Graphics2       equ     0x02    ; register 0 bit M3
-
 ; Controller map: two enable bytes, then five bytes a controller
 MapEnable           equ     0x80    ; poll this controller at all
 MapFire             equ     0x01
@@ -44,8 +42,6 @@ MapSpinner          equ     0x04
 MapArm              equ     0x08
 MapKeypad           equ     0x10
 MapPlayerBytes      equ     5
-PadFire             equ     0x40    ; fire (stick segment) or arm (keypad segment), active low
-PadKeyMask          equ     0x0F
 StickBits           equ     0x0F    ; up, right, down, left
 SpinnerPulse        equ     0x10    ; bit 4 low: this controller's spinner moved
 SpinnerForward      equ     0x20
@@ -101,14 +97,7 @@ ReadRegister:
 ; ---------------------------------------------------------------------------
 ; Video memory
 
-; Points the next data reads at video address DE.
-VdpSetReadAddress:
-        ld      a,e
-        out     (VdpControl),a
-        ld      a,d
-        and     VramSize/256 - 1
-        out     (VdpControl),a
-        ret
+        include "vdp_read.asm"
 
 ; WRITE_VRAM: copies BC bytes from RAM at HL to video address DE on.
 ; BC = 0 copies nothing.

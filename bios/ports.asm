@@ -1,28 +1,17 @@
-; Console addresses and ports the BIOS relies on.
-
-; I/O ports (only address bits 5-7 decode, plus bit 0 for the video chip)
-VdpData             equ     0xBE    ; video memory data
-VdpControl          equ     0xBF    ; address and register writes; status read
-SoundPort           equ     0xFF    ; sound chip, write only
-KeypadModePort      equ     0x80    ; any write: controllers report the keypad
-JoystickModePort    equ     0xC0    ; any write: controllers report the stick
-Controller1Port     equ     0xFC    ; read: controller 1 (address bit 1 clear)
-Controller2Port     equ     0xFF    ; read: controller 2 (address bit 1 set)
+; What only the BIOS relies on; the console's ports and the facts the
+; cartridges share come from hardware.asm.
 
 ; Sound chip command bytes
 SoundMuteChannel0   equ     0x9F    ; volume command of tone channel 0 with attenuation 15
 SoundChannelStep    equ     0x20    ; the channel number sits in bits 5-6 of a command
-SoundChannels       equ     4       ; three tones and the noise generator
 
 ; RAM is 1 KB at 0x7000-0x73FF (mirrored over 0x6000-0x7FFF). Cartridges
 ; written for the console treat the bytes from 0x73BA up as system variables
 ; and find the stack just below them, so it starts there.
-StackTop            equ     0x73B9
+BiosStackTop        equ     0x73B9
 
 ; Cartridge header at 0x8000
 CartHeader          equ     0x8000  ; two bytes: 0xAA 0x55 or 0x55 0xAA
-CartMarkA           equ     0xAA
-CartMarkB           equ     0x55
 CartControllerMap   equ     0x8008  ; word: the cartridge's controller map, for POLLER
 CartStartVector     equ     0x800A  ; word, low byte first: where the cartridge starts
 
@@ -38,6 +27,4 @@ CartNmi             equ     0x8021  ; the video chip's frame interrupt
 
 ; Data read by cartridge start-up code
 FrameRate           equ     60      ; frames per second of this console
-GlyphFirst          equ     0x20    ; the glyph table covers characters 0x20-0x7F
-GlyphBytes          equ     8
-GlyphCount          equ     0x60
+GlyphBytes          equ     8       ; the glyphs of GlyphFirst-0x7F, 8 bytes each

@@ -4,21 +4,23 @@
 // 0x0000, 1 KB of RAM mirrored eight times over 0x6000-0x7FFF and a cartridge of up to 32 KB at
 // 0x8000, or a bank-switched MegaCart of 64 KB to 1 MB (its last 16 KB bank fixed at 0x8000, the
 // bank chosen by a read of 0xFFC0-0xFFFF at 0xC000); everything else reads 0xFF and only RAM can
-// be written. I/O ports decode on address
-// bits 5-7 (and bit 0 for the video chip): keypad/joystick mode selection, the video chip, the
-// sound chip and the two hand controllers. The scanline loop gives the processor one budget per
-// visible line and one for the vertical blank, and does all frame work in that blank. The
-// budgets follow the picture: the console's 228 cycles a line and 262 lines a frame (313 at
-// 50 Hz) with the accurate video chip, 215 and 60,000 cycles a frame with the simplified one,
-// unless the command line set them.
+// be written. A Super Game Module is fitted: its RAM over 0x2000-0x7FFF and over the BIOS when a
+// program switches them in, and its AY-3-8910 sound chip. I/O ports decode on address bits 5-7
+// (and bit 0 for the video chip): keypad/joystick mode selection, the video chip, the sound chip
+// and the two hand controllers; the module's ports 0x50-0x53 and 0x7F decode on all bits. The
+// scanline loop gives the processor one budget per visible line and one for the vertical blank,
+// and does all frame work in that blank. The budgets follow the picture: the console's 228
+// cycles a line and 262 lines a frame (313 at 50 Hz) with the accurate video chip, 215 and 60,000
+// cycles a frame with the simplified one, unless the command line set them.
 //
 // Deliberately not modelled: bus timing below one instruction, the controllers' spinner and
-// interrupt lines, expansion ports, and any other cartridge mapper (a file past 32 KB that is not
-// a MegaCart is cut at 32 KB).
+// interrupt lines, any expansion but the Super Game Module (the Adam's memory map and devices
+// among them), and any other cartridge mapper (a file past 32 KB that is not a MegaCart is cut at
+// 32 KB).
 //
-// How it is called: the program (program/) reads the command line into the settings below, gives the machine
-// its front-end hooks (SetMachineHooks), then for each cartridge calls StartMachine, which loads
-// the images, resets the chips and runs the processor until the front end sets QuitRequested; then
+// How it is called: the program (program/) reads the command line into the settings below, gives
+// the machine its front-end hooks (SetMachineHooks), then for each cartridge calls StartMachine,
+// which loads the images, resets the chips and runs the processor until the front end sets QuitRequested; then
 // SoundSilence and StopMachine. The processor runs on one of the buses of console_bus.h, chosen by
 // the cartridge; they reach the console through BusRead, BusWrite, PortIn, PortOut and LineTick,
 // defined here. The frame loop calls the FramePoll and DisplayFrame hooks it was given, and the
@@ -28,6 +30,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "ay.h"
 #include "cpu.h"
 #include "sound.h"
 
@@ -109,8 +112,9 @@ void StopMachine();
 // The register pairs need a host that stores the low byte first; otherwise this prints why the
 // machine cannot start and answers false.
 bool CheckHostByteOrder(bool lowByteFirst);
-// Power-on state of the video chip, the controllers and the sound chip (not the processor, not
-// memory). StartMachine calls it once both memories are loaded.
+// Power-on state of the video chip, the controllers, the sound chip and the Super Game Module
+// (not the processor, not the console's memory; the module's RAM is cleared and both its parts
+// are off). StartMachine calls it once both memories are loaded, the BIOS at 0x0000.
 void PowerOnConsole();
 
 extern CpuState Cpu;  // the console's processor
@@ -140,6 +144,7 @@ enum class PageWrite : uint8_t {
     Ignored,      // ROM or nothing
     MirroredRam,  // the console's 1 KB, copied into all eight mirrors of its page
     Ram,          // a plain byte of memory
+    ModuleRam,    // the Super Game Module's RAM, also kept in its record
 };
 constexpr unsigned PageShift = 13;
 constexpr int PageCount = CpuMemorySize >> PageShift;
@@ -180,6 +185,54 @@ void FreeMegaCart();
 // BusRead's path for 0xFFC0-0xFFFF: switches the bank of a MegaCart, then reads the (new) byte.
 uint8_t BankSelectRead(uint16_t address);
 
+// ---------------------------------------------------------------------------------------------
+// Super Game Module (game_module.cpp): 32 KB of RAM and an AY-3-8910 on the expansion port. It is
+// always fitted, as on the consoles most of its games are played on, and does nothing until a
+// program writes to its ports: port 0x53 bit 0 set maps 24 KB over 0x2000-0x7FFF (hiding the
+// console's 1 KB, which keeps its contents for when the module's is switched off again); port
+// 0x7F bit 1 clear maps 8 KB over 0x0000-0x1FFF in place of the BIOS; both off at power-on.
+// Mapped RAM is copied into CpuMemory, so reads stay a plain index; writes reach it through the
+// page table below and go to the record too, which therefore always holds the whole module.
+
+constexpr uint16_t ModuleRamSize = 0x8000;  // indexed by address: 0x0000-0x1FFF, 0x2000-0x7FFF
+constexpr uint16_t ModuleUpperBase = 0x2000;
+constexpr uint8_t PortAyAddress = 0x50;  // write: register select
+constexpr uint8_t PortAyData = 0x51;     // write: register data
+constexpr uint8_t PortAyRead = 0x52;     // read: register data
+constexpr uint8_t PortModuleUpper = 0x53;
+constexpr uint8_t PortModuleLower = 0x7F;
+constexpr uint8_t ModuleUpperOn = 0x01;   // port 0x53
+constexpr uint8_t ModuleBiosShown = 0x02;  // port 0x7F: clear puts the module's RAM over the BIOS
+
+// Everything the module holds, in one record: its RAM, its switches, the console RAM it hides
+// and its sound chip (registers and generators).
+struct ModuleState {
+    uint8_t Ram[ModuleRamSize];
+    uint8_t HiddenConsoleRam[RamSize];  // the console's own RAM while the upper part hides it
+    bool UpperOn;
+    bool LowerOn;
+    AyState Ay;
+};
+
+extern ModuleState Module;
+
+// Power-on: both parts off, the RAM cleared, the sound chip reset and handed to the synthesizer.
+// Keeps a copy of the BIOS as CpuMemory holds it now, for when the lower part is switched off.
+void ModulePowerOn();
+// The module's port writes (0x50, 0x51, 0x53, 0x7F) and its one read (0x52); `cycle` is the
+// processor cycle since the last frame end.
+void ModulePortOut(uint8_t port, uint8_t value, uint32_t cycle);
+uint8_t ModulePortIn(uint8_t port);
+// Switches each part, copying banks in and out of CpuMemory.
+void ModuleSetUpper(bool on);
+void ModuleSetLower(bool on);
+// Puts a whole record in place (a restored console): both parts off, the record copied, then each
+// part switched as the record says.
+void ModuleRestore(const ModuleState& state);
+
+// ---------------------------------------------------------------------------------------------
+// The processor's memory view
+
 // The processor's memory view (BusRead takes the MegaCart's bank-select path at the top 64 bytes;
 // the plain cartridge's bus leaves that out). Inline: they run for every instruction.
 inline uint8_t BusRead(uint16_t address)
@@ -199,13 +252,19 @@ inline void BusWrite(uint16_t address, uint8_t value)
         CpuMemory[address] = value;
         return;
     case PageWrite::MirroredRam: {
-        // Into all eight mirrors, so that reads need no decoding.
-        const uint16_t offset = address & (RamSize - 1);
+        // Into all eight mirrors, so that reads need no decoding. Through a local pointer: a byte
+        // stored through the global one might be the pointer itself, as far as the compiler
+        // knows, which would reload it for every mirror.
+        uint8_t* const first = CpuMemory + RamBase + (address & (RamSize - 1));
         for (int mirror = 0; mirror < RamMirrors; ++mirror) {
-            CpuMemory[RamBase + mirror * RamSize + offset] = value;
+            first[mirror * RamSize] = value;
         }
         return;
     }
+    case PageWrite::ModuleRam:
+        CpuMemory[address] = value;
+        Module.Ram[address] = value;
+        return;
     }
 }
 
@@ -218,6 +277,8 @@ constexpr uint8_t PortKeypadMode = 0x80;    // write: keypad mode
 constexpr uint8_t PortVideo = 0xA0;         // even: data, odd: control / status
 constexpr uint8_t PortJoystickMode = 0xC0;  // write: joystick mode
 constexpr uint8_t PortController = 0xE0;    // read: controllers; write: sound chip
+constexpr uint8_t PortModuleBlock = 0x40;       // the Super Game Module's 0x50-0x53
+constexpr uint8_t PortModuleLowerBlock = 0x60;  // its 0x7F
 constexpr uint8_t PortVideoControlBit = 0x01;
 constexpr uint8_t PortControllerSelect = 0x02;  // clear: controller 1 (0xFC), set: 2 (0xFF)
 

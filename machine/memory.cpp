@@ -1,5 +1,5 @@
-// The CPU address space: BIOS, mirrored RAM and cartridge in one 64 KB array, and which of its
-// pages take writes.
+// The CPU address space: BIOS, mirrored RAM, the module's RAM and cartridge in one 64 KB array,
+// and which of its pages take writes.
 #include "machine.h"
 
 uint8_t* CpuMemory = nullptr;

@@ -1,4 +1,5 @@
-// The I/O port map: 32-port blocks decoded on bits 5-7, the video chip also on bit 0.
+// The I/O port map: 32-port blocks decoded on bits 5-7, the video chip also on bit 0; the Super
+// Game Module's ports within their blocks on the whole number.
 #include "machine.h"
 #include "video/video.h"
 
@@ -38,6 +39,8 @@ uint8_t PortIn(uint8_t port)
         return (port & PortVideoControlBit) ? VdpReadStatus() : VdpReadData();
     case PortController:
         return ReadController(ControllerOfPort(port));
+    case PortModuleBlock:
+        return ModulePortIn(port);
     default:
         return UnmappedByte;
     }
@@ -62,7 +65,11 @@ void PortOut(uint8_t port, uint8_t value)
     case PortController:
         PsgWrite(Psg, value, CycleInFrame());
         break;
+    case PortModuleBlock:
+    case PortModuleLowerBlock:
+        ModulePortOut(port, value, CycleInFrame());
+        break;
     default:
-        break;  // 0x00-0x7F: nothing answers
+        break;  // 0x00-0x3F: nothing answers
     }
 }

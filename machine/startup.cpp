@@ -163,6 +163,7 @@ void PowerOnConsole()
     PsgReset(Psg, nullptr, SynthWrite);
     PsgSync(Psg, PsgModeSynchronous);
     SynthReset();
+    ModulePowerOn();
     SynthSetFrameCycles(static_cast<uint32_t>(VPeriod));
 }
 

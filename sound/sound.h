@@ -18,6 +18,13 @@
 // noise-control write, white (taps 0 and 1) or periodic (one pulse in 15 shifts), shifted at
 // clock / 512, / 1024, / 2048 or once per tone-2 cycle.
 //
+// The Super Game Module's AY-3-8910 (ay.h) plays in the same stream: its bytes join the same
+// queue with their cycle stamps, so both chips' writes land in order at their samples, and its
+// three channels' mean over each sample joins the sum. Until one of its channels is given a level
+// the sum is the console chip's alone, exactly as without the module; from then on (until power-on)
+// all seven channels share the byte's swing, each at 4/7 of its own height, so that seven at full
+// level still fit without being cut.
+//
 // The output is one continuous stream: each render writes the samples its frame produced just
 // ahead of where the device is playing (the device reports how many samples it has played), and
 // never rewrites what is queued, so the wave does not jump. How many samples a frame produces
@@ -39,15 +46,19 @@
 // How it is called: machine start-up calls PsgReset(state, nullptr, SynthWrite), PsgSync(state, 1),
 // SynthReset and SynthSetFrameCycles(cycles per frame); the port map sends every write to ports
 // 0xE0-0xFF to PsgWrite with the processor cycle since the last frame end, which hands it to
-// SynthWrite; the frame end calls PsgSync(state, 2) and then SynthRender. The audio device calls
-// SynthInit with the buffer it owns and its position query once playback runs, and SynthStop
-// before it closes; the buffer must stay allocated until then. The device reads that buffer
-// concurrently: the synthesizer stores each byte as a relaxed atomic byte, so the reader loads
-// them the same way (std::atomic_ref<uint8_t>). SoundSilence quiets the output wherever
-// emulation pauses.
+// SynthWrite; the frame end calls PsgSync(state, 2) and then SynthRender. The module's data-port
+// writes reach SynthWriteAy the same way, once start-up has named its chip with SynthAttachAy.
+// The audio device calls SynthInit with the buffer it owns and its position query once playback
+// runs, and SynthStop before it closes; the buffer must stay allocated until then. The device
+// reads that buffer concurrently: the synthesizer stores each byte as a relaxed atomic byte, so
+// the reader loads them the same way (std::atomic_ref<uint8_t>). SoundSilence quiets the output
+// wherever emulation pauses.
+
 #pragma once
 
 #include <cstdint>
+
+#include "ay.h"
 
 // ---------------------------------------------------------------------------------------------
 // Decoder
@@ -118,9 +129,13 @@ struct SynthChip {
     uint8_t Latched = 0;       // register of the last latch byte: channel x 2, + 1 = attenuation
 };
 
+// What a queued byte is for: the console chip, or the module's AY register 0-15.
+constexpr uint8_t SynthTargetConsoleChip = 0xFF;
+
 struct SynthWriteEvent {
     uint32_t Cycle;  // processor cycle within the frame
     uint8_t Value;
+    uint8_t Target;
 };
 
 struct SynthState {
@@ -151,6 +166,9 @@ struct SynthState {
     bool Restart;            // the next render starts a fresh stream (fading in)
     uint32_t Queued;
     SynthWriteEvent Queue[SynthQueueLength];
+    // The Super Game Module's chip, mixed in once one of its channels has been given a level;
+    // null: none (its writes are dropped).
+    AyState* Ay;
 };
 
 constexpr int32_t SynthGainOne = 256;
@@ -167,6 +185,10 @@ void SynthReset();
 void SynthSetFrameCycles(uint32_t cycles);
 // One byte written to the chip, `cycle` processor cycles after the last render.
 void SynthWrite(uint8_t value, uint32_t cycle);
+// The AY the synthesizer plays beside the console chip (the caller owns it); null for none.
+void SynthAttachAy(AyState* ay);
+// One byte for AY register `reg`, `cycle` processor cycles after the last render.
+void SynthWriteAy(uint8_t reg, uint8_t value, uint32_t cycle);
 void SynthInit(uint32_t sampleRate, uint32_t bufferLength, uint8_t* buffer, uint32_t (*position)() = nullptr);
 void SynthRender();
 void SynthStop();

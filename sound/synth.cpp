@@ -78,12 +78,46 @@ void ApplyWrite(uint8_t value)
     }
 }
 
+void ApplyEvent(const SynthWriteEvent& event)
+{
+    if (event.Target == SynthTargetConsoleChip) {
+        ApplyWrite(event.Value);
+    } else if (Synth.Ay != nullptr) {
+        AyApply(*Synth.Ay, event.Target, event.Value);
+    }
+}
+
 void ApplyQueue()
 {
     for (uint32_t i = 0; i < Synth.Queued; ++i) {
-        ApplyWrite(Synth.Queue[i].Value);
+        ApplyEvent(Synth.Queue[i]);
     }
     Synth.Queued = 0;
+}
+
+void Enqueue(SynthWriteEvent event)
+{
+    if (!Synth.Enabled) {
+        ApplyEvent(event);
+        return;
+    }
+    if (Synth.Queued == SynthQueueLength) {
+        ApplyQueue();
+    }
+    Synth.Queue[Synth.Queued++] = event;
+}
+
+// With the module's chip heard, seven channels share the swing four had.
+constexpr int64_t SharedNumerator = 4;
+constexpr int64_t SharedDenominator = 7;
+
+// The console chip's sum with the module's chip mixed in once it is heard.
+int64_t WithModule(int64_t console, int64_t module)
+{
+    if (Synth.Ay == nullptr || !Synth.Ay->Heard) {
+        return console;
+    }
+    return (console + module) * SharedNumerator / SharedDenominator;
 }
 
 int64_t TicksOfDivider(uint32_t divider)
@@ -157,7 +191,10 @@ int64_t MixNext()
     const int64_t high = NoiseHighTime(2 * divider, (chip.NoiseControl & NoiseWhiteBit) != 0, step);
     const int64_t fraction = static_cast<int64_t>((static_cast<uint64_t>(high) * Synth.InverseStep) >> 32);
     sum += Level[chip.Attenuation[PsgNoiseChannel] & 0x0F] * fraction;
-    return sum >> 8;
+    if (Synth.Ay == nullptr || !Synth.Ay->Active) [[likely]] {
+        return sum >> 8;
+    }
+    return WithModule(sum >> 8, AyMix(*Synth.Ay, step));
 }
 
 // One output byte from the chip's sum: the coupling takes out the mean, the gain fades, and
@@ -237,7 +274,13 @@ int64_t MeanLevel()
     for (int k = 0; k < PsgChannels; ++k) {
         sum += Level[Synth.Chip.Attenuation[k] & 0x0F] * (FixedOne / 2);
     }
-    return sum >> 8;
+    int64_t module = 0;
+    if (Synth.Ay != nullptr) {
+        for (int k = 0; k < AyChannels; ++k) {
+            module += AyLevelHeight(AyChannelLevel(*Synth.Ay, k)) * (FixedOne / 2);
+        }
+    }
+    return WithModule(sum >> 8, module >> 8);
 }
 
 }  // namespace
@@ -256,14 +299,17 @@ void SynthSetFrameCycles(uint32_t cycles)
 
 void SynthWrite(uint8_t value, uint32_t cycle)
 {
-    if (!Synth.Enabled) {
-        ApplyWrite(value);
-        return;
-    }
-    if (Synth.Queued == SynthQueueLength) {
-        ApplyQueue();
-    }
-    Synth.Queue[Synth.Queued++] = SynthWriteEvent{cycle, value};
+    Enqueue(SynthWriteEvent{cycle, value, SynthTargetConsoleChip});
+}
+
+void SynthAttachAy(AyState* ay)
+{
+    Synth.Ay = ay;
+}
+
+void SynthWriteAy(uint8_t reg, uint8_t value, uint32_t cycle)
+{
+    Enqueue(SynthWriteEvent{cycle, value, static_cast<uint8_t>(reg & AyAddressMask)});
 }
 
 void SynthInit(uint32_t sampleRate, uint32_t bufferLength, uint8_t* buffer, uint32_t (*position)())
@@ -354,7 +400,7 @@ void SynthRender()
         while (next < Synth.Queued &&
                static_cast<uint64_t>(Synth.Queue[next].Cycle) * static_cast<uint64_t>(count) / cycles <=
                    static_cast<uint64_t>(i)) {
-            ApplyWrite(Synth.Queue[next++].Value);
+            ApplyEvent(Synth.Queue[next++]);
         }
         uint8_t sample = OutputSample(MixNext());
         if (i >= kept) continue;  // no room: the device has not played that far yet
@@ -367,7 +413,7 @@ void SynthRender()
         last = sample;
     }
     while (next < Synth.Queued) {
-        ApplyWrite(Synth.Queue[next++].Value);
+        ApplyEvent(Synth.Queue[next++]);
     }
     Synth.Queued = 0;
     if (kept < count) Synth.Gain = 0;

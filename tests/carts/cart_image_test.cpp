@@ -44,6 +44,7 @@ const Cart kCarts[] = {
     {"controllers", true},
     {"sound", false},
     {"demo", true},
+    {"game_module", true},
 };
 
 void PrintTo(const Cart& cart, std::ostream* out) { *out << cart.name; }

@@ -3,6 +3,7 @@
 // cycle, and sound that comes back after a silence.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -332,6 +333,162 @@ TEST_F(SynthTest, RegistersFollowTheChipsProtocol)
     SynthReset();
     EXPECT_EQ(Synth.Chip.Attenuation[0], AttenuationOff);
     EXPECT_EQ(Synth.Chip.Divider[1], 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The Super Game Module's AY in the same stream
+
+class SynthAyTest : public SynthTest {
+protected:
+    void SetUp() override
+    {
+        SynthTest::SetUp();
+        AyReset(ay);
+        SynthAttachAy(&ay);
+    }
+
+    void TearDown() override
+    {
+        SynthAttachAy(nullptr);
+        SynthTest::TearDown();
+    }
+
+    // Register and value pairs, all stamped with one cycle.
+    void WriteAy(std::initializer_list<std::pair<uint8_t, uint8_t>> writes, uint32_t cycle = 0)
+    {
+        for (const auto& [reg, value] : writes) SynthWriteAy(reg, value, cycle);
+    }
+
+    AyState ay;
+};
+
+constexpr double AyClockHz = 1789772.5;
+
+struct AyPitchCase {
+    uint32_t Rate;
+    uint32_t Length;
+    uint32_t Chunk;
+    uint16_t Period;
+};
+
+class SynthAyPitchTest : public SynthAyTest, public ::testing::WithParamInterface<AyPitchCase> {};
+
+TEST_P(SynthAyPitchTest, ToneAtExactPitchAndNoBrokenCycle)
+{
+    const AyPitchCase c = GetParam();
+    Start(c.Rate, c.Length, c.Chunk);
+    WriteAy({{0, static_cast<uint8_t>(c.Period & 0xFF)}, {1, static_cast<uint8_t>(c.Period >> 8)},
+             {AyMixerRegister, 0x3E}, {AyLevelRegister, 15}});
+    Frames(30);
+    const size_t from = heard.size();
+    Frames(180);
+    const Pitch p = Measure(Since(from), c.Rate);
+    EXPECT_NEAR(Cents(p.Hz, AyClockHz / (16.0 * c.Period)), 0.0, 1.0) << p.Hz << " Hz";
+    EXPECT_EQ(p.Broken, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(PeriodsRatesAndDevices, SynthAyPitchTest,
+                         ::testing::Values(AyPitchCase{22050, 768, 1, 254}, AyPitchCase{44100, 2048, 256, 100},
+                                           AyPitchCase{8000, 512, 32, 1023}, AyPitchCase{22050, 768, 128, 4000},
+                                           AyPitchCase{33075, 1024, 256, 57}));
+
+// A rising saw on a channel whose tone and noise are off: the envelope's own cycle is heard, 16
+// steps of 16 x period clocks.
+TEST_F(SynthAyTest, EnvelopeCycleAtItsPeriod)
+{
+    for (uint16_t period : {16, 40, 5}) {
+        SCOPED_TRACE(period);
+        FakeDevice::Played = 0;  // a device opened again plays from the buffer's start
+        Start(22050, 768);
+        WriteAy({{AyMixerRegister, 0x3F}, {AyLevelRegister, AyLevelUsesEnvelope},
+                 {AyEnvelopeFine, static_cast<uint8_t>(period)}, {AyEnvelopeCoarse, 0}, {AyShapeRegister, 0x0C}});
+        Frames(30);
+        const size_t from = heard.size();
+        Frames(120);
+        const Pitch p = FromCrossings(Drops(Since(from)), rate);
+        EXPECT_NEAR(Cents(p.Hz, AyClockHz / (256.0 * period)), 0.0, 1.0) << p.Hz << " Hz";
+        EXPECT_EQ(p.Broken, 0);
+        heard.clear();
+    }
+}
+
+// Writes that give no channel a level leave the console chip's sound exactly as without the
+// module, sample for sample.
+TEST_F(SynthAyTest, ConsoleChipUnchangedUntilAChannelHasALevel)
+{
+    const auto run = [&](bool touchAy) {
+        heard.clear();
+        FakeDevice::Played = 0;
+        SynthReset();
+        AyReset(ay);
+        // The console chip's counters carry on from run to run: both runs start them alike.
+        for (int k = 0; k < 3; ++k) {
+            Synth.ToneCount[k] = 0;
+            Synth.ToneHigh[k] = false;
+        }
+        Synth.NoiseCount = 0;
+        Start(22050, 768);
+        Write({0x8E, 0x0F, 0x90, 0xE4, 0xF2});
+        if (touchAy) WriteAy({{0, 10}, {AyMixerRegister, 0x00}, {6, 3}, {AyShapeRegister, 0x0E}, {AyLevelRegister, 0}});
+        Frames(40);
+        return heard;
+    };
+    const std::vector<int> plain = run(false);
+    EXPECT_GT(Rms(plain), 10.0);
+    EXPECT_EQ(run(true), plain);
+}
+
+// All seven channels at full level, switched on together and off together: the seven share the
+// byte's swing and none is cut.
+TEST_F(SynthAyTest, SevenFullChannelsNeverClip)
+{
+    Start(22050, 768);
+    for (int round = 0; round < 3; ++round) {
+        Write({0x81, 0x00, 0x90, 0xA1, 0x00, 0xB0, 0xC1, 0x00, 0xD0, 0xE7, 0xF0});
+        WriteAy({{AyMixerRegister, 0x3F}, {AyLevelRegister, 15}, {AyLevelRegister + 1, 15}, {AyLevelRegister + 2, 15}});
+        Frames(20);
+        Write({0x8F, 0x3F, 0xAE, 0x0F, 0xC4, 0x06});
+        WriteAy({{AyMixerRegister, 0x38}, {0, 0xFF}, {1, 0x0F}, {2, 0xFE}, {3, 0x07}, {4, 0x23}, {5, 0x01}});
+        Frames(20);
+        Write({0x9F, 0xBF, 0xDF, 0xFF});
+        WriteAy({{AyLevelRegister, 0}, {AyLevelRegister + 1, 0}, {AyLevelRegister + 2, 0}});
+        Frames(20);
+    }
+    int top = 0;
+    int bottom = 0;
+    for (int v : heard) {
+        ASSERT_GE(v, -127);
+        ASSERT_LE(v, 127);
+        top = std::max(top, v);
+        bottom = std::min(bottom, v);
+    }
+    EXPECT_GT(top - bottom, 200);
+}
+
+// Each chip's channel at full level swings alike once the module is heard: 4/7 of a console
+// channel's swing alone.
+TEST_F(SynthAyTest, BothChipsChannelsShareOneScale)
+{
+    Start(22050, 768);
+    Write({0x8E, 0x0F, 0x90});  // console tone 0 at 440 Hz
+    Frames(30);
+    size_t from = heard.size();
+    Frames(30);
+    const double alone = Rms(Since(from));
+
+    WriteAy({{AyLevelRegister + 1, 0}, {AyLevelRegister + 1, 1}, {AyLevelRegister + 1, 0}});  // heard, yet silent
+    Frames(30);
+    from = heard.size();
+    Frames(30);
+    const double shared = Rms(Since(from));
+    EXPECT_NEAR(shared / alone, 4.0 / 7.0, 0.02);
+
+    Write({0x9F});
+    WriteAy({{0, 254}, {1, 0}, {AyMixerRegister, 0x3E}, {AyLevelRegister, 15}});  // the AY at the same pitch
+    Frames(30);
+    from = heard.size();
+    Frames(30);
+    EXPECT_NEAR(Rms(Since(from)) / shared, 1.0, 0.03);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Measurements of a played wave, shared by the tests that listen to the synthesizer directly and
-// to the program's WAV output: level, upward crossings, mean pitch and the cycles that break it.
+// to the program's WAV output: level, upward crossings, a saw's drops, mean pitch and the cycles
+// that break it.
 #pragma once
 
 #include <algorithm>
@@ -51,6 +52,23 @@ inline Pitch FromCrossings(const std::vector<double>& at, uint32_t rate)
         if (std::fabs(at[i] - at[i - 1] - cycle) > std::max(1.5, 0.05 * cycle)) ++broken;
     }
     return {rate / cycle, broken};
+}
+
+// Where a rising saw drops from its top to its bottom: one place per cycle (a drop spread over
+// two samples counts once). Crossings of the mean would count the dither of its slow rise.
+inline std::vector<double> Drops(const std::vector<int>& s)
+{
+    std::vector<double> at;
+    if (s.empty()) return at;
+    const auto [lo, hi] = std::minmax_element(s.begin(), s.end());
+    const int edge = (*hi - *lo) / 4;
+    for (size_t i = 1; i < s.size(); ++i) {
+        if (s[i - 1] - s[i] > edge) {
+            at.push_back(static_cast<double>(i));
+            ++i;
+        }
+    }
+    return at;
 }
 
 inline Pitch Measure(const std::vector<int>& s, uint32_t rate)

@@ -134,6 +134,42 @@ TEST_F(PelkorRun, ScriptCartridgeSoundsLikeTheChip) {
     EXPECT_NEAR(Measure(back, h.Rate).Hz, 3579545.0 / (32.0 * 254), 1.0);
 }
 
+// The Super Game Module's sound chip through the whole program (carts/game_module.asm): its
+// tones at their pitch, its noise, its envelope's cycle, and both chips together held unbroken.
+TEST_F(PelkorRun, GameModuleCartridgeSoundsLikeItsChip) {
+    ProgramResult r = Run({"--frames", "700", "--wav", (dir / "module.wav").string(), CartsDir + "/game_module.rom"});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    const Heard h(ReadWav(dir / "module.wav"));
+    ASSERT_EQ(h.Rate, 22050u);
+    ASSERT_LT(h.Onset, h.Rate);
+
+    constexpr double AyClockHz = 1789772.5;
+    struct ToneCase {
+        double From;
+        int Period;
+    };
+    for (const ToneCase& t : {ToneCase{1, 254}, ToneCase{61, 100}, ToneCase{121, 1000}}) {
+        const std::vector<int> part = h.Frames(t.From + 4, t.From + 57);
+        const auto [hz, broken] = Measure(part, h.Rate);
+        EXPECT_NEAR(Cents(hz, AyClockHz / (16.0 * t.Period)), 0.0, 5.0) << "period " << t.Period << ": " << hz << " Hz";
+        EXPECT_LE(broken, static_cast<int>(part.size() / h.Rate)) << "period " << t.Period;
+    }
+    EXPECT_GT(Rms(h.Frames(185, 238)), 10.0) << "noise";
+    EXPECT_LT(Rms(h.Frames(250, 298)), 1.0) << "silence";
+
+    const std::vector<int> saw = h.Frames(310, 418);
+    const Pitch envelope = FromCrossings(Drops(saw), h.Rate);
+    EXPECT_NEAR(Cents(envelope.Hz, AyClockHz / (256.0 * 16)), 0.0, 5.0) << "envelope: " << envelope.Hz << " Hz";
+    EXPECT_LE(envelope.Broken, static_cast<int>(saw.size() / h.Rate));
+
+    // Both chips at 440.4 Hz, the console's quieter: one wave, at that pitch, unbroken.
+    const std::vector<int> both = h.Frames(490, 690);
+    EXPECT_GT(Rms(both), 10.0);
+    const auto [hz, broken] = Measure(both, h.Rate);
+    EXPECT_NEAR(Cents(hz, AyClockHz / (16.0 * 254)), 0.0, 2.0) << hz << " Hz";
+    EXPECT_LE(broken, static_cast<int>(both.size() / h.Rate));
+}
+
 // Volume writes alone, on a channel above hearing, play a square wave (carts/volume_sample.asm).
 TEST_F(PelkorRun, VolumeWritesPlayASample) {
     ProgramResult r = Run({"--frames", "150", "--wav", (dir / "sample.wav").string(), CartsDir + "/volume_sample.rom"});

@@ -7,8 +7,6 @@
 ; enable the maskable interrupt (nothing on the console raises it anyway):
 ; those entries return at once, so a stray one does no harm.
 
-CartMarkA           equ     0xAA
-CartMarkB           equ     0x55
 OpcodeNop           equ     0x00
 
         org     CartBase

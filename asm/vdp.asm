@@ -1,72 +1,11 @@
-; Video chip helpers shared by our cartridges. Arguments come in registers;
-; every routine may change A, BC, DE and HL unless it says otherwise.
-; The emulated chip takes a byte at any moment, so none of them waits.
+; Video chip helpers of our cartridges: the routines shared with the BIOS,
+; and the cartridges' own (font, text, numbers). Arguments come in
+; registers; every routine may change A, BC, DE and HL unless it says
+; otherwise. The emulated chip takes a byte at any moment, so none of them
+; waits.
 
-; Writes A into video register E.
-VdpSetRegister:
-        out     (VdpControl),a
-        ld      a,e
-        or      VdpRegisterFlag
-        out     (VdpControl),a
-        ret
-
-; Writes registers 0-7 from the eight bytes at HL.
-VdpSetRegisters:
-        ld      e,0
-VdpSetRegistersNext:
-        ld      a,(hl)
-        call    VdpSetRegister
-        inc     hl
-        inc     e
-        ld      a,e
-        cp      8
-        jr      nz,VdpSetRegistersNext
-        ret
-
-; Points the next data writes at video address DE.
-VdpSetWriteAddress:
-        ld      a,e
-        out     (VdpControl),a
-        ld      a,d
-        and     VramSize/256 - 1
-        or      VdpWriteFlag
-        out     (VdpControl),a
-        ret
-
-; Points the next data reads at video address DE. The chip keeps this
-; address apart from the write address.
-VdpSetReadAddress:
-        ld      a,e
-        out     (VdpControl),a
-        ld      a,d
-        and     VramSize/256 - 1
-        out     (VdpControl),a
-        ret
-
-; Writes BC copies of L from video address DE on (BC > 0).
-VdpFill:
-        call    VdpSetWriteAddress
-VdpFillNext:
-        ld      a,l
-        out     (VdpData),a
-        dec     bc
-        ld      a,b
-        or      c
-        jr      nz,VdpFillNext
-        ret
-
-; Copies BC bytes from HL to video address DE on (BC > 0).
-VdpCopy:
-        call    VdpSetWriteAddress
-VdpCopyNext:
-        ld      a,(hl)
-        out     (VdpData),a
-        inc     hl
-        dec     bc
-        ld      a,b
-        or      c
-        jr      nz,VdpCopyNext
-        ret
+        include "vdp_core.asm"
+        include "vdp_read.asm"
 
 ; Clears all of video memory: at power-on it holds whatever it held.
 VdpClearAll:

@@ -1,16 +1,9 @@
-; Video chip helpers. Arguments come in registers, which they may change, as A.
-; They are only used while the display is off, when the chip takes a byte
-; every 2 microseconds: faster than these loops write, so they need no delays.
-
-; Register 1 bits
-Reg1Ram16K          equ     0x80    ; 16 KB memory chips (4 KB when clear)
-Reg1DisplayOn       equ     0x40
-
-; Second control byte of a pair
-VdpWriteFlag        equ     0x40    ; set write address
-VdpRegisterFlag     equ     0x80    ; write register
-
-VramSize            equ     0x4000
+; Video chip routines the BIOS and our cartridges share (the read address
+; is in vdp_read.asm, which the BIOS places among its system routines).
+; Arguments come in registers; every routine may change A, BC, DE and HL
+; unless it says otherwise. None waits: the BIOS uses them with the display
+; off or in the frame interrupt, and the emulated chip takes a byte at any
+; moment.
 
 ; Writes A into video register E.
 VdpSetRegister:
@@ -43,7 +36,7 @@ VdpSetWriteAddress:
         out     (VdpControl),a
         ret
 
-; Writes BC copies of L to video memory from address DE on (BC > 0).
+; Writes BC copies of L from video address DE on (BC > 0).
 VdpFill:
         call    VdpSetWriteAddress
 VdpFillNext:
@@ -55,7 +48,7 @@ VdpFillNext:
         jr      nz,VdpFillNext
         ret
 
-; Copies BC bytes from HL to video memory from address DE on (BC > 0).
+; Copies BC bytes from HL to video address DE on (BC > 0).
 VdpCopy:
         call    VdpSetWriteAddress
 VdpCopyNext:

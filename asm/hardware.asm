@@ -1,9 +1,11 @@
-; Console facts shared by all our cartridges: ports, video chip registers,
-; sound chip command bytes, controller bits and the data the BIOS offers.
-; Only equates: including this file emits no bytes.
+; Console facts shared by the BIOS and all our cartridges: ports, video chip
+; registers, sound chip command bytes, controller bits, the cartridge
+; header's marks and the data the BIOS offers. Only equates: including this
+; file emits no bytes.
 
 ; I/O ports. Only address bits 5-7 decode (plus bit 0 for the video chip),
-; so these are the usual members of each 32-port block.
+; so these are the usual members of each 32-port block; the Super Game
+; Module's ports decode on all bits.
 KeypadModePort      equ     0x80    ; any write: controllers report the keypad
 VdpData             equ     0xBE    ; video memory data
 VdpControl          equ     0xBF    ; write: address and register pairs; read: status
@@ -11,6 +13,11 @@ JoystickModePort    equ     0xC0    ; any write: controllers report the stick
 Controller1Port     equ     0xFC
 Controller2Port     equ     0xFF
 SoundPort           equ     0xFF    ; write only
+AyAddressPort       equ     0x50    ; module sound chip: register select
+AyDataPort          equ     0x51    ; module sound chip: register write
+AyReadPort          equ     0x52    ; module sound chip: register read
+ModuleUpperPort     equ     0x53    ; bit 0 set: module RAM over 0x2000-0x7FFF
+ModuleLowerPort     equ     0x7F    ; bit 1 clear: module RAM over the BIOS
 
 ; Second byte of a video control pair
 VdpReadFlag         equ     0x00    ; set the read address
@@ -82,6 +89,16 @@ SoundSilent         equ     0x0F    ; attenuation of a muted channel
 SoundNoiseChannel   equ     3
 SoundChannels       equ     4
 
+; Module sound chip (AY-3-8910) registers
+AyToneA             equ     0       ; fine; coarse (4 bits) at 1
+AyNoisePeriod       equ     6
+AyMixer             equ     7       ; bits 0-2 tone off A-C, 3-5 noise off A-C
+AyLevelA            equ     8       ; bits 3-0 level, bit 4 the envelope's
+AyEnvelopeFine      equ     11
+AyEnvelopeCoarse    equ     12
+AyEnvelopeShape     equ     13      ; a write restarts the envelope
+AyUsesEnvelope      equ     0x10
+
 ; Controller bytes (active low)
 PadKeyMask          equ     0x0F    ; keypad mode: key code
 PadFire             equ     0x40    ; keypad mode: fire A; stick mode: fire B
@@ -95,6 +112,10 @@ PadNoKey            equ     0x0F
 BiosGlyphDigit0     equ     0x006C  ; word: address of the glyph of '0'
 GlyphFirst          equ     0x20    ; the BIOS glyphs cover characters 0x20-0x7F
 GlyphCount          equ     0x60
+
+; Cartridge header: its first two bytes, in either order
+CartMarkA           equ     0xAA
+CartMarkB           equ     0x55
 
 ; Memory
 RamBase             equ     0x7000  ; 1 KB, mirrored over 0x6000-0x7FFF
