@@ -362,8 +362,8 @@ struct SettingsValues {
     int32_t MasterVolume;
     int32_t AudioBufferLength;
     int32_t AudioRate;
-    int32_t VideoAccurate;
-    int32_t AllSprites;
+    int32_t VideoAccurate = DefaultVideoAccurate;
+    int32_t AllSprites = DefaultAllSprites;
 };
 
 extern SettingsValues EditedSettings;
