@@ -13,12 +13,11 @@ char DocsPath[CCHMAXPATH];
 char PendingCartridge[CCHMAXPATH] = "nada";
 char DisplayName[CCHMAXPATH];
 FILEDLG CartridgeFileDialog;
+char RunningCartridge[CCHMAXPATH] = "";
 
 namespace {
 
 bool FileDialogReady = false;
-// The path the running cartridge was chosen by, where the chooser of a new one opens.
-char RunningCartridge[CCHMAXPATH] = "";
 
 constexpr ULONG CartridgeDialogFlags = FDS_OPEN_DIALOG | FDS_PRELOAD_VOLINFO | FDS_CENTER;  // 0x121
 char CartridgeDialogTitle[] = "Select Cartridge for Pelkor/2";

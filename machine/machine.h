@@ -25,6 +25,7 @@
 
 #include "cpu.h"
 #include "sound.h"
+#include "video/video.h"
 
 // ---------------------------------------------------------------------------------------------
 // Settings, set from the command line before the first machine starts
@@ -149,9 +150,15 @@ enum class MegaCartLoad : uint8_t {
     ShortRead,    // the file gave fewer bytes than its size promised
 };
 
-// Bank count of the loaded MegaCart, 0 for a plain cartridge; the selected bank.
+// Bank count of the loaded MegaCart, 0 for a plain cartridge (part of the cartridge, not of
+// the console's state).
 extern uint32_t MegaCartBanks;
-extern uint32_t SelectedBank;
+// What the mapper holds: the bank seen at 0xC000.
+struct MapperState {
+    uint32_t SelectedBank = 0;
+};
+extern MapperState Mapper;
+inline uint32_t& SelectedBank = Mapper.SelectedBank;
 
 // Called with the cartridge file open at its start. When it is a MegaCart, reads it whole into
 // an image of its own, maps the last bank and bank 0 into CpuMemory and sets size to the file's
@@ -161,6 +168,10 @@ MegaCartLoad LoadMegaCart(std::FILE* file, uint32_t& size);
 void FreeMegaCart();
 // BusRead's path for 0xFFC0-0xFFFF: switches the bank of a MegaCart, then reads the (new) byte.
 uint8_t BankSelectRead(uint16_t address);
+// Shows bank `bank` (below MegaCartBanks) at 0xC000; nothing for a plain cartridge.
+void MapMegaCartBank(uint32_t bank);
+// Hash of the loaded MegaCart's whole image (HashBytes), 0 for a plain cartridge.
+uint64_t MegaCartImageHash();
 
 // ---------------------------------------------------------------------------------------------
 // Ports and controllers
@@ -190,10 +201,17 @@ constexpr uint8_t KeyNone = 15;
 constexpr int ControllerCount = 2;
 constexpr int KeypadKeys = 16;
 
-// Element 0 controller 1, element 1 controller 2; rebuilt by the front end every frame.
-extern uint16_t JoyState[ControllerCount];
-// false: reads return the keypad and fire A; true: the stick and fire B.
-extern bool JoystickMode;
+// The controllers as the console sees them: one record, assigned afresh at power-on.
+struct ControllerState {
+    // Element 0 controller 1, element 1 controller 2; rebuilt by the front end every frame.
+    uint16_t Words[ControllerCount] = {JoyIdle, JoyIdle};
+    // false: reads return the keypad and fire A; true: the stick and fire B.
+    bool JoystickMode = false;
+};
+
+extern ControllerState Controllers;
+inline uint16_t (&JoyState)[ControllerCount] = Controllers.Words;
+inline bool& JoystickMode = Controllers.JoystickMode;
 // Code the keypad hardware reports for each key number.
 extern const uint8_t KeypadCodes[KeypadKeys];
 
@@ -208,10 +226,95 @@ constexpr int LinesPerFrame = VisibleLines + 1;  // the vertical blank is one lo
 constexpr uint8_t AutofirePhaseMask = 0x07;
 constexpr uint8_t AutofireReleasedFrom = 4;  // phases 4-7 read the fire buttons released
 
-extern uint8_t ScanLine;       // 0-191 visible, 192 the vertical blank
-extern uint8_t AutofirePhase;  // kept across machine runs
+struct FrameCounters {
+    uint8_t ScanLine = 0;       // 0-191 visible, 192 the vertical blank
+    uint8_t AutofirePhase = 0;  // kept across machine runs
+};
+
+extern FrameCounters Counters;
+inline uint8_t& ScanLine = Counters.ScanLine;
+inline uint8_t& AutofirePhase = Counters.AutofirePhase;
 extern bool QuitRequested;     // set by the front end; the machine stops at the frame end
 
 // Front-end hooks called at each vertical blank (defined by the front end, a test or a tool).
 void FramePoll();
 void DisplayFrame();
+
+// ---------------------------------------------------------------------------------------------
+// Snapshots, save states and rewind (snapshot.cpp, save_state.cpp, rewind.cpp)
+//
+// A snapshot is taken at the start of a vertical blank, once the blank's budget is set and before
+// the front end's FramePoll: the one moment of a frame where nothing is half done. Restoring one
+// from within FramePoll (or a script hook it calls) continues the machine from that moment, so
+// that the rest of the frame and every frame after it run as they did the first time.
+
+// The whole console, one member per state record. A chip added to the console adds its record
+// here, and one line each to CaptureConsole and RestoreConsole (snapshot.cpp); a save state
+// writes and reads this record as it stands, so its format version goes up with it.
+struct ConsoleSnapshot {
+    CpuState Cpu;
+    VdpState Vdp;
+    uint8_t VideoRam[VideoRamSize];
+    uint8_t Ram[RamSize];
+    ControllerState Controllers;
+    MapperState Mapper;
+    FrameCounters Counters;
+    PsgState Psg;  // without its sinks: the running machine's stay
+    SynthSnapshot Synth;
+};
+
+void CaptureConsole(ConsoleSnapshot& snapshot);
+// False, with nothing changed, when the snapshot holds a value this console cannot have (a
+// screen mode past the four, a bank the cartridge lacks, ...).
+bool RestoreConsole(const ConsoleSnapshot& snapshot);
+
+// Identity of the loaded cartridge (every byte of its file, and its size): a save state is
+// only loaded on the cartridge it was saved from. Set by StartMachine.
+extern uint64_t CartridgeHash;
+uint64_t HashBytes(const uint8_t* bytes, size_t count, uint64_t seed = 0);
+
+// A save state file: magic, format version, payload length, the cartridge's hash and a
+// checksum of the payload, then the payload (the snapshot and the picture of its frame).
+constexpr char SaveStateMagic[8] = {'P', 'E', 'L', 'K', 'O', 'R', 'S', 'S'};
+constexpr uint32_t SaveStateVersion = 1;
+constexpr size_t SaveStateHeaderSize = 8 + 4 + 4 + 8 + 8;
+// The largest file; a save with few queued sound writes is far smaller.
+constexpr size_t SaveStateMaxSize =
+    SaveStateHeaderSize + sizeof(ConsoleSnapshot) + ScreenImageWidth * ScreenImageHeight;
+
+// Writes the console as it stands into bytes (at least SaveStateMaxSize); answers the size.
+size_t EncodeSaveState(uint8_t* bytes);
+// Loads a save state into the console. Null when loaded; otherwise why it was refused (another
+// cartridge, another version, too short, damaged), with the console unchanged. A load also
+// forgets the rewind history, which belongs to the other course of the game.
+const char* DecodeSaveState(const uint8_t* bytes, size_t size);
+
+// Rewind: a snapshot every RewindInterval frames in a ring of RewindSnapshots, allocated once
+// with the program, and each frame's controller words and sound run; going back restores the
+// newest snapshot before the target and replays the frames from there (silently, as fast as the
+// processor goes) with the input they had. Memory: RewindSnapshots x sizeof(ConsoleSnapshot),
+// about 10 MB, for 2,000 frames (33 seconds at 60 frames a second).
+constexpr int RewindInterval = 10;
+constexpr int RewindSnapshots = 200;
+constexpr int64_t RewindFramesKept = int64_t{RewindInterval} * RewindSnapshots;
+
+// Frames the console can go back from where it stands.
+int64_t RewindAvailable();
+// Goes back `frames` frames (from within FramePoll); false, with nothing changed, when the
+// history does not reach that far.
+bool RewindFrames(int64_t frames);
+// Forgets the history (a new machine run).
+void RewindClear();
+// Forgets the history and starts it again from the console as it stands (a loaded state).
+void RewindRestart();
+// The scanline loop's calls: at the start of each blank (false: a replay ends here, the
+// processor must stop), after FramePoll, and after DisplayFrame; RewindReplaying tells the loop
+// to use the recorded input and sound runs instead of the front end.
+bool RewindAtBlank();
+void RewindRecordInput();
+void RewindRecordSound();
+bool RewindReplaying();
+// What LineTick does in a blank after RewindAtBlank: the frame work, answering the interrupt.
+uint16_t FinishBlank();
+void RewindReplayInput();
+void RewindReplaySound();

@@ -2,9 +2,10 @@
 #include "machine.h"
 #include "video/video.h"
 
-// Only the console program's port writes change it. Start-up's reset of it also makes every
-// program that starts the machine link this file, which the processor needs for its port calls.
-bool JoystickMode = false;
+// Power-on's assignment of the controllers (whose mode only the port writes here change) also
+// makes every program that starts the machine link this file, which the processor needs for its
+// port calls.
+ControllerState Controllers = {};
 
 namespace {
 

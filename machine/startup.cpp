@@ -152,11 +152,9 @@ bool CheckHostByteOrder(bool lowByteFirst)
 void PowerOnConsole()
 {
     VdpReset();
-    ScanLine = 0;
-    JoystickMode = false;
-    for (int controller = 0; controller < ControllerCount; ++controller) {
-        JoyState[controller] = JoyIdle;
-    }
+    Controllers = ControllerState{};
+    // The autofire phase runs on across machine runs.
+    Counters = FrameCounters{.ScanLine = 0, .AutofirePhase = AutofirePhase};
     // The synthesizer plays the bytes as written, each at its cycle; the decoder's per-channel
     // description has no sink in the running machine.
     PsgReset(Psg, nullptr, SynthWrite);
@@ -221,8 +219,10 @@ bool StartMachine(const char* cartridgePath)
                     static_cast<int>(HPeriod));
     }
 
+    CartridgeHash = MegaCartBanks != 0 ? MegaCartImageHash() : HashBytes(CpuMemory + CartridgeBase, size);
     PowerOnConsole();
     CpuReset(Cpu);
+    RewindClear();
 
     Report("RUNNING ROM CODE...\n");
     const uint16_t pc = CpuRun(Cpu);

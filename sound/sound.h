@@ -160,6 +160,26 @@ struct SynthState {
     bool Restart;            // the next render starts a fresh stream (fading in)
     uint32_t Queued;
     SynthWriteEvent Queue[SynthQueueLength];
+    // Samples the last render ran the chip for, -1 when it only applied the writes (no device):
+    // what a replay of that frame needs to run the chip the same way.
+    int64_t LastRun;
+    int32_t LastRunGain;  // the fade's gain when that run began
+};
+
+// What a snapshot of the console keeps of the synthesizer: the chip, its generators, the output
+// coupling and rounding, and the writes of the frame not yet rendered. Where the stream stands
+// (the device's position, the fades, how long frames run against the device) belongs to the
+// device and is never restored, so that a restored chip plays on into the same stream.
+struct SynthSnapshot {
+    SynthChip Chip;
+    uint32_t NoiseRegister;
+    int64_t ToneCount[3];
+    bool ToneHigh[3];
+    int64_t NoiseCount;
+    int64_t DcSum;
+    int64_t Error;
+    uint32_t Queued;
+    SynthWriteEvent Queue[SynthQueueLength];  // the first Queued count
 };
 
 constexpr int32_t SynthGainOne = 256;
@@ -178,6 +198,13 @@ void SynthSetFrameCycles(uint32_t cycles);
 void SynthWrite(uint8_t value, uint32_t cycle);
 void SynthInit(uint32_t sampleRate, uint32_t bufferLength, uint8_t* buffer, uint32_t (*position)() = nullptr);
 void SynthRender();
+// Runs the chip through one frame as a render that ran it for `samples` from `gain` (its LastRun
+// and LastRunGain) did, writing nothing to the device: a replay of that frame. The fade's gain
+// is the stream's and stays as it was.
+void SynthReplay(int64_t samples, int32_t gain);
+void SynthCapture(SynthSnapshot& snapshot);
+// False, with nothing changed, when the snapshot holds values the chip cannot have.
+bool SynthRestore(const SynthSnapshot& snapshot);
 void SynthStop();
 void SoundSilence();
 

@@ -77,24 +77,48 @@ struct RgbColour {
     uint8_t Red, Green, Blue;
 };
 
-// Chip state.
-extern uint8_t* VideoRam;  // 16 KB, owned by machine start-up
-extern uint8_t VdpRegs[VdpRegisterCount];
-extern uint8_t VdpStatus;
-extern bool VdpLatchEmpty;     // the next control byte is the first of a pair
-extern uint8_t VdpLatchByte;   // first byte of a pair, held for the second
-extern uint16_t VdpReadAddress;
-extern uint16_t VdpWriteAddress;
+// Video memory: 16 KB, owned by machine start-up (kept apart from the record below so that a
+// reset, which leaves memory alone, can still assign the record whole).
+extern uint8_t* VideoRam;
 
-// Decoded from the registers when they are written; positions may exceed 16 KB.
-extern uint8_t ScrMODE;
-extern uint32_t ChrTab;  // pattern name table
-extern uint32_t ChrGen;  // pattern generator table
-extern uint32_t ColTab;  // colour table
-extern uint32_t SprTab;  // sprite attribute table
-extern uint32_t SprGen;  // sprite pattern table
-extern uint8_t FgColour; // text colour of text mode
-extern uint8_t BgColour; // backdrop and border colour
+// Chip state: one record, so that power-on assigns it afresh and a snapshot copies it whole. The
+// member initializers are the power-on values (register 1 = 0x10 sets M1: the chip comes up in
+// text mode with the display off).
+struct VdpState {
+    uint8_t Regs[VdpRegisterCount] = {0x00, 0x10, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+    uint8_t Status = VdpStatusAtReset;
+    bool LatchEmpty = true;     // the next control byte is the first of a pair
+    uint8_t LatchByte = 0;      // first byte of a pair, held for the second
+    uint16_t ReadAddress = 0;
+    uint16_t WriteAddress = 0;
+    // Decoded from the registers when they are written; positions may exceed 16 KB.
+    uint8_t ScrMode = ModeText;
+    uint32_t ChrTab = 0;  // pattern name table
+    uint32_t ChrGen = 0;  // pattern generator table
+    uint32_t ColTab = 0;  // colour table
+    uint32_t SprTab = 0;  // sprite attribute table
+    uint32_t SprGen = 0;  // sprite pattern table
+    uint8_t FgColour = 0; // text colour of text mode
+    uint8_t BgColour = 0; // backdrop and border colour
+};
+
+extern VdpState Vdp;
+
+// The chip's fields under the names the renderers and ports use.
+inline uint8_t (&VdpRegs)[VdpRegisterCount] = Vdp.Regs;
+inline uint8_t& VdpStatus = Vdp.Status;
+inline bool& VdpLatchEmpty = Vdp.LatchEmpty;
+inline uint8_t& VdpLatchByte = Vdp.LatchByte;
+inline uint16_t& VdpReadAddress = Vdp.ReadAddress;
+inline uint16_t& VdpWriteAddress = Vdp.WriteAddress;
+inline uint8_t& ScrMODE = Vdp.ScrMode;
+inline uint32_t& ChrTab = Vdp.ChrTab;
+inline uint32_t& ChrGen = Vdp.ChrGen;
+inline uint32_t& ColTab = Vdp.ColTab;
+inline uint32_t& SprTab = Vdp.SprTab;
+inline uint32_t& SprGen = Vdp.SprGen;
+inline uint8_t& FgColour = Vdp.FgColour;
+inline uint8_t& BgColour = Vdp.BgColour;
 
 extern const ScreenMode ScreenModeTable[ScreenModeCount];
 
