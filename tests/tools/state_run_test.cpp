@@ -108,32 +108,36 @@ TEST_F(StateRun, LoadedStateGoesOnAsTheRunThatNeverStopped) {
 // Going back N frames and playing the same keys again gives the original's pictures and sound
 // of those frames; the keys pressed in the frames gone back over are replayed as they were.
 TEST_F(StateRun, RewindPlaysTheFramesAgain) {
+    // Going back 96 frames from 300 lands 4 or 5 frames after a snapshot (one every ten frames),
+    // so the frames from about 200 to 204 are played again from it: Up is pressed and let go in
+    // them.
+    const std::string start = "100 key down Right\n150 key up Right\n200 key down Up\n202 key up Up\n";
     const std::string during = "230 key down Up\n260 key up Up\n270 key down Right\n";
-    // Right, held at 300 in the first pass, was up 100 frames before.
-    const std::string again = "300 key up Right\n330 key down Up\n360 key up Up\n370 key down Right\n";
-    const std::string start = "100 key down Right\n150 key up Right\n";
+    // The same 96 frames later; Right, held at 300 in the first pass, was up 96 frames before.
+    const std::string again = "300 key up Right\n326 key down Up\n356 key up Up\n366 key down Right\n";
     for (const char* cart : Carts) {
         SCOPED_TRACE(cart);
-        RunFiles original = Play("original", cart, start + during, {201, 240, 265, 299});
+        RunFiles original = Play("original", cart, start + during, {205, 240, 265, 299});
         ASSERT_EQ(original.Status, 0) << original.Err;
-        RunFiles rewound = Play("rewound", cart, start + during + "300 rewind 100\n" + again, {301, 340, 365, 399});
+        RunFiles rewound = Play("rewound", cart, start + during + "300 rewind 96\n" + again, {301, 336, 361, 395});
         ASSERT_EQ(rewound.Status, 0) << rewound.Err;
         for (size_t i = 0; i < original.Shots.size(); ++i) {
             ASSERT_FALSE(original.Shots[i].empty());
             EXPECT_TRUE(rewound.Shots[i] == original.Shots[i]) << "picture " << i;
         }
-        // The sound from a little after the rewind on is the original's 100 frames earlier.
-        const size_t back = SampleOfFrame(100);
+        // The sound from a little after the rewind on is the original's 96 frames earlier (an even
+        // number of frames is a whole number of samples: 367.5 a frame).
+        const size_t back = SampleOfFrame(96);
         const size_t from = SampleOfFrame(302);
         ASSERT_GT(rewound.Samples.size(), SampleOfFrame(Frames - 2));
         EXPECT_TRUE(rewound.Samples.compare(from, std::string::npos, original.Samples, from - back,
                                             rewound.Samples.size() - from) == 0)
             << "sound after the rewind";
 
-        // The same as loading a state saved 100 frames before, in the same place of the stream.
+        // The same as loading a state saved 96 frames before, in the same place of the stream.
         const std::string saved = State("back.state");
-        RunFiles loaded = Play("loaded", cart, start + "200 save " + saved + "\n" + during + "300 load " + saved + "\n" + again,
-                               {301, 340, 365, 399});
+        RunFiles loaded = Play("loaded", cart, start + "204 save " + saved + "\n" + during + "300 load " + saved + "\n" + again,
+                               {301, 336, 361, 395});
         ASSERT_EQ(loaded.Status, 0) << loaded.Err;
         EXPECT_TRUE(loaded.Samples == rewound.Samples) << "rewinding and loading sound alike";
         EXPECT_TRUE(loaded.Shots == rewound.Shots);
