@@ -43,11 +43,23 @@ void ShowFailure(const char* title, const char* text)
     WinMessageBox(HWND_DESKTOP, FrameWindow, text, title, 0, MB_OK | MB_ERROR);
 }
 
+// The slot's file, or why there is none to use.
+const char* SlotFile(char* path, size_t size)
+{
+    if (CpuMemory == nullptr || RunningCartridge[0] == '\0') {
+        return "no cartridge is running";
+    }
+    return SlotFilePath(path, size, SaveSlot) ? nullptr : "the file name is too long";
+}
+
 }  // namespace
 
 const char* SaveStateFile(const char* path)
 {
     const size_t size = EncodeSaveState(FileBytes);
+    if (size == 0) {
+        return "no cartridge is running";
+    }
     char temporary[CCHMAXPATH];
     if (std::snprintf(temporary, sizeof temporary, "%s%s", path, TemporarySuffix) >= static_cast<int>(sizeof temporary)) {
         return "the file name is too long";
@@ -104,14 +116,14 @@ void SaveToSlot()
 {
     char path[CCHMAXPATH];
     char text[CCHMAXPATH + 96];
-    if (!SlotFilePath(path, sizeof path, SaveSlot)) {
-        std::snprintf(text, sizeof text, "Slot %d: the file name is too long.", static_cast<int>(SaveSlot));
-        ShowFailure(SaveTitle, text);
-        return;
+    const char* error = SlotFile(path, sizeof path);
+    if (error == nullptr) {
+        // A folder that cannot be made shows as the file that cannot be created in it.
+        std::error_code ignored;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+        error = SaveStateFile(path);
     }
-    std::error_code ignored;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
-    if (const char* error = SaveStateFile(path)) {
+    if (error != nullptr) {
         std::snprintf(text, sizeof text, "Slot %d: %s.", static_cast<int>(SaveSlot), error);
         ShowFailure(SaveTitle, text);
         return;
@@ -124,7 +136,10 @@ void LoadFromSlot()
 {
     char path[CCHMAXPATH];
     char text[CCHMAXPATH + 96];
-    const char* error = SlotFilePath(path, sizeof path, SaveSlot) ? LoadStateFile(path) : "the file name is too long";
+    const char* error = SlotFile(path, sizeof path);
+    if (error == nullptr) {
+        error = LoadStateFile(path);
+    }
     if (error != nullptr) {
         std::snprintf(text, sizeof text, "Slot %d: %s.", static_cast<int>(SaveSlot), error);
         ShowFailure(LoadTitle, text);

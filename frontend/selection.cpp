@@ -224,7 +224,10 @@ bool SelectCartridge(char* path)
     }
 
     DescribeCartridge(path);
-    std::snprintf(StatusText, StatusTextSize, TitleFormat, DisplayName);
+    // A long name is cut at the status line's size, as the title has always been.
+    if (std::snprintf(StatusText, StatusTextSize, TitleFormat, DisplayName) >= StatusTextSize) {
+        StatusText[StatusTextSize - 1] = '\0';
+    }
     WinSetWindowText(FrameWindow, StatusText);
     CartridgeLoaded = true;
     SetSlot(RunningCartridge, path);

@@ -282,7 +282,8 @@ constexpr size_t SaveStateHeaderSize = 8 + 4 + 4 + 8 + 8;
 constexpr size_t SaveStateMaxSize =
     SaveStateHeaderSize + sizeof(ConsoleSnapshot) + ScreenImageWidth * ScreenImageHeight;
 
-// Writes the console as it stands into bytes (at least SaveStateMaxSize); answers the size.
+// Writes the console as it stands into bytes (at least SaveStateMaxSize); answers the size, 0
+// when no machine runs.
 size_t EncodeSaveState(uint8_t* bytes);
 // Loads a save state into the console. Null when loaded; otherwise why it was refused (another
 // cartridge, another version, too short, damaged), with the console unchanged. A load also

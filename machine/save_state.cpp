@@ -58,6 +58,9 @@ uint64_t Checksum(const uint8_t* bytes, size_t payloadLength)
 
 size_t EncodeSaveState(uint8_t* bytes)
 {
+    if (CpuMemory == nullptr || VideoRam == nullptr) {
+        return 0;
+    }
     CaptureConsole(Staged);
     uint8_t* payload = bytes + SaveStateHeaderSize;
     // The record is copied as the compiler lays it out: the format version changes with it.
@@ -79,6 +82,9 @@ size_t EncodeSaveState(uint8_t* bytes)
 
 const char* DecodeSaveState(const uint8_t* bytes, size_t size)
 {
+    if (CpuMemory == nullptr || VideoRam == nullptr) {
+        return "no cartridge is running";
+    }
     if (size < sizeof SaveStateMagic || std::memcmp(bytes, SaveStateMagic, sizeof SaveStateMagic) != 0) {
         return "not a Pelkor save state";
     }

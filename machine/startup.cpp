@@ -234,6 +234,8 @@ bool StartMachine(const char* cartridgePath)
 
 void StopMachine()
 {
+    // The history holds this run's memories.
+    RewindClear();
     FreeMegaCart();
     // Nulled after freeing so that a second call, or a start that fails before allocating, frees
     // nothing twice.
