@@ -7,7 +7,11 @@
 // be written. I/O ports decode on address
 // bits 5-7 (and bit 0 for the video chip): keypad/joystick mode selection, the video chip, the
 // sound chip and the two hand controllers. The scanline loop gives the processor one budget per
-// visible line and one for the vertical blank, and does all frame work in that blank.
+// visible line and one for the vertical blank, and does all frame work in that blank. Each chip
+// and the console keep their state in one record (CpuState, VdpState, PsgState and the
+// synthesizer's chip, ControllerState, MapperState, FrameCounters), which power-on assigns
+// afresh; a snapshot of all of them at the start of a blank is what save states and rewind
+// store and put back.
 //
 // Deliberately not modelled: bus timing below one instruction, the controllers' spinner and
 // interrupt lines, expansion ports, and any other cartridge mapper (a file past 32 KB that is not
@@ -17,7 +21,9 @@
 // cartridge calls StartMachine, which loads the images, resets the chips and runs the processor
 // until the front end sets QuitRequested; then SoundSilence and StopMachine. The processor reaches
 // the console only through BusRead, BusWrite, PortIn, PortOut and LineTick, defined here. The
-// frame loop calls FramePoll and DisplayFrame, which the front end (or a test or tool) defines.
+// frame loop calls FramePoll and DisplayFrame, which the front end (or a test or tool) defines;
+// from within FramePoll the front end may save or load a state (EncodeSaveState,
+// DecodeSaveState) or go back (RewindFrames), and the machine carries on from there.
 #pragma once
 
 #include <cstdint>
@@ -249,8 +255,8 @@ void DisplayFrame();
 // that the rest of the frame and every frame after it run as they did the first time.
 
 // The whole console, one member per state record. A chip added to the console adds its record
-// here, and one line each to CaptureConsole and RestoreConsole (snapshot.cpp); a save state
-// writes and reads this record as it stands, so its format version goes up with it.
+// here (anywhere), and one line each to CaptureConsole and RestoreConsole (snapshot.cpp); a save
+// state writes and reads this record as it stands, so SaveStateVersion goes up with it.
 struct ConsoleSnapshot {
     CpuState Cpu;
     VdpState Vdp;

@@ -8,10 +8,12 @@
 namespace {
 
 constexpr size_t ScreenImageSize = ScreenImageWidth * ScreenImageHeight;
-// The synthesizer's part up to its write queue, of which only the queued writes are kept.
-constexpr size_t SynthFixedSize = offsetof(SynthSnapshot, Queue);
-// Everything before the synthesizer's queue.
-constexpr size_t FixedPayloadSize = offsetof(ConsoleSnapshot, Synth) + SynthFixedSize;
+// The snapshot goes whole into the file but for the synthesizer's write queue, of which only the
+// queued writes are kept: the part before the queue and the part after it, then the writes.
+constexpr size_t QueueAt = offsetof(ConsoleSnapshot, Synth) + offsetof(SynthSnapshot, Queue);
+constexpr size_t QueueEnd = QueueAt + sizeof(SynthSnapshot::Queue);
+constexpr size_t TailSize = sizeof(ConsoleSnapshot) - QueueEnd;
+constexpr size_t FixedPayloadSize = QueueAt + TailSize;
 
 // Header offsets.
 constexpr size_t VersionAt = 8;
@@ -64,7 +66,9 @@ size_t EncodeSaveState(uint8_t* bytes)
     CaptureConsole(Staged);
     uint8_t* payload = bytes + SaveStateHeaderSize;
     // The record is copied as the compiler lays it out: the format version changes with it.
-    std::memcpy(payload, &Staged, FixedPayloadSize);
+    const uint8_t* record = reinterpret_cast<const uint8_t*>(&Staged);
+    std::memcpy(payload, record, QueueAt);
+    std::memcpy(payload + QueueAt, record + QueueEnd, TailSize);
     size_t length = FixedPayloadSize;
     const size_t queue = Staged.Synth.Queued * sizeof(SynthWriteEvent);
     std::memcpy(payload + length, Staged.Synth.Queue, queue);
@@ -108,7 +112,9 @@ const char* DecodeSaveState(const uint8_t* bytes, size_t size)
     if (length < FixedPayloadSize) {
         return "the save state is damaged";
     }
-    std::memcpy(static_cast<void*>(&Staged), payload, FixedPayloadSize);
+    uint8_t* record = reinterpret_cast<uint8_t*>(&Staged);
+    std::memcpy(record, payload, QueueAt);
+    std::memcpy(record + QueueEnd, payload + QueueAt, TailSize);
     const size_t queued = Staged.Synth.Queued;
     if (queued > SynthQueueLength || length != FixedPayloadSize + queued * sizeof(SynthWriteEvent) + ScreenImageSize) {
         return "the save state is damaged";

@@ -39,7 +39,9 @@
 // How it is called: machine start-up calls PsgReset(state, nullptr, SynthWrite), PsgSync(state, 1),
 // SynthReset and SynthSetFrameCycles(cycles per frame); the port map sends every write to ports
 // 0xE0-0xFF to PsgWrite with the processor cycle since the last frame end, which hands it to
-// SynthWrite; the frame end calls PsgSync(state, 2) and then SynthRender. The audio device calls
+// SynthWrite; the frame end calls PsgSync(state, 2) and then SynthRender. A snapshot of the
+// console takes the chip's part with SynthCapture and puts it back with SynthRestore; a replay
+// of a frame runs the chip with SynthReplay instead of rendering. The audio device calls
 // SynthInit with the buffer it owns and its position query once playback runs, and SynthStop
 // before it closes; the buffer must stay allocated until then. The device reads that buffer
 // concurrently: the synthesizer stores each byte as a relaxed atomic byte, so the reader loads

@@ -12,7 +12,8 @@
 // and any timing below one scanline. Colour 0 is stored as 0 (shown black), not as the backdrop.
 // Table positions that reach past 16 KB read video memory wrapped modulo 16 KB.
 //
-// How it is called: machine start-up allocates VideoRam (16 KB), fills it and calls VdpReset; the
+// How it is called: machine start-up allocates VideoRam (16 KB), fills it and calls VdpReset (a
+// fresh VdpState record, keeping what the chip does not clear); the
 // port map sends even video ports to VdpReadData / VdpWriteData and odd ones to VdpReadStatus /
 // VdpWriteControl; the scanline loop calls ScreenModeTable[ScrMODE].Refresh(line) for lines
 // 0-191 and, at frame end outside text mode, CheckSpriteCollisions. The front end shows

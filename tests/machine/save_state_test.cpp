@@ -124,4 +124,46 @@ TEST_F(SaveState, RoundTripAndForgedValues)
     EXPECT_TRUE(SavedAgain == Saved) << "the loaded console saves as the one that was saved";
 }
 
+// A MegaCart's bank is part of the state: loading puts the saved bank back at 0xC000.
+uint8_t BankByteSaved = 0;
+uint8_t BankByteSwitched = 0;
+uint8_t BankByteLoaded = 0;
+uint32_t BankLoaded = 0;
+const char* BankLoad = "not run";
+
+void SwitchBankBetween(int poll)
+{
+    if (poll == 2) {
+        BankSelectRead(BankSelectBase + 2);
+        BankByteSaved = CpuMemory[SwitchedBankBase + 5];
+        Saved = Encode();
+    }
+    if (poll == 3) {
+        BankSelectRead(BankSelectBase + 1);
+        BankByteSwitched = CpuMemory[SwitchedBankBase + 5];
+        BankLoad = DecodeSaveState(Saved.data(), Saved.size());
+        BankByteLoaded = CpuMemory[SwitchedBankBase + 5];
+        BankLoaded = SelectedBank;
+    }
+}
+
+TEST_F(SaveState, MegaCartBankComesBack)
+{
+    std::vector<uint8_t> image = PatternImage(4 * BankSize, 0x12, 0x34);
+    for (uint32_t bank = 0; bank < 4; ++bank) {
+        image[bank * BankSize + 5] = static_cast<uint8_t>(0xB0 + bank);
+    }
+    image[3 * BankSize] = 0xAA;
+    image[3 * BankSize + 1] = 0x55;
+    const std::string path = WriteTempFile("megacart.rom", image);
+    Hooks.OnPoll = SwitchBankBetween;
+    Hooks.QuitAtPoll = 3;
+    ASSERT_TRUE(StartMachine(path.c_str()));
+    EXPECT_EQ(BankLoad, nullptr);
+    EXPECT_EQ(BankByteSaved, 0xB2);
+    EXPECT_EQ(BankByteSwitched, 0xB1);
+    EXPECT_EQ(BankByteLoaded, 0xB2);
+    EXPECT_EQ(BankLoaded, 2u);
+}
+
 }  // namespace
