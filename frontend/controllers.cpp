@@ -4,8 +4,6 @@
 #include "frontend.h"
 #include "joystick.h"
 
-uint16_t JoystickWords[ControllerCount] = {JoyIdle, JoyIdle};
-
 namespace {
 
 constexpr int32_t StickLow = -1;  // left, or up

@@ -74,6 +74,10 @@ void DisplayFrame()
 {
     // The frame's sound is made whether or not its picture is shown.
     SynthRender();
+    if (RewindHeld) {
+        // Rewinding is silent: what the frames played going forward would only be noise backwards.
+        SoundSilence();
+    }
     PaceFrame();
     const uint32_t phase = FramePhase & (FramePhases - 1);
     if (SkipPatterns[ValidSkipLevel(SkipLevel)][phase] != 0) {

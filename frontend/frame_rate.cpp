@@ -3,21 +3,7 @@
 
 #include "frontend.h"
 
-int32_t SkipLevel = 0;
-bool AutoSkip = true;
-uint32_t FramePhase = 0;
-uint32_t FramesShown = 0;
-int32_t MeasureCountdown = 0;
-uint32_t LastMeasureTime = 0;
-double ShownRate = 0.0;
-double RateSample = 0.0;
-int32_t ScopeLines = 0;
-bool RateRestart = true;
-uint32_t WindowFrames[RateWindowIntervals] = {};
-uint32_t WindowMilliseconds[RateWindowIntervals] = {};
-int32_t WindowUsed = 0;
-int32_t WindowNext = 0;
-int32_t WindowLevel = 0;
+FrameRateState FrameRate = {};
 
 namespace {
 

@@ -6,8 +6,10 @@
 // so a shown frame costs one blit and no copy), or a title picture before the first cartridge,
 // above a status bar with one line of frame-rate figures. Frames are paced to the video system's
 // rate on the platform's microsecond clock; a 16-frame pattern skips pictures when the host cannot
-// show them all. Key messages become the two controllers' words and a handful of commands; once per
-// frame the keyboard and the joystick are merged into JoyState.
+// show them all. Key messages become the two controllers' words and a handful of commands (among
+// them save states in ten slots per cartridge, and rewinding while Backspace is held); once per
+// frame the keyboard and the joystick are merged into JoyState. The front end's own state lives
+// in records (settings, frame rate, pacer, keyboard, view) that start fresh by assignment.
 //
 // Deliberately not: a message loop of its own while a cartridge runs (the frame loop calls
 // FramePoll once per emulated frame, and every window message is handled there or in a modal loop
@@ -66,14 +68,25 @@ extern LONG TitleBarHeight;
 // Presentation space of the client kept for the status bar.
 extern HPS StatusPs;
 extern LONG StatusBarHeight;
-extern int32_t WindowScale;  // zoom factor of the picture
-extern int32_t ViewWidth;    // picture area of the client, in pixels
-extern int32_t ViewHeight;
-extern uint32_t PauseState;
-extern bool ChangeCartridge;  // with QuitRequested: pick another cartridge after this run
-extern bool CartridgeLoaded;  // the client shows the picture, no longer the title
-// Shared by the window title and the status line.
-extern char StatusText[StatusTextSize];
+// What the window shows and how: one record, so that a fresh one is one assignment.
+struct ViewState {
+    int32_t WindowScale = 1;  // zoom factor of the picture
+    int32_t ViewWidth = 0;    // picture area of the client, in pixels
+    int32_t ViewHeight = 0;
+    uint32_t PauseState = 0;
+    bool ChangeCartridge = false;  // with QuitRequested: pick another cartridge after this run
+    bool CartridgeLoaded = false;  // the client shows the picture, no longer the title
+    // Shared by the window title and the status line.
+    char StatusText[StatusTextSize] = {};
+};
+extern ViewState View;
+inline int32_t& WindowScale = View.WindowScale;
+inline int32_t& ViewWidth = View.ViewWidth;
+inline int32_t& ViewHeight = View.ViewHeight;
+inline uint32_t& PauseState = View.PauseState;
+inline bool& ChangeCartridge = View.ChangeCartridge;
+inline bool& CartridgeLoaded = View.CartridgeLoaded;
+inline char (&StatusText)[StatusTextSize] = View.StatusText;
 // ScreenPalette as Presentation Manager entries 0x01RRGGBB.
 extern ULONG PaletteEntries[PaletteSize];
 
@@ -137,37 +150,66 @@ extern HPS WindowPs;
 extern HPAL WindowPalette;
 extern HBITMAP TitlePicture;
 
-extern int32_t SkipLevel;  // row of SkipPatterns, 0-15
-extern bool AutoSkip;      // the skip level follows the measured rate
-extern uint32_t FramePhase;  // column of SkipPatterns, 0-15; never reset
-extern uint32_t FramesShown;      // since the last measurement
-extern int32_t MeasureCountdown;  // shown frames before the next measurement
-extern uint32_t LastMeasureTime;  // millisecond count of the last measurement
-extern double ShownRate;          // shown frames per second over the last second or so
-extern double RateSample;         // the last measured value
 // The shown rate is taken about eight times a second and averaged over the last eight intervals
 // at the current skip level: a change of level shows in the figure within one interval, and the
 // figure is never older than about a second.
 constexpr int32_t RateWindowIntervals = 8;
 constexpr double RateMeasuresPerSecond = 8.0;
-extern uint32_t WindowFrames[RateWindowIntervals];        // shown frames of each interval
-extern uint32_t WindowMilliseconds[RateWindowIntervals];  // length of each interval
-extern int32_t WindowUsed;  // intervals held, up to RateWindowIntervals
-extern int32_t WindowNext;  // the slot the next interval goes to
-extern int32_t WindowLevel;  // the skip level the window's intervals were shown at
-extern bool RateRestart;    // the next measurement only starts the count (start-up, end of a pause)
-extern int32_t ScopeLines;        // 0 (scope off) or 8
+
+// Frame skipping and the rate measurement: one record, whose fresh value is the program's start.
+struct FrameRateState {
+    int32_t SkipLevel = 0;         // row of SkipPatterns, 0-15
+    bool AutoSkip = true;          // the skip level follows the measured rate
+    uint32_t FramePhase = 0;       // column of SkipPatterns, 0-15; never reset
+    uint32_t FramesShown = 0;      // since the last measurement
+    int32_t MeasureCountdown = 0;  // shown frames before the next measurement
+    uint32_t LastMeasureTime = 0;  // millisecond count of the last measurement
+    double ShownRate = 0.0;        // shown frames per second over the last second or so
+    double RateSample = 0.0;       // the last measured value
+    uint32_t WindowFrames[RateWindowIntervals] = {};        // shown frames of each interval
+    uint32_t WindowMilliseconds[RateWindowIntervals] = {};  // length of each interval
+    int32_t WindowUsed = 0;   // intervals held, up to RateWindowIntervals
+    int32_t WindowNext = 0;   // the slot the next interval goes to
+    int32_t WindowLevel = 0;  // the skip level the window's intervals were shown at
+    bool RateRestart = true;  // the next measurement only starts the count (start-up, end of a pause)
+    int32_t ScopeLines = 0;   // 0 (scope off) or 8
+};
+extern FrameRateState FrameRate;
+inline int32_t& SkipLevel = FrameRate.SkipLevel;
+inline bool& AutoSkip = FrameRate.AutoSkip;
+inline uint32_t& FramePhase = FrameRate.FramePhase;
+inline uint32_t& FramesShown = FrameRate.FramesShown;
+inline int32_t& MeasureCountdown = FrameRate.MeasureCountdown;
+inline uint32_t& LastMeasureTime = FrameRate.LastMeasureTime;
+inline double& ShownRate = FrameRate.ShownRate;
+inline double& RateSample = FrameRate.RateSample;
+inline uint32_t (&WindowFrames)[RateWindowIntervals] = FrameRate.WindowFrames;
+inline uint32_t (&WindowMilliseconds)[RateWindowIntervals] = FrameRate.WindowMilliseconds;
+inline int32_t& WindowUsed = FrameRate.WindowUsed;
+inline int32_t& WindowNext = FrameRate.WindowNext;
+inline int32_t& WindowLevel = FrameRate.WindowLevel;
+inline bool& RateRestart = FrameRate.RateRestart;
+inline int32_t& ScopeLines = FrameRate.ScopeLines;
 
 // The pacer: each emulated frame is due one period (1000 / full rate ms) after the one before,
 // counted from the start of the schedule so that the period's fraction of a microsecond never
 // accumulates.
-extern uint64_t PaceStart;       // microsecond count where the schedule starts
-extern uint64_t PacedFrames;     // frames scheduled since PaceStart
-extern double PacePeriod;        // microseconds per frame of the running schedule; 0 = none yet
-extern uint32_t PacerFrames;     // frames since the last measurement
-extern uint32_t PacerSleeps;     // of those, frames that were early and slept
-// False: frames are never paced, whatever the platform offers (benchmarks).
-extern bool PacingEnabled;
+struct PacerState {
+    uint64_t PaceStart = 0;    // microsecond count where the schedule starts
+    uint64_t PacedFrames = 0;  // frames scheduled since PaceStart
+    double PacePeriod = 0.0;   // microseconds per frame of the running schedule; 0 = none yet
+    uint32_t PacerFrames = 0;  // frames since the last measurement
+    uint32_t PacerSleeps = 0;  // of those, frames that were early and slept
+    // False: frames are never paced, whatever the platform offers (benchmarks).
+    bool PacingEnabled = true;
+};
+extern PacerState Pacer;
+inline uint64_t& PaceStart = Pacer.PaceStart;
+inline uint64_t& PacedFrames = Pacer.PacedFrames;
+inline double& PacePeriod = Pacer.PacePeriod;
+inline uint32_t& PacerFrames = Pacer.PacerFrames;
+inline uint32_t& PacerSleeps = Pacer.PacerSleeps;
+inline bool& PacingEnabled = Pacer.PacingEnabled;
 // Lateness, in periods, beyond which the schedule starts again from now instead of catching up.
 constexpr uint64_t PaceMaxLatePeriods = 4;
 
@@ -238,9 +280,32 @@ void DrawScope(const uint8_t* samples, uint32_t length);
 // ---------------------------------------------------------------------------------------------
 // Keyboard and controller state (keyboard.cpp, controllers.cpp)
 
-// Controller words built from keys and from the joystick, in the JoyState layout (active low).
-extern uint16_t KeyboardWords[ControllerCount];
-extern uint16_t JoystickWords[ControllerCount];
+// What the press of a key did to a controller: a button or direction bit, or a keypad key
+// number (-1 for none).
+struct ControllerKey {
+    int Controller = 0;
+    uint16_t Bit = 0;
+    int KeyNumber = -1;
+};
+// A physical key (by scan code) that pressed something, until its release.
+struct HeldKey {
+    bool Held = false;
+    ControllerKey Key{};
+};
+constexpr int ScanCodes = 256;
+
+// The keyboard's and joystick's part of the controllers: one record, fresh at start-up.
+struct KeyboardState {
+    // Controller words built from keys and from the joystick, in the JoyState layout (active low).
+    uint16_t KeyboardWords[ControllerCount] = {JoyIdle, JoyIdle};
+    uint16_t JoystickWords[ControllerCount] = {JoyIdle, JoyIdle};
+    HeldKey HeldKeys[ScanCodes] = {};
+    bool RewindHeld = false;  // Backspace is down
+};
+extern KeyboardState Keyboard;
+inline uint16_t (&KeyboardWords)[ControllerCount] = Keyboard.KeyboardWords;
+inline uint16_t (&JoystickWords)[ControllerCount] = Keyboard.JoystickWords;
+inline bool& RewindHeld = Keyboard.RewindHeld;
 
 constexpr UCHAR KeypadMinusScanCode = 0x4A;  // the minus key of the numeric keypad
 
@@ -278,13 +343,7 @@ void MergePadButtons(const uint32_t pressed[ControllerCount]);
 // Settings (settings.cpp): the eight settings of the front end, loaded from the profile by
 // WindowCreate and saved by WindowDestroy. MasterVolume lives in the sound subsystem.
 
-extern int32_t VideoSystem;        // 0 NTSC, 1 PAL: the row of TargetRates
-extern int32_t MaxSkip;            // highest skip level
-extern int32_t MinSkip;            // lowest skip level; kept, not used by the rate control
-extern int32_t InitSkip;           // skip level at start-up
-extern int32_t WindowSize;         // zoom factor at start-up
-extern int32_t AudioBufferLength;  // bytes of the audio sample buffer
-extern int32_t AudioRate;          // Hz
+// The record and its names follow the defaults below.
 
 // ---------------------------------------------------------------------------------------------
 // Cartridge selection and viewers (selection.cpp)
@@ -294,6 +353,9 @@ extern char DocsFileName[CCHMAXPATH];
 extern char DocsPath[CCHMAXPATH];
 extern char PendingCartridge[CCHMAXPATH];
 extern char DisplayName[CCHMAXPATH];
+// The path the running cartridge was chosen by, where the chooser of a new one opens and what
+// names its save-state files.
+extern char RunningCartridge[CCHMAXPATH];
 extern FILEDLG CartridgeFileDialog;
 
 // ---------------------------------------------------------------------------------------------
@@ -314,6 +376,24 @@ constexpr int32_t AudioBufferLengthMax = 2048;
 constexpr int32_t AudioBufferLengthStep = 32;
 constexpr int AudioRateCount = 5;
 constexpr int32_t AudioRates[AudioRateCount] = {8000, 11025, 22050, 33075, 44100};
+
+struct FrontEndSettings {
+    int32_t VideoSystem = DefaultVideoSystem;              // 0 NTSC, 1 PAL: the row of TargetRates
+    int32_t MaxSkip = DefaultMaxSkip;                      // highest skip level
+    int32_t MinSkip = DefaultMinSkip;                      // lowest skip level; kept, not used by the rate control
+    int32_t InitSkip = DefaultInitSkip;                    // skip level at start-up
+    int32_t WindowSize = DefaultWindowSize;                // zoom factor at start-up
+    int32_t AudioBufferLength = DefaultAudioBufferLength;  // bytes of the audio sample buffer
+    int32_t AudioRate = DefaultAudioRate;                  // Hz
+};
+extern FrontEndSettings UserSettings;
+inline int32_t& VideoSystem = UserSettings.VideoSystem;
+inline int32_t& MaxSkip = UserSettings.MaxSkip;
+inline int32_t& MinSkip = UserSettings.MinSkip;
+inline int32_t& InitSkip = UserSettings.InitSkip;
+inline int32_t& WindowSize = UserSettings.WindowSize;
+inline int32_t& AudioBufferLength = UserSettings.AudioBufferLength;
+inline int32_t& AudioRate = UserSettings.AudioRate;
 
 // Defaults, then the values stored under "pelkor" in ProfilePath; a stored value the settings
 // dialog could not have produced falls back to its default (all three skip levels together when
@@ -374,3 +454,32 @@ bool RegisterSettingsDialog();
 // Menu command 2: runs the dialog modally and applies what was accepted.
 void CommandSettings();
 MRESULT SettingsDialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+
+// ---------------------------------------------------------------------------------------------
+// Save states and rewind (save_states.cpp)
+//
+// F5 saves the console into the current slot, F7 loads it back, F6 picks the next of the ten
+// slots; the status line shows the slot. Slot files live in a "states" folder beside the profile,
+// one per cartridge and slot ("NAME.N.state", NAME the cartridge file's name without its
+// extension): the profile's folder is the one the program already writes, and a tool or test
+// that gives its own profile gets its own slots. Holding Backspace runs the console backwards,
+// one frame per frame shown, silently.
+
+constexpr int32_t SaveSlotCount = 10;
+extern int32_t SaveSlot;   // 0-9
+// The last slot action's word for the status line ("saved", "loaded"), or empty.
+extern const char* SlotNote;
+
+// Writes the console's state to a file: a temporary file beside it, renamed over it only once
+// complete, so a failed save leaves the previous file whole. Null on success, else the reason.
+const char* SaveStateFile(const char* path);
+// Loads a state file into the console; null on success, else the reason (the console unchanged).
+const char* LoadStateFile(const char* path);
+// The file of a slot for the running cartridge; false when the path does not fit.
+bool SlotFilePath(char* path, size_t size, int32_t slot);
+// The keys' commands; a failure is shown in a message box.
+void SaveToSlot();
+void LoadFromSlot();
+void NextSaveSlot();
+// Once per frame from FramePoll: one frame back while Backspace is held.
+void RewindStep();

@@ -3,11 +3,13 @@
 // except the zoom keys, which act on both. A release undoes what the press of the same physical
 // key did, whatever character the release carries: Shift may change between the two (Shift+8
 // presses '*', a plain 8 then releases).
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 
 #include "frontend.h"
 
-uint16_t KeyboardWords[ControllerCount] = {JoyIdle, JoyIdle};
+KeyboardState Keyboard = {};
 
 namespace {
 
@@ -16,6 +18,9 @@ constexpr int Controller2 = 1;
 constexpr UCHAR CarriageReturn = 0x0D;
 constexpr int NoKey = -1;
 constexpr int32_t HighestMaxSkip = SkipLevels - 1;
+constexpr UCHAR VK_SAVE_STATE = VK_F1 + 4;  // F5
+constexpr UCHAR VK_NEXT_SLOT = VK_F1 + 5;   // F6
+constexpr UCHAR VK_LOAD_STATE = VK_F1 + 6;  // F7
 
 void Press(int controller, uint16_t bit)
 {
@@ -117,20 +122,8 @@ bool IsZoomDigit(UCHAR ch)
     return ch >= '1' && ch <= '9';
 }
 
-// Fire buttons, and the keypad keys that need no virtual key: the same characters in both tables.
-struct ControllerKey {
-    int Controller;
-    uint16_t Bit;    // a button or direction, or 0
-    int KeyNumber;   // a keypad key, or NoKey
-};
-
 // What the press of each physical key (by scan code) did to a controller, until its release.
-struct HeldKey {
-    bool Held = false;
-    ControllerKey Key{};
-};
-constexpr int ScanCodes = 256;
-HeldKey HeldKeys[ScanCodes];
+HeldKey (&HeldKeys)[ScanCodes] = Keyboard.HeldKeys;
 
 void Remember(UCHAR scan, const ControllerKey& key)
 {
@@ -195,6 +188,10 @@ ControllerKey CharacterKey(UCHAR ch, UCHAR scan)
 
 void KeyDown(USHORT flags, UCHAR scan, UCHAR ch, UCHAR vk)
 {
+    if (vk == VK_BACKSPACE) {
+        RewindHeld = true;
+        return;
+    }
     if (vk != 0) {
         const int number = KeypadNumber(ch);
         if (number != NoKey) {
@@ -267,9 +264,24 @@ void KeyUp(USHORT flags, UCHAR scan, UCHAR ch, UCHAR vk)
             ReleaseKey(Controller1, number);
             return;
         }
-        if (vk == VK_ESC) {
+        switch (vk) {
+        case VK_ESC:
             QuitRequested = true;
             return;
+        case VK_BACKSPACE:
+            RewindHeld = false;
+            return;
+        case VK_SAVE_STATE:
+            SaveToSlot();
+            return;
+        case VK_NEXT_SLOT:
+            NextSaveSlot();
+            return;
+        case VK_LOAD_STATE:
+            LoadFromSlot();
+            return;
+        default:
+            break;
         }
         const uint16_t arrow = ArrowBit(vk);
         if (arrow != 0) {
@@ -326,11 +338,11 @@ void KeyUp(USHORT flags, UCHAR scan, UCHAR ch, UCHAR vk)
 
 void KeyboardReset()
 {
-    KeyboardWords[0] = JoyIdle;
-    KeyboardWords[1] = JoyIdle;
-    for (HeldKey& held : HeldKeys) {
-        held = HeldKey{};
-    }
+    // The joystick's words are the joystick reading's, not the keyboard's.
+    const KeyboardState fresh;
+    std::copy(std::begin(fresh.KeyboardWords), std::end(fresh.KeyboardWords), KeyboardWords);
+    std::copy(std::begin(fresh.HeldKeys), std::end(fresh.HeldKeys), HeldKeys);
+    RewindHeld = fresh.RewindHeld;
 }
 
 MRESULT KeyboardChar(MPARAM mp1, MPARAM mp2)

@@ -6,12 +6,7 @@
 #include "frontend.h"
 #include "platform.h"
 
-uint64_t PaceStart = 0;
-uint64_t PacedFrames = 0;
-double PacePeriod = 0.0;
-uint32_t PacerFrames = 0;
-uint32_t PacerSleeps = 0;
-bool PacingEnabled = true;
+PacerState Pacer = {};
 
 namespace {
 

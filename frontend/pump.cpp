@@ -37,5 +37,6 @@ void FramePoll()
             ShowPauseSign();
         }
     } while (WinPeekMsg(AnchorBlock, &msg, NULLHANDLE, 0, 0, PM_NOREMOVE));
+    RewindStep();
     MergeControllers();
 }

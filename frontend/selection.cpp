@@ -13,12 +13,11 @@ char DocsPath[CCHMAXPATH];
 char PendingCartridge[CCHMAXPATH] = "nada";
 char DisplayName[CCHMAXPATH];
 FILEDLG CartridgeFileDialog;
+char RunningCartridge[CCHMAXPATH] = "";
 
 namespace {
 
 bool FileDialogReady = false;
-// The path the running cartridge was chosen by, where the chooser of a new one opens.
-char RunningCartridge[CCHMAXPATH] = "";
 
 constexpr ULONG CartridgeDialogFlags = FDS_OPEN_DIALOG | FDS_PRELOAD_VOLINFO | FDS_CENTER;  // 0x121
 char CartridgeDialogTitle[] = "Select Cartridge for Pelkor/2";
@@ -225,7 +224,10 @@ bool SelectCartridge(char* path)
     }
 
     DescribeCartridge(path);
-    std::snprintf(StatusText, StatusTextSize, TitleFormat, DisplayName);
+    // A long name is cut at the status line's size, as the title has always been.
+    if (std::snprintf(StatusText, StatusTextSize, TitleFormat, DisplayName) >= StatusTextSize) {
+        StatusText[StatusTextSize - 1] = '\0';
+    }
     WinSetWindowText(FrameWindow, StatusText);
     CartridgeLoaded = true;
     SetSlot(RunningCartridge, path);

@@ -2,13 +2,7 @@
 #include "frontend.h"
 #include "sound.h"
 
-int32_t VideoSystem = DefaultVideoSystem;
-int32_t MaxSkip = DefaultMaxSkip;
-int32_t MinSkip = DefaultMinSkip;
-int32_t InitSkip = DefaultInitSkip;
-int32_t WindowSize = DefaultWindowSize;
-int32_t AudioBufferLength = DefaultAudioBufferLength;
-int32_t AudioRate = DefaultAudioRate;
+FrontEndSettings UserSettings = {};
 
 namespace {
 

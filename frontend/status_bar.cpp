@@ -35,6 +35,11 @@ void FormatStatusText()
     std::snprintf(StatusText, sizeof StatusText, "%2.0ffps %2.0ft%c %2.0fm %3d%c %dx%d", ShownRate, row[level],
                   AutoSkip ? 'A' : ' ', row[lowest], static_cast<int>(speed), '%', static_cast<int>(ViewWidth),
                   static_cast<int>(ViewHeight));
+    {
+        const size_t used = std::strlen(StatusText);
+        std::snprintf(StatusText + used, sizeof StatusText - used, " slot %d%s%s", static_cast<int>(SaveSlot),
+                      SlotNote[0] != '\0' ? " " : "", SlotNote);
+    }
     if (PauseState != 0) {
         const size_t used = std::strlen(StatusText);
         std::snprintf(StatusText + used, sizeof StatusText - used, "%s", PausedStatus);

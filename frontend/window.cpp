@@ -18,13 +18,7 @@ LONG BorderHeight = 0;
 LONG TitleBarHeight = 0;
 HPS StatusPs = NULLHANDLE;
 LONG StatusBarHeight = 0;
-int32_t WindowScale = 1;
-int32_t ViewWidth = 0;
-int32_t ViewHeight = 0;
-uint32_t PauseState = 0;
-bool ChangeCartridge = false;
-bool CartridgeLoaded = false;
-char StatusText[StatusTextSize] = {};
+ViewState View = {};
 ULONG PaletteEntries[PaletteSize] = {};
 
 namespace {

@@ -20,6 +20,8 @@ MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             PauseState &= PausedByUser;
         } else {
             PauseState |= PausedInactive;
+            // The release of a key held now goes to another window.
+            RewindHeld = false;
         }
         return nullptr;
     case WM_COMMAND:

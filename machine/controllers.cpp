@@ -1,8 +1,6 @@
 // The two hand controllers as the console program reads them.
 #include "machine.h"
 
-uint16_t JoyState[ControllerCount] = {JoyIdle, JoyIdle};
-
 // Keypad code reported for each key number (JoyState bits 0-3); 15 means no key.
 // Key 10 is '*' and key 11 is '#'; 12 and 13 are the SuperAction controller's extra buttons.
 const uint8_t KeypadCodes[KeypadKeys] = {

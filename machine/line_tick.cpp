@@ -2,8 +2,7 @@
 #include "machine.h"
 #include "video/video.h"
 
-uint8_t ScanLine = 0;
-uint8_t AutofirePhase = 0;
+FrameCounters Counters = {};
 bool QuitRequested = false;
 
 namespace {
@@ -27,14 +26,23 @@ void ApplyAutofire()
     }
 }
 
-uint16_t EndFrame(CpuState& cpu)
+uint16_t EndFrame()
 {
-    // The blank fills the frame up to VPeriod cycles.
-    cpu.CyclePeriod = VPeriod - VisibleLines * HPeriod;
-    CallFramePoll();
+    const bool replaying = RewindReplaying();
+    if (replaying) {
+        RewindReplayInput();
+    } else {
+        CallFramePoll();
+        RewindRecordInput();
+    }
     ApplyAutofire();
     PsgSync(Psg, PsgFlushOnly);
-    CallDisplayFrame();
+    if (replaying) {
+        RewindReplaySound();
+    } else {
+        CallDisplayFrame();
+        RewindRecordSound();
+    }
     if (VdpAccurate) {
         // The lines drawn have already set the sprite status bits.
         VdpStatus |= VdpStatusFrame;
@@ -45,7 +53,8 @@ uint16_t EndFrame(CpuState& cpu)
             CheckSpriteCollisions();
         }
     }
-    if (QuitRequested) {
+    // A replay runs to the frame it was asked for, whatever the front end wants meanwhile.
+    if (QuitRequested && !replaying) {
         return IntQuit;
     }
     // Not between the two bytes of a control write: the handler's own control writes would pair
@@ -66,5 +75,15 @@ uint16_t LineTick(CpuState& cpu)
         cpu.CyclePeriod = HPeriod;
         return IntNone;
     }
-    return EndFrame(cpu);
+    // The blank fills the frame up to VPeriod cycles.
+    cpu.CyclePeriod = VPeriod - VisibleLines * HPeriod;
+    if (!RewindAtBlank()) {
+        return IntQuit;
+    }
+    return EndFrame();
+}
+
+uint16_t FinishBlank()
+{
+    return EndFrame();
 }

@@ -12,6 +12,10 @@
 // and does all frame work in that blank. The budgets follow the picture: the console's 228
 // cycles a line and 262 lines a frame (313 at 50 Hz) with the accurate video chip, 215 and 60,000
 // cycles a frame with the simplified one, unless the command line set them.
+// Each chip and the console keep their state in one record (CpuState, VdpState, PsgState and the
+// synthesizer's chip, ControllerState, MapperState, FrameCounters, ModuleState), which power-on
+// assigns afresh; a snapshot of all of them at the start of a blank is what save states and rewind
+// store and put back.
 //
 // Deliberately not modelled: bus timing below one instruction, the controllers' spinner and
 // interrupt lines, any expansion but the Super Game Module (the Adam's memory map and devices
@@ -20,11 +24,13 @@
 //
 // How it is called: the program (program/) reads the command line into the settings below, gives
 // the machine its front-end hooks (SetMachineHooks), then for each cartridge calls StartMachine,
-// which loads the images, resets the chips and runs the processor until the front end sets QuitRequested; then
-// SoundSilence and StopMachine. The processor runs on one of the buses of console_bus.h, chosen by
+// which loads the images, resets the chips and runs the processor until the front end sets
+// QuitRequested; then SoundSilence and StopMachine. The processor runs on one of the buses of console_bus.h, chosen by
 // the cartridge; they reach the console through BusRead, BusWrite, PortIn, PortOut and LineTick,
 // defined here. The frame loop calls the FramePoll and DisplayFrame hooks it was given, and the
 // start-up lines and the processor's reports go to the Log hook.
+// From within FramePoll the front end may save or load a state (EncodeSaveState,
+// DecodeSaveState) or go back (RewindFrames), and the machine carries on from there.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +39,7 @@
 #include "ay.h"
 #include "cpu.h"
 #include "sound.h"
+#include "video/video.h"
 
 // ---------------------------------------------------------------------------------------------
 // Settings, set from the command line before the first machine starts
@@ -102,6 +109,8 @@ bool LoadMachine(const char* cartridgePath);
 // Runs the processor on the bus of the loaded cartridge until LineTick answers IntQuit; returns PC
 // then.
 uint16_t RunProcessor();
+// Offers the processor an interrupt code, as the run does with LineTick's answer.
+void InterruptProcessor(uint16_t code);
 // Why the last StartMachine returned false ("NOT FOUND", "SHORT FILE", "INVALID IMAGE",
 // "FAILED", or the byte-order refusal) and the file it concerns (BiosPath, the cartridge, or an
 // empty name for memory and byte order); both null after a start that succeeded.
@@ -172,9 +181,15 @@ enum class MegaCartLoad : uint8_t {
     ShortRead,    // the file gave fewer bytes than its size promised
 };
 
-// Bank count of the loaded MegaCart, 0 for a plain cartridge; the selected bank.
+// Bank count of the loaded MegaCart, 0 for a plain cartridge (part of the cartridge, not of
+// the console's state).
 extern uint32_t MegaCartBanks;
-extern uint32_t SelectedBank;
+// What the mapper holds: the bank seen at 0xC000.
+struct MapperState {
+    uint32_t SelectedBank = 0;
+};
+extern MapperState Mapper;
+inline uint32_t& SelectedBank = Mapper.SelectedBank;
 
 // Called with the cartridge file open at its start. When it is a MegaCart, reads it whole into
 // an image of its own, maps the last bank and bank 0 into CpuMemory and sets size to the file's
@@ -184,6 +199,10 @@ MegaCartLoad LoadMegaCart(std::FILE* file, uint32_t& size);
 void FreeMegaCart();
 // BusRead's path for 0xFFC0-0xFFFF: switches the bank of a MegaCart, then reads the (new) byte.
 uint8_t BankSelectRead(uint16_t address);
+// Shows bank `bank` (below MegaCartBanks) at 0xC000; nothing for a plain cartridge.
+void MapMegaCartBank(uint32_t bank);
+// Hash of the loaded MegaCart's whole image (HashBytes), 0 for a plain cartridge.
+uint64_t MegaCartImageHash();
 
 // ---------------------------------------------------------------------------------------------
 // Super Game Module (game_module.cpp): 32 KB of RAM and an AY-3-8910 on the expansion port. It is
@@ -298,10 +317,17 @@ constexpr uint8_t KeyNone = 15;
 constexpr int ControllerCount = 2;
 constexpr int KeypadKeys = 16;
 
-// Element 0 controller 1, element 1 controller 2; rebuilt by the front end every frame.
-extern uint16_t JoyState[ControllerCount];
-// false: reads return the keypad and fire A; true: the stick and fire B.
-extern bool JoystickMode;
+// The controllers as the console sees them: one record, assigned afresh at power-on.
+struct ControllerState {
+    // Element 0 controller 1, element 1 controller 2; rebuilt by the front end every frame.
+    uint16_t Words[ControllerCount] = {JoyIdle, JoyIdle};
+    // false: reads return the keypad and fire A; true: the stick and fire B.
+    bool JoystickMode = false;
+};
+
+extern ControllerState Controllers;
+inline uint16_t (&JoyState)[ControllerCount] = Controllers.Words;
+inline bool& JoystickMode = Controllers.JoystickMode;
 // Code the keypad hardware reports for each key number.
 extern const uint8_t KeypadCodes[KeypadKeys];
 
@@ -320,8 +346,14 @@ constexpr int LinesPerFrame = VisibleLines + 1;  // the vertical blank is one lo
 constexpr uint8_t AutofirePhaseMask = 0x07;
 constexpr uint8_t AutofireReleasedFrom = 4;  // phases 4-7 read the fire buttons released
 
-extern uint8_t ScanLine;       // 0-191 visible, 192 the vertical blank
-extern uint8_t AutofirePhase;  // kept across machine runs
+struct FrameCounters {
+    uint8_t ScanLine = 0;       // 0-191 visible, 192 the vertical blank
+    uint8_t AutofirePhase = 0;  // kept across machine runs
+};
+
+extern FrameCounters Counters;
+inline uint8_t& ScanLine = Counters.ScanLine;
+inline uint8_t& AutofirePhase = Counters.AutofirePhase;
 extern bool QuitRequested;     // set by the front end; the machine stops at the frame end
 
 // The processor's end of each budget: the next line's refresh, or the frame work in the blank.
@@ -342,3 +374,84 @@ void CallFramePoll();
 void CallDisplayFrame();
 // Text as it is to appear, newlines included.
 void MachineLog(const char* text);
+
+// ---------------------------------------------------------------------------------------------
+// Snapshots, save states and rewind (snapshot.cpp, save_state.cpp, rewind.cpp)
+//
+// A snapshot is taken at the start of a vertical blank, once the blank's budget is set and before
+// the front end's FramePoll: the one moment of a frame where nothing is half done. Restoring one
+// from within FramePoll (or a script hook it calls) continues the machine from that moment, so
+// that the rest of the frame and every frame after it run as they did the first time.
+
+// The whole console, one member per state record. A chip added to the console adds its record
+// here (anywhere), and one line each to CaptureConsole and RestoreConsole (snapshot.cpp); a save
+// state writes and reads this record as it stands, so SaveStateVersion goes up with it.
+struct ConsoleSnapshot {
+    CpuState Cpu;
+    VdpState Vdp;
+    uint8_t VideoRam[VideoRamSize];
+    uint8_t Ram[RamSize];  // the console's own, also while the module's hides it
+    ControllerState Controllers;
+    MapperState Mapper;
+    FrameCounters Counters;
+    PsgState Psg;  // without its sinks: the running machine's stay
+    SynthSnapshot Synth;
+    ModuleState Module;  // its RAM, switches and sound chip
+};
+
+void CaptureConsole(ConsoleSnapshot& snapshot);
+// False, with nothing changed, when the snapshot holds a value this console cannot have (a
+// screen mode past the four, a bank the cartridge lacks, ...).
+bool RestoreConsole(const ConsoleSnapshot& snapshot);
+
+// Identity of the loaded cartridge (every byte of its file, and its size): a save state is
+// only loaded on the cartridge it was saved from. Set by StartMachine.
+extern uint64_t CartridgeHash;
+uint64_t HashBytes(const uint8_t* bytes, size_t count, uint64_t seed = 0);
+
+// A save state file: magic, format version, payload length, the cartridge's hash and a
+// checksum of the payload, then the payload (the snapshot and the picture of its frame).
+constexpr char SaveStateMagic[8] = {'P', 'E', 'L', 'K', 'O', 'R', 'S', 'S'};
+constexpr uint32_t SaveStateVersion = 1;
+constexpr size_t SaveStateHeaderSize = 8 + 4 + 4 + 8 + 8;
+// The largest file; a save with few queued sound writes is far smaller.
+constexpr size_t SaveStateMaxSize =
+    SaveStateHeaderSize + sizeof(ConsoleSnapshot) + ScreenImageWidth * ScreenImageHeight;
+
+// Writes the console as it stands into bytes (at least SaveStateMaxSize); answers the size, 0
+// when no machine runs.
+size_t EncodeSaveState(uint8_t* bytes);
+// Loads a save state into the console. Null when loaded; otherwise why it was refused (another
+// cartridge, another version, too short, damaged), with the console unchanged. A load also
+// forgets the rewind history, which belongs to the other course of the game.
+const char* DecodeSaveState(const uint8_t* bytes, size_t size);
+
+// Rewind: a snapshot every RewindInterval frames in a ring of RewindSnapshots, allocated once
+// with the program, and each frame's controller words and sound run; going back restores the
+// newest snapshot before the target and replays the frames from there (silently, as fast as the
+// processor goes) with the input they had. Memory: RewindSnapshots x sizeof(ConsoleSnapshot),
+// about 10 MB, for 2,000 frames (33 seconds at 60 frames a second).
+constexpr int RewindInterval = 10;
+constexpr int RewindSnapshots = 200;
+constexpr int64_t RewindFramesKept = int64_t{RewindInterval} * RewindSnapshots;
+
+// Frames the console can go back from where it stands.
+int64_t RewindAvailable();
+// Goes back `frames` frames (from within FramePoll); false, with nothing changed, when the
+// history does not reach that far.
+bool RewindFrames(int64_t frames);
+// Forgets the history (a new machine run).
+void RewindClear();
+// Forgets the history and starts it again from the console as it stands (a loaded state).
+void RewindRestart();
+// The scanline loop's calls: at the start of each blank (false: a replay ends here, the
+// processor must stop), after FramePoll, and after DisplayFrame; RewindReplaying tells the loop
+// to use the recorded input and sound runs instead of the front end.
+bool RewindAtBlank();
+void RewindRecordInput();
+void RewindRecordSound();
+bool RewindReplaying();
+// What LineTick does in a blank after RewindAtBlank: the frame work, answering the interrupt.
+uint16_t FinishBlank();
+void RewindReplayInput();
+void RewindReplaySound();

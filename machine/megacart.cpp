@@ -10,7 +10,7 @@
 #include "machine.h"
 
 uint32_t MegaCartBanks = 0;
-uint32_t SelectedBank = 0;
+MapperState Mapper = {};
 
 namespace {
 
@@ -82,6 +82,19 @@ void FreeMegaCart()
     Image = nullptr;
     MegaCartBanks = 0;
     SelectedBank = 0;
+}
+
+void MapMegaCartBank(uint32_t bank)
+{
+    if (MegaCartBanks != 0 && bank < MegaCartBanks) {
+        SelectedBank = bank;
+        std::memcpy(CpuMemory + SwitchedBankBase, Image + bank * BankSize, BankSize);
+    }
+}
+
+uint64_t MegaCartImageHash()
+{
+    return MegaCartBanks != 0 ? HashBytes(Image, size_t{MegaCartBanks} * BankSize) : 0;
 }
 
 // Kept out of line: BusRead inlines into every instruction, and this path is rare. A switch

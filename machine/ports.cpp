@@ -3,8 +3,8 @@
 #include "machine.h"
 #include "video/video.h"
 
-// Only the console program's port writes change it; start-up resets it.
-bool JoystickMode = false;
+// Power-on assigns a fresh record; only the console program's port writes change the mode.
+ControllerState Controllers = {};
 
 namespace {
 

@@ -12,3 +12,14 @@ uint16_t RunProcessor()
     PlainCartBus bus;
     return CpuRun(Cpu, bus);
 }
+
+void InterruptProcessor(uint16_t code)
+{
+    if (MegaCartBanks != 0) {
+        MegaCartBus bus;
+        CpuInterrupt(Cpu, bus, code);
+        return;
+    }
+    PlainCartBus bus;
+    CpuInterrupt(Cpu, bus, code);
+}

@@ -153,11 +153,9 @@ bool CheckHostByteOrder(bool lowByteFirst)
 void PowerOnConsole()
 {
     VdpReset();
-    ScanLine = 0;
-    JoystickMode = false;
-    for (int controller = 0; controller < ControllerCount; ++controller) {
-        JoyState[controller] = JoyIdle;
-    }
+    Controllers = ControllerState{};
+    // The autofire phase runs on across machine runs.
+    Counters = FrameCounters{.ScanLine = 0, .AutofirePhase = AutofirePhase};
     // The synthesizer plays the bytes as written, each at its cycle; the decoder's per-channel
     // description has no sink in the running machine.
     PsgReset(Psg, nullptr, SynthWrite);
@@ -228,8 +226,10 @@ bool LoadMachine(const char* cartridgePath)
         MachineLog(line);
     }
 
+    CartridgeHash = MegaCartBanks != 0 ? MegaCartImageHash() : HashBytes(CpuMemory + CartridgeBase, size);
     PowerOnConsole();
     CpuReset(Cpu);
+    RewindClear();
     return true;
 }
 
@@ -250,6 +250,8 @@ bool StartMachine(const char* cartridgePath)
 
 void StopMachine()
 {
+    // The history holds this run's memories.
+    RewindClear();
     FreeMegaCart();
     // Nulled after freeing so that a second call, or a start that fails before allocating, frees
     // nothing twice.

@@ -73,6 +73,7 @@ void ProvideDesktopBackend(const DesktopBackendEntry* entry);
 // What the run did so far; the core and the backends count into it.
 extern PlatformRunReport RunReport;
 PlatformShotHandler PlatformCurrentShotHandler();
+PlatformStateHandler PlatformCurrentStateHandler();
 void InstallBackend(const BackendOps* backend);
 
 // ---------------------------------------------------------------------------------------------

@@ -25,6 +25,7 @@ PlatformOptions Options;
 const BackendOps* Installed = nullptr;
 const DesktopBackendEntry* Desktop = nullptr;
 PlatformShotHandler ShotHandler = nullptr;
+PlatformStateHandler StateHandler = nullptr;
 bool Started = false;
 
 // The drivers load once the sticks stand where the script or the host put them.
@@ -106,6 +107,11 @@ void InstallBackend(const BackendOps* backend)
 PlatformShotHandler PlatformCurrentShotHandler()
 {
     return ShotHandler;
+}
+
+PlatformStateHandler PlatformCurrentStateHandler()
+{
+    return StateHandler;
 }
 
 bool PlatformStart(const PlatformOptions& options, std::string& error)
@@ -197,6 +203,11 @@ bool PlatformPacing()
 void PlatformSetShotHandler(PlatformShotHandler handler)
 {
     ShotHandler = handler;
+}
+
+void PlatformSetStateHandler(PlatformStateHandler handler)
+{
+    StateHandler = handler;
 }
 
 const PlatformRunReport& PlatformReport()

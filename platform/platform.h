@@ -73,6 +73,14 @@ bool PlatformPacing();
 typedef bool (*PlatformShotHandler)(const std::string& path, std::string& error);
 void PlatformSetShotHandler(PlatformShotHandler handler);
 
+// A script's "save FILE", "load FILE" and "rewind N" lines call this at their frame (from within
+// the frame's FramePoll); the tool installs it (it knows the machine). path is empty for a
+// rewind, frames 0 for the others. It answers false with a message when it could not.
+enum class PlatformStateAction { Save, Load, Rewind };
+typedef bool (*PlatformStateHandler)(PlatformStateAction action, const std::string& path, int64_t frames,
+                                     std::string& error);
+void PlatformSetStateHandler(PlatformStateHandler handler);
+
 // ---------------------------------------------------------------------------------------------
 // Sticks: where the host (desktop: joysticks) or a script (headless) has put the two analog
 // sticks; the virtual game port reads them.

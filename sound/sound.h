@@ -48,12 +48,13 @@
 // 0xE0-0xFF to PsgWrite with the processor cycle since the last frame end, which hands it to
 // SynthWrite; the frame end calls PsgSync(state, 2) and then SynthRender. The module's data-port
 // writes reach SynthWriteAy the same way, once start-up has named its chip with SynthAttachAy.
-// The audio device calls SynthInit with the buffer it owns and its position query once playback
-// runs, and SynthStop before it closes; the buffer must stay allocated until then. The device
-// reads that buffer concurrently: the synthesizer stores each byte as a relaxed atomic byte, so
-// the reader loads them the same way (std::atomic_ref<uint8_t>). SoundSilence quiets the output
-// wherever emulation pauses.
-
+// A snapshot of the console takes the chip's part with SynthCapture and puts it back with
+// SynthRestore (the module's chip is the machine's record and travels with it); a replay of a
+// frame runs the chips with SynthReplay instead of rendering. The audio device calls SynthInit
+// with the buffer it owns and its position query once playback runs, and SynthStop before it
+// closes; the buffer must stay allocated until then. The device reads that buffer concurrently:
+// the synthesizer stores each byte as a relaxed atomic byte, so the reader loads them the same
+// way (std::atomic_ref<uint8_t>). SoundSilence quiets the output wherever emulation pauses.
 #pragma once
 
 #include <cstdint>
@@ -169,6 +170,26 @@ struct SynthState {
     // The Super Game Module's chip, mixed in once one of its channels has been given a level;
     // null: none (its writes are dropped).
     AyState* Ay;
+    // Samples the last render ran the chip for, -1 when it only applied the writes (no device):
+    // what a replay of that frame needs to run the chip the same way.
+    int64_t LastRun;
+    int32_t LastRunGain;  // the fade's gain when that run began
+};
+
+// What a snapshot of the console keeps of the synthesizer: the chip, its generators, the output
+// coupling and rounding, and the writes of the frame not yet rendered. Where the stream stands
+// (the device's position, the fades, how long frames run against the device) belongs to the
+// device and is never restored, so that a restored chip plays on into the same stream.
+struct SynthSnapshot {
+    SynthChip Chip;
+    uint32_t NoiseRegister;
+    int64_t ToneCount[3];
+    bool ToneHigh[3];
+    int64_t NoiseCount;
+    int64_t DcSum;
+    int64_t Error;
+    uint32_t Queued;
+    SynthWriteEvent Queue[SynthQueueLength];  // the first Queued count
 };
 
 constexpr int32_t SynthGainOne = 256;
@@ -191,5 +212,12 @@ void SynthAttachAy(AyState* ay);
 void SynthWriteAy(uint8_t reg, uint8_t value, uint32_t cycle);
 void SynthInit(uint32_t sampleRate, uint32_t bufferLength, uint8_t* buffer, uint32_t (*position)() = nullptr);
 void SynthRender();
+// Runs the chip through one frame as a render that ran it for `samples` from `gain` (its LastRun
+// and LastRunGain) did, writing nothing to the device: a replay of that frame. The fade's gain
+// is the stream's and stays as it was.
+void SynthReplay(int64_t samples, int32_t gain);
+void SynthCapture(SynthSnapshot& snapshot);
+// False, with nothing changed, when the snapshot holds values the chip cannot have.
+bool SynthRestore(const SynthSnapshot& snapshot);
 void SynthStop();
 void SoundSilence();

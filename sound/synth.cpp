@@ -283,6 +283,29 @@ int64_t MeanLevel()
     return WithModule(sum >> 8, module >> 8);
 }
 
+// Runs the chip for `count` samples with the frame's writes placed where they were made in it,
+// handing each sample to emit(index, sample); then the writes are all applied.
+template <class Emit>
+void RunFrame(int64_t count, Emit&& emit)
+{
+    Synth.LastRun = count;
+    Synth.LastRunGain = Synth.Gain;
+    const uint64_t cycles = Synth.FrameCycles != 0 ? Synth.FrameCycles : 1;
+    uint32_t next = 0;
+    for (int64_t i = 0; i < count; ++i) {
+        while (next < Synth.Queued &&
+               static_cast<uint64_t>(Synth.Queue[next].Cycle) * static_cast<uint64_t>(count) / cycles <=
+                   static_cast<uint64_t>(i)) {
+            ApplyEvent(Synth.Queue[next++]);
+        }
+        emit(i, OutputSample(MixNext()));
+    }
+    while (next < Synth.Queued) {
+        ApplyEvent(Synth.Queue[next++]);
+    }
+    Synth.Queued = 0;
+}
+
 }  // namespace
 
 void SynthReset()
@@ -347,6 +370,7 @@ void SynthRender()
 {
     if (!Synth.Enabled || Synth.Buffer == nullptr || Synth.BufferLength == 0) {
         ApplyQueue();
+        Synth.LastRun = -1;
         return;
     }
     const uint64_t before = Synth.Played;
@@ -391,19 +415,10 @@ void SynthRender()
     const int64_t room = length - lead;
     const int64_t kept = count < room ? count : room;
     const int64_t fade = Synth.SampleRate / FadeRate + 1;
-    // Writes land where they were made in the frame.
-    const uint64_t cycles = Synth.FrameCycles != 0 ? Synth.FrameCycles : 1;
-    uint32_t next = 0;
     uint8_t last = SampleCentre;
     Cursor out(Synth.Written);
-    for (int64_t i = 0; i < count; ++i) {
-        while (next < Synth.Queued &&
-               static_cast<uint64_t>(Synth.Queue[next].Cycle) * static_cast<uint64_t>(count) / cycles <=
-                   static_cast<uint64_t>(i)) {
-            ApplyEvent(Synth.Queue[next++]);
-        }
-        uint8_t sample = OutputSample(MixNext());
-        if (i >= kept) continue;  // no room: the device has not played that far yet
+    RunFrame(count, [&](int64_t i, uint8_t sample) {
+        if (i >= kept) return;  // no room: the device has not played that far yet
         if (kept < count && i >= kept - fade) {
             // The queue is full: what cannot be kept fades out, and the next frame fades in.
             const int64_t left = kept - i;
@@ -411,11 +426,7 @@ void SynthRender()
         }
         out.Put(sample);
         last = sample;
-    }
-    while (next < Synth.Queued) {
-        ApplyEvent(Synth.Queue[next++]);
-    }
-    Synth.Queued = 0;
+    });
     if (kept < count) Synth.Gain = 0;
     Synth.Written += static_cast<uint64_t>(kept);
     if (Synth.Position == nullptr) {
@@ -426,6 +437,70 @@ void SynthRender()
     if (kept > 0) {
         FadeOutFrom(Synth.Written, played + static_cast<uint64_t>(length), last);
     }
+}
+
+void SynthReplay(int64_t samples, int32_t gain)
+{
+    if (samples < 0) {
+        ApplyQueue();
+        Synth.LastRun = -1;
+        return;
+    }
+    const int32_t streamGain = Synth.Gain;
+    Synth.Gain = gain;
+    RunFrame(samples, [](int64_t, uint8_t) {});
+    Synth.Gain = streamGain;
+}
+
+void SynthCapture(SynthSnapshot& snapshot)
+{
+    snapshot.Chip = Synth.Chip;
+    snapshot.NoiseRegister = NoiseRegister;
+    for (int k = 0; k < 3; ++k) {
+        snapshot.ToneCount[k] = Synth.ToneCount[k];
+        snapshot.ToneHigh[k] = Synth.ToneHigh[k];
+    }
+    snapshot.NoiseCount = Synth.NoiseCount;
+    snapshot.DcSum = Synth.DcSum;
+    snapshot.Error = Synth.Error;
+    snapshot.Queued = Synth.Queued;
+    for (uint32_t i = 0; i < Synth.Queued; ++i) {
+        snapshot.Queue[i] = Synth.Queue[i];
+    }
+}
+
+bool SynthRestore(const SynthSnapshot& snapshot)
+{
+    // The generators' counts never pass one period of the longest divider (a noise cycle of tone
+    // 2 at 1024: two periods), and never reach zero.
+    constexpr int64_t LongestCount = 2 * DividerZeroAs * FixedOne;
+    bool valid = snapshot.Queued <= SynthQueueLength && snapshot.NoiseRegister < (1u << NoiseRegisterBits) &&
+                 snapshot.Chip.NoiseControl <= NoiseControlMask && snapshot.Chip.Latched < 8 &&
+                 snapshot.NoiseCount >= 0 && snapshot.NoiseCount <= LongestCount;
+    for (int k = 0; k < 3; ++k) {
+        valid = valid && snapshot.Chip.Divider[k] < DividerZeroAs && snapshot.ToneCount[k] >= 0 &&
+                snapshot.ToneCount[k] <= LongestCount;
+    }
+    for (int k = 0; k < PsgChannels; ++k) {
+        valid = valid && snapshot.Chip.Attenuation[k] <= AttenuationOff;
+    }
+    if (!valid) {
+        return false;
+    }
+    Synth.Chip = snapshot.Chip;
+    NoiseRegister = snapshot.NoiseRegister;
+    for (int k = 0; k < 3; ++k) {
+        Synth.ToneCount[k] = snapshot.ToneCount[k];
+        Synth.ToneHigh[k] = snapshot.ToneHigh[k];
+    }
+    Synth.NoiseCount = snapshot.NoiseCount;
+    Synth.DcSum = snapshot.DcSum;
+    Synth.Error = snapshot.Error;
+    Synth.Queued = snapshot.Queued;
+    for (uint32_t i = 0; i < snapshot.Queued; ++i) {
+        Synth.Queue[i] = snapshot.Queue[i];
+    }
+    return true;
 }
 
 void SynthStop()

@@ -35,6 +35,28 @@ int Fail(const std::string& message) {
 
 bool WriteShot(const std::string& path, std::string& error) { return WritePicturePng(path, error); }
 
+// Script lines "save FILE", "load FILE" and "rewind N", at their frame's FramePoll.
+bool ActOnState(PlatformStateAction action, const std::string& path, int64_t frames, std::string& error) {
+    const char* failure = nullptr;
+    switch (action) {
+    case PlatformStateAction::Save:
+        failure = SaveStateFile(AbsolutePath(path).c_str());
+        break;
+    case PlatformStateAction::Load:
+        failure = LoadStateFile(AbsolutePath(path).c_str());
+        break;
+    case PlatformStateAction::Rewind:
+        if (RewindAvailable() < frames) {
+            error = "only " + std::to_string(RewindAvailable()) + " frames to go back";
+            return false;
+        }
+        if (!RewindFrames(frames)) failure = "the console could not go back";
+        break;
+    }
+    if (failure != nullptr) error = failure;
+    return failure == nullptr;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -64,6 +86,7 @@ int main(int argc, char** argv) {
 
     PacingEnabled = !options.Bench;
     PlatformSetShotHandler(WriteShot);
+    PlatformSetStateHandler(ActOnState);
     if (!PlatformStart(options, error)) return Fail(error);
     SetPathOverrides(bios.empty() ? nullptr : bios.c_str(), profile.empty() ? nullptr : profile.c_str());
 

@@ -20,7 +20,8 @@
 // modulo 16 KB.
 //
 // How it is called: machine start-up allocates VideoRam (16 KB), fills it, chooses the picture
-// with VdpSetAccurate and calls VdpReset; the port map sends even video ports to VdpReadData /
+// with VdpSetAccurate and calls VdpReset (a fresh VdpState record, keeping what the chip does not
+// clear); the port map sends even video ports to VdpReadData /
 // VdpWriteData and odd ones to VdpReadStatus / VdpWriteControl; the scanline loop calls
 // ScreenModeTable[ScrMODE].Refresh(line) for lines 0-191 and, at frame end, sets the frame flag
 // and (simplified picture only, outside text mode) calls CheckSpriteCollisions. The front end
@@ -85,30 +86,54 @@ struct RgbColour {
     uint8_t Red, Green, Blue;
 };
 
-// Chip state.
-extern uint8_t* VideoRam;  // 16 KB, owned by machine start-up
-extern uint8_t VdpRegs[VdpRegisterCount];
-extern uint8_t VdpStatus;
-extern bool VdpLatchEmpty;     // the next control byte is the first of a pair
-extern uint8_t VdpLatchByte;   // first byte of a pair, held for the second
-extern uint16_t VdpReadAddress;
-extern uint16_t VdpWriteAddress;
+// Video memory: 16 KB, owned by machine start-up (kept apart from the record below so that a
+// reset, which leaves memory alone, can still assign the record whole).
+extern uint8_t* VideoRam;
 
-// Decoded from the registers when they are written; positions may exceed 16 KB.
-extern uint8_t ScrMODE;
-extern uint32_t ChrTab;  // pattern name table
-extern uint32_t ChrGen;  // pattern generator table
-extern uint32_t ColTab;  // colour table
-extern uint32_t SprTab;  // sprite attribute table
-extern uint32_t SprGen;  // sprite pattern table
-extern uint8_t FgColour; // text colour of text mode
-extern uint8_t BgColour; // backdrop and border colour
+// Chip state: one record, so that power-on assigns it afresh and a snapshot copies it whole. The
+// member initializers are the power-on values (register 1 = 0x10 sets M1: the chip comes up in
+// text mode with the display off).
+struct VdpState {
+    uint8_t Regs[VdpRegisterCount] = {0x00, 0x10, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
+    uint8_t Status = VdpStatusAtReset;
+    bool LatchEmpty = true;     // the next control byte is the first of a pair
+    uint8_t LatchByte = 0;      // first byte of a pair, held for the second
+    uint16_t ReadAddress = 0;
+    uint16_t WriteAddress = 0;
+    // Decoded from the registers when they are written; positions may exceed 16 KB.
+    uint8_t ScrMode = ModeText;
+    uint32_t ChrTab = 0;  // pattern name table
+    uint32_t ChrGen = 0;  // pattern generator table
+    uint32_t ColTab = 0;  // colour table
+    uint32_t SprTab = 0;  // sprite attribute table
+    uint32_t SprGen = 0;  // sprite pattern table
+    uint8_t FgColour = 0; // text colour of text mode
+    uint8_t BgColour = 0; // backdrop and border colour
+    uint8_t ReadAhead = 0;  // accurate picture: the byte the next data read returns
+};
 
-// Which picture, and what it adds to the chip's state (all of it follows the registers and the
-// ports; VdpAccurate and VdpAllSprites are settings, which VdpReset leaves alone).
+extern VdpState Vdp;
+
+// The chip's fields under the names the renderers and ports use.
+inline uint8_t (&VdpRegs)[VdpRegisterCount] = Vdp.Regs;
+inline uint8_t& VdpStatus = Vdp.Status;
+inline bool& VdpLatchEmpty = Vdp.LatchEmpty;
+inline uint8_t& VdpLatchByte = Vdp.LatchByte;
+inline uint16_t& VdpReadAddress = Vdp.ReadAddress;
+inline uint16_t& VdpWriteAddress = Vdp.WriteAddress;
+inline uint8_t& ScrMODE = Vdp.ScrMode;
+inline uint32_t& ChrTab = Vdp.ChrTab;
+inline uint32_t& ChrGen = Vdp.ChrGen;
+inline uint32_t& ColTab = Vdp.ColTab;
+inline uint32_t& SprTab = Vdp.SprTab;
+inline uint32_t& SprGen = Vdp.SprGen;
+inline uint8_t& FgColour = Vdp.FgColour;
+inline uint8_t& BgColour = Vdp.BgColour;
+inline uint8_t& VdpReadAhead = Vdp.ReadAhead;
+
+// Which picture: settings, which VdpReset leaves alone.
 extern bool VdpAccurate;       // the chip as it is; false: the simplified picture
 extern bool VdpAllSprites;     // accurate picture: draw every sprite of a line
-extern uint8_t VdpReadAhead;   // accurate picture: the byte the next data read returns
 // A colour byte (set colour high nibble, clear colour low) as shown: identity in the simplified
 // picture; the accurate one puts the backdrop in place of colour 0. Follows R7 and the picture.
 extern uint8_t ShownColours[256];

@@ -81,6 +81,24 @@ void Act(const ScriptEvent& event)
         }
         return;
     }
+    case ScriptVerb::SaveState:
+    case ScriptVerb::LoadState:
+    case ScriptVerb::Rewind: {
+        const bool rewind = event.Verb == ScriptVerb::Rewind;
+        const std::string what = rewind ? "rewind " + std::to_string(event.Number)
+                                        : (event.Verb == ScriptVerb::SaveState ? "save " : "load ") + event.Text;
+        const PlatformStateAction action = rewind ? PlatformStateAction::Rewind
+                                           : event.Verb == ScriptVerb::SaveState ? PlatformStateAction::Save
+                                                                                  : PlatformStateAction::Load;
+        std::string error;
+        PlatformStateHandler handler = PlatformCurrentStateHandler();
+        if (handler == nullptr) {
+            NoteProblem(what + ": no state handler is installed");
+        } else if (!handler(action, rewind ? std::string() : event.Text, rewind ? event.Number : 0, error)) {
+            NoteProblem(what + ": " + error);
+        }
+        return;
+    }
     case ScriptVerb::FileDialog:
         FileDialogAnswers.push_back(event.Text);
         return;

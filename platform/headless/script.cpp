@@ -126,6 +126,22 @@ std::string ParseVerb(std::string_view rest, ScriptEvent& event)
         event.Verb = ScriptVerb::Slide;
         return {};
     }
+    if (verb == "rewind") {
+        int64_t frames = 0;
+        std::string_view word = NextWord(rest);
+        if (!ReadInteger(word, 1, 0x7FFFFFFF, frames) || !rest.empty()) {
+            return "expected rewind and a number of frames from 1";
+        }
+        event.Number = static_cast<LONG>(frames);
+        event.Verb = ScriptVerb::Rewind;
+        return {};
+    }
+    if (verb == "save" || verb == "load") {
+        if (rest.empty()) return std::string(verb) + " needs a file name";
+        event.Text = std::string(rest);
+        event.Verb = verb == "save" ? ScriptVerb::SaveState : ScriptVerb::LoadState;
+        return {};
+    }
     if (verb == "drop" || verb == "shot" || verb == "filedialog") {
         if (rest.empty()) return std::string(verb) + " needs a " + (verb == "shot" ? "file name" : "path");
         event.Text = std::string(rest);

@@ -3,7 +3,8 @@
 // Models: the verbs key down/up NAME (SDL key names, Ctrl+ / Shift+ / Alt+ prefixes), stick A|B
 // X Y BUTTONS, stick A|B absent, focus lost/gained, menu N, drop PATH, close, shot FILE, and our
 // additions filedialog PATH|cancel and messagebox N (answers to the next file dialog or message
-// box), click ID and slide ID POS (the dialog that has the focus). '#' at the start of a line or
+// box), click ID and slide ID POS (the dialog that has the focus), save FILE and load FILE (the
+// console's state to and from a file) and rewind N (the console N frames back). '#' at the start of a line or
 // after a blank starts a comment. Stick lines of frame 0 above every other line take effect in
 // PlatformStart, before the drivers load; answers of frame 0 can answer dialogs before frame 0.
 //
@@ -36,6 +37,9 @@ enum class ScriptVerb {
     MessageBoxAnswer,
     Click,
     Slide,
+    SaveState,
+    LoadState,
+    Rewind,
 };
 
 struct ScriptEvent {
@@ -47,7 +51,7 @@ struct ScriptEvent {
     double X = 0.0;
     double Y = 0.0;
     uint32_t Buttons = 0;
-    LONG Number = 0;    // menu command, message box answer, control id
+    LONG Number = 0;    // menu command, message box answer, control id, frames to rewind
     LONG Position = 0;  // slider position
     bool BeforeStart = false;  // a frame-0 stick line above every other line: in force before the run
 };

@@ -148,12 +148,12 @@ struct StatusCase {
 
 const StatusCase StatusCases[] = {
     // Speed (60 + 58.3 - 60) x 100 / 60 = 97.2; the three-wide field puts two blanks before it.
-    {"Ntsc", 0, 58.3, 0, 8, true, 256, 192, "58fps 60tA 30m  97% 256x192"},
-    {"FasterThanTarget", 0, 61.0, 0, 15, true, 512, 384, "61fps 60tA  4m 101% 512x384"},
+    {"Ntsc", 0, 58.3, 0, 8, true, 256, 192, "58fps 60tA 30m  97% 256x192 slot 0"},
+    {"FasterThanTarget", 0, 61.0, 0, 15, true, 512, 384, "61fps 60tA  4m 101% 512x384 slot 0"},
     // Skipped frames count toward the speed: half the frames shown at level 8 is full speed.
-    {"SkippingOnPurpose", 0, 30.0, 8, 8, false, 256, 192, "30fps 30t  30m 100% 256x192"},
-    {"SlowerThanTarget", 0, 20.0, 8, 8, true, 768, 576, "20fps 30tA 30m  83% 768x576"},
-    {"Pal", 1, 25.0, 8, 15, true, 256, 192, "25fps 25tA  3m 100% 256x192"},
+    {"SkippingOnPurpose", 0, 30.0, 8, 8, false, 256, 192, "30fps 30t  30m 100% 256x192 slot 0"},
+    {"SlowerThanTarget", 0, 20.0, 8, 8, true, 768, 576, "20fps 30tA 30m  83% 768x576 slot 0"},
+    {"Pal", 1, 25.0, 8, 15, true, 256, 192, "25fps 25tA  3m 100% 256x192 slot 0"},
 };
 
 class StatusLine : public ::testing::TestWithParam<StatusCase> {
@@ -186,7 +186,7 @@ TEST(StatusLineLimits, AbsurdRatesStayDefinedAndInTheBuffer)
     ViewHeight = 192;
     ShownRate = 1.0e7;
     FormatStatusText();
-    EXPECT_STREQ(StatusText, "10000000fps 60tA  4m 999999% 256x192");
+    EXPECT_STREQ(StatusText, "10000000fps 60tA  4m 999999% 256x192 slot 0");
     ShownRate = 1.0e300;
     FormatStatusText();
     EXPECT_EQ(std::string(StatusText).size(), sizeof StatusText - 1);
@@ -273,7 +273,7 @@ TEST_F(Measure, StatusShowsTheLevelBeforeTheAdjustment)
     SinceLastMeasurement(1000);
     MeasureRate();
     EXPECT_EQ(SkipLevel, 5);
-    EXPECT_STREQ(StatusText, "40fps 45tA  4m  91% 256x192");
+    EXPECT_STREQ(StatusText, "40fps 45tA  4m  91% 256x192 slot 0");
     EXPECT_EQ(PacerFrames, 0u);
     EXPECT_EQ(PacerSleeps, 0u);
     // The window starts again at the new level.

@@ -12,43 +12,18 @@
 
 void ResetFrontEndState()
 {
-    VideoSystem = 0;
-    MaxSkip = 15;
-    MinSkip = 0;
-    InitSkip = 8;
-    WindowSize = 1;
-    AudioBufferLength = 768;
-    AudioRate = 22050;
-    MasterVolume = 0;
-
-    AutoSkip = true;
+    UserSettings = FrontEndSettings{};
+    FrameRate = FrameRateState{};
     StartFrameRate();
-    FramePhase = 0;
-    FramesShown = 0;
-    MeasureCountdown = 0;
-    LastMeasureTime = 0;
-    RateSample = 0.0;
-    ScopeLines = 0;
-    PaceStart = 0;
-    PacedFrames = 0;
-    PacePeriod = 0.0;
-    PacerFrames = 0;
-    PacerSleeps = 0;
-    PacingEnabled = true;
-
-    KeyboardReset();
-    JoystickWords[0] = JoyIdle;
-    JoystickWords[1] = JoyIdle;
-    JoyState[0] = JoyIdle;
-    JoyState[1] = JoyIdle;
-    PauseState = 0;
+    Pacer = PacerState{};
+    Keyboard = KeyboardState{};
+    View = ViewState{};
+    Controllers = ControllerState{};
     QuitRequested = false;
-    ChangeCartridge = false;
-    CartridgeLoaded = false;
-    WindowScale = 1;
-    ViewWidth = 0;
-    ViewHeight = 0;
-    StatusText[0] = '\0';
+    // Tests listen to nothing.
+    MasterVolume = 0;
+    SaveSlot = 0;
+    SlotNote = "";
 }
 
 ULONG NowMilliseconds()

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "frontend_fixture.h"
+#include "headless.h"
 #include "keyboard.h"
 
 namespace {
@@ -252,6 +253,40 @@ TEST_F(HeadlessTest, ScopeKeyMakesRoomForEightLines)
 }
 
 // A character without a virtual key and no character at all: nothing happens.
+// Backspace rewinds for as long as it is down (repeats change nothing), and a lost key release
+// cannot leave it rewinding; F6 steps the save slot round the ten on its release, and the status
+// line shows the slot. F5 and F7 with no cartridge running touch no file and say why.
+TEST_F(HeadlessTest, BackspaceHoldsRewindAndF6StepsTheSlot)
+{
+    Key("+Backspace");
+    EXPECT_TRUE(RewindHeld);
+    Key("~Backspace");
+    EXPECT_TRUE(RewindHeld);
+    Key("-Backspace");
+    EXPECT_FALSE(RewindHeld);
+    Key("+Backspace");
+    KeyboardReset();
+    EXPECT_FALSE(RewindHeld) << "a fresh keyboard holds nothing";
+    EXPECT_EQ(KeyboardWords[0], JoyIdle);
+
+    Key("+F6");
+    EXPECT_EQ(SaveSlot, 0) << "on the release";
+    Key("-F6");
+    EXPECT_EQ(SaveSlot, 1);
+    for (int32_t slot = 2; slot <= SaveSlotCount; ++slot) {
+        Keys({"+F6", "-F6"});
+        EXPECT_EQ(SaveSlot, slot % SaveSlotCount);
+    }
+    Keys({"+F6", "-F6"});
+    FormatStatusText();
+    EXPECT_NE(std::string(StatusText).find(" slot 1"), std::string::npos) << StatusText;
+
+    Keys({"+F5", "-F5", "+F7", "-F7"});
+    ASSERT_EQ(HeadlessMessageBoxes().size(), 2u);
+    EXPECT_EQ(HeadlessMessageBoxes()[0].Text, "Slot 1: no cartridge is running.");
+    EXPECT_EQ(HeadlessMessageBoxes()[1].Text, "Slot 1: no cartridge is running.");
+}
+
 TEST_F(HeadlessTest, EmptyCharMessageDoesNothing)
 {
     EXPECT_EQ(KeyboardChar(MPFROMSH2CH(0, 1, 0x4A), MPFROM2SHORT(0, 0)), nullptr);

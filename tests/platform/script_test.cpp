@@ -35,6 +35,11 @@ const BadLineCase BadLines[] = {
     {"1 shot\n", 1, "needs a file name"},
     {"1 close now\n", 1, "unexpected text after close"},
     {"1 slide 125\n", 1, "slide ID POSITION"},
+    {"1 save\n", 1, "save needs a file name"},
+    {"1 load\n", 1, "load needs a file name"},
+    {"1 rewind\n", 1, "a number of frames from 1"},
+    {"1 rewind 0\n", 1, "a number of frames from 1"},
+    {"1 rewind 5 frames\n", 1, "a number of frames from 1"},
     {"0 close\n1 menu 1\n2 menu x\n", 3, "one number"},
 };
 
@@ -190,6 +195,47 @@ TEST_F(ScriptRun, FileDialogRefusesABadRecordAndHandsOverlongPathsUnterminated)
     EXPECT_EQ(dialog.lReturn, static_cast<LONG>(DID_OK));
     const std::string chosen = "/" + std::string(300, 'a') + ".rom";
     EXPECT_EQ(std::string(dialog.szFullFile, sizeof dialog.szFullFile), chosen.substr(0, sizeof dialog.szFullFile));
+}
+
+// Save, load and rewind lines reach the installed handler at their frame, in script order; a
+// refusal is the run's problem, named by its line's verb.
+TEST_F(ScriptRun, StateLinesCallTheInstalledHandlerAtTheirFrame)
+{
+    struct Call {
+        int64_t Frame;
+        PlatformStateAction Action;
+        std::string Path;
+        int64_t Frames;
+        bool operator==(const Call&) const = default;
+    };
+    static std::vector<Call> calls;
+    calls.clear();
+    PlatformSetStateHandler([](PlatformStateAction action, const std::string& path, int64_t frames, std::string& error) {
+        calls.push_back({HeadlessFrameNumber(), action, path, frames});
+        error = "the save state belongs to another cartridge";
+        return action != PlatformStateAction::Load;
+    });
+    StartWith("1 save /s/a b.state\n1 rewind 30\n2 load /s/c.state\n");
+    for (int i = 0; i < 3; ++i) PlatformFrameBoundary();
+    PlatformSetStateHandler(nullptr);
+    const std::vector<Call> expected = {
+        {1, PlatformStateAction::Save, "/s/a b.state", 0},
+        {1, PlatformStateAction::Rewind, "", 30},
+        {2, PlatformStateAction::Load, "/s/c.state", 0},
+    };
+    EXPECT_TRUE(calls == expected);
+    std::string error;
+    EXPECT_FALSE(PlatformStop(error));
+    EXPECT_EQ(error, "load /s/c.state: the save state belongs to another cartridge");
+}
+
+TEST_F(ScriptRun, StateLinesWithoutAHandlerAreAProblem)
+{
+    StartWith("1 rewind 3\n");
+    for (int i = 0; i < 2; ++i) PlatformFrameBoundary();
+    std::string error;
+    EXPECT_FALSE(PlatformStop(error));
+    EXPECT_EQ(error, "rewind 3: no state handler is installed");
 }
 
 TEST_F(ScriptRun, ShotsCallTheInstalledHandlerAtTheirFrame)

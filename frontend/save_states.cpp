@@ -1,0 +1,170 @@
+// Save-state files and slots, and rewinding while Backspace is held.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "frontend.h"
+#include "sound.h"
+
+int32_t SaveSlot = 0;
+const char* SlotNote = "";
+
+namespace {
+
+constexpr char StatesFolder[] = "states";
+constexpr char StateExtension[] = ".state";
+constexpr char TemporarySuffix[] = ".tmp";
+constexpr char SaveTitle[] = "Save state";
+constexpr char LoadTitle[] = "Load state";
+
+// One file's bytes; a save state is never larger (one byte more tells a larger file apart).
+uint8_t FileBytes[SaveStateMaxSize + 1];
+char ErrorText[CCHMAXPATH + 64];
+
+const char* FileError(const char* what, const char* path)
+{
+    std::snprintf(ErrorText, sizeof ErrorText, "%s %s: %s", what, path, std::strerror(errno));
+    return ErrorText;
+}
+
+// The folder part of a path, up to and including its last separator ("" for a bare name).
+size_t FolderLength(const char* path)
+{
+    const char* slash = std::strrchr(path, '/');
+    const char* backslash = std::strrchr(path, '\\');
+    const char* last = slash > backslash ? slash : backslash;
+    return last != nullptr ? static_cast<size_t>(last - path) + 1 : 0;
+}
+
+void ShowFailure(const char* title, const char* text)
+{
+    WinMessageBox(HWND_DESKTOP, FrameWindow, text, title, 0, MB_OK | MB_ERROR);
+}
+
+// The slot's file, or why there is none to use.
+const char* SlotFile(char* path, size_t size)
+{
+    if (CpuMemory == nullptr || RunningCartridge[0] == '\0') {
+        return "no cartridge is running";
+    }
+    return SlotFilePath(path, size, SaveSlot) ? nullptr : "the file name is too long";
+}
+
+}  // namespace
+
+const char* SaveStateFile(const char* path)
+{
+    const size_t size = EncodeSaveState(FileBytes);
+    if (size == 0) {
+        return "no cartridge is running";
+    }
+    char temporary[CCHMAXPATH];
+    if (std::snprintf(temporary, sizeof temporary, "%s%s", path, TemporarySuffix) >= static_cast<int>(sizeof temporary)) {
+        return "the file name is too long";
+    }
+    std::FILE* file = std::fopen(temporary, "wb");
+    if (file == nullptr) {
+        return FileError("cannot create", temporary);
+    }
+    const bool written = std::fwrite(FileBytes, 1, size, file) == size;
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed) {
+        const char* error = FileError("cannot write", temporary);
+        std::remove(temporary);
+        return error;
+    }
+    if (std::rename(temporary, path) != 0) {
+        const char* error = FileError("cannot replace", path);
+        std::remove(temporary);
+        return error;
+    }
+    return nullptr;
+}
+
+const char* LoadStateFile(const char* path)
+{
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) {
+        return errno == ENOENT ? "no state has been saved there" : FileError("cannot open", path);
+    }
+    const size_t size = std::fread(FileBytes, 1, sizeof FileBytes, file);
+    const bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed) {
+        return FileError("cannot read", path);
+    }
+    if (size > SaveStateMaxSize) {
+        return "the file is too large to be a save state";
+    }
+    return DecodeSaveState(FileBytes, size);
+}
+
+bool SlotFilePath(char* path, size_t size, int32_t slot)
+{
+    const size_t folder = FolderLength(ProfilePath);
+    const char* name = RunningCartridge + FolderLength(RunningCartridge);
+    const char* dot = std::strrchr(name, '.');
+    const int nameLength = static_cast<int>(dot != nullptr && dot != name ? dot - name : std::strlen(name));
+    const int written = std::snprintf(path, size, "%.*s%s/%.*s.%d%s", static_cast<int>(folder), ProfilePath,
+                                      StatesFolder, nameLength, name, static_cast<int>(slot), StateExtension);
+    return written > 0 && static_cast<size_t>(written) < size;
+}
+
+void SaveToSlot()
+{
+    char path[CCHMAXPATH];
+    char text[CCHMAXPATH + 96];
+    const char* error = SlotFile(path, sizeof path);
+    if (error == nullptr) {
+        // A folder that cannot be made shows as the file that cannot be created in it.
+        std::error_code ignored;
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+        error = SaveStateFile(path);
+    }
+    if (error != nullptr) {
+        std::snprintf(text, sizeof text, "Slot %d: %s.", static_cast<int>(SaveSlot), error);
+        ShowFailure(SaveTitle, text);
+        return;
+    }
+    SlotNote = "saved";
+    ShowStatusText();
+}
+
+void LoadFromSlot()
+{
+    char path[CCHMAXPATH];
+    char text[CCHMAXPATH + 96];
+    const char* error = SlotFile(path, sizeof path);
+    if (error == nullptr) {
+        error = LoadStateFile(path);
+    }
+    if (error != nullptr) {
+        std::snprintf(text, sizeof text, "Slot %d: %s.", static_cast<int>(SaveSlot), error);
+        ShowFailure(LoadTitle, text);
+        return;
+    }
+    SlotNote = "loaded";
+    ShowStatusText();
+}
+
+void NextSaveSlot()
+{
+    SaveSlot = (SaveSlot + 1) % SaveSlotCount;
+    SlotNote = "";
+    ShowStatusText();
+}
+
+void RewindStep()
+{
+    // Two frames back, since the console then runs one on before the next poll: one frame back
+    // per frame shown. Where the history ends, the game stands on its oldest frame.
+    if (RewindHeld) {
+        const int64_t available = RewindAvailable();
+        const int64_t back = available < 2 ? available : 2;
+        if (back > 0) {
+            RewindFrames(back);
+        }
+    }
+}

@@ -1,0 +1,261 @@
+// Save states and rewind through pelkor-run: what a run continues with after a load or a rewind,
+// byte for byte in pictures and sound, and what bad files do (nothing but a clear error).
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string CartsDir = PELKOR_CARTS_DIR;
+constexpr int Frames = 400;
+// The headless clock runs 60 frames a second, and the WAV is what the device played on it.
+constexpr size_t SamplesPerSecond = 22050;
+
+// The samples of a WAV file's data chunk.
+std::string WavSamples(const fs::path& path) {
+    const std::string bytes = ReadWholeFile(path);
+    for (size_t at = 12; at + 8 <= bytes.size();) {
+        uint32_t size;
+        std::memcpy(&size, &bytes[at + 4], 4);
+        if (bytes.compare(at, 4, "data") == 0) return bytes.substr(at + 8, size);
+        at += 8 + size + (size & 1);
+    }
+    return {};
+}
+
+size_t SampleOfFrame(int frame) { return static_cast<size_t>(frame) * SamplesPerSecond / 60; }
+
+struct RunFiles {
+    std::vector<std::string> Shots;  // in the order asked for
+    std::string Samples;
+    int Status = 0;
+    std::string Err;
+};
+
+class StateRun : public ToolTest {
+protected:
+    // Runs a cartridge for Frames frames with a script; shots are taken at the frames given and
+    // returned in that order.
+    RunFiles Play(const std::string& name, const std::string& cart, const std::string& script,
+                  const std::vector<int>& shotFrames = {}) {
+        std::string text = script;
+        for (int frame : shotFrames) {
+            text += std::to_string(frame) + " shot " + (dir / (name + "_" + std::to_string(frame) + ".png")).string() + "\n";
+        }
+        const fs::path scriptPath = dir / (name + ".txt");
+        WriteWholeFile(scriptPath, text);
+        const fs::path wav = dir / (name + ".wav");
+        ProgramResult r = ToolTest::Run({PELKOR_RUN_PATH, "--profile", (dir / "pelkor.ini").string(), "--frames",
+                                         std::to_string(Frames), "--script", scriptPath.string(), "--wav",
+                                         wav.string(), CartsDir + "/" + cart});
+        RunFiles files;
+        files.Status = r.Status;
+        files.Err = r.Err;
+        for (int frame : shotFrames) {
+            files.Shots.push_back(ReadWholeFile(dir / (name + "_" + std::to_string(frame) + ".png")));
+        }
+        files.Samples = WavSamples(wav);
+        return files;
+    }
+
+    std::string State(const std::string& name) { return (dir / name).string(); }
+};
+
+// The demo's picture follows the keys; the script cartridge's sound follows the time since power-on.
+const char* const Carts[] = {"demo.rom", "tone_script.rom"};
+
+// A run that loads a state at frame 150 goes on as the run that saved it there, even though it
+// had got somewhere else by then (another state loaded at 60, other keys before 150).
+TEST_F(StateRun, LoadedStateGoesOnAsTheRunThatNeverStopped) {
+    for (const char* cart : Carts) {
+        SCOPED_TRACE(cart);
+        const std::string early = State("early.state"), saved = State("saved.state");
+        ASSERT_EQ(Play("early", cart, "20 save " + early + "\n").Status, 0);
+        const std::string keys = "100 key down Right\n120 key up Right\n130 key down Up\n";
+        const std::vector<int> shots = {149, 151, 250, 399};
+        RunFiles original = Play("original", cart, keys + "150 save " + saved + "\n", shots);
+        ASSERT_EQ(original.Status, 0) << original.Err;
+        const std::string elsewhere = "60 load " + early + "\n90 key down Left\n130 key up Left\n130 key down Up\n";
+        RunFiles loaded = Play("loaded", cart, elsewhere + "150 load " + saved + "\n", shots);
+        ASSERT_EQ(loaded.Status, 0) << loaded.Err;
+        RunFiles control = Play("control", cart, elsewhere, shots);
+        ASSERT_EQ(control.Status, 0) << control.Err;
+
+        // Before the load the two runs were apart.
+        const size_t before = SampleOfFrame(140);
+        EXPECT_TRUE(loaded.Shots[0] != original.Shots[0] ||
+                    loaded.Samples.compare(0, before, original.Samples, 0, before) != 0);
+        for (size_t i = 1; i < original.Shots.size(); ++i) {
+            ASSERT_FALSE(original.Shots[i].empty());
+            EXPECT_TRUE(loaded.Shots[i] == original.Shots[i]) << "picture " << i;
+        }
+        const size_t from = SampleOfFrame(151);
+        ASSERT_EQ(loaded.Samples.size(), original.Samples.size());
+        ASSERT_GT(original.Samples.size(), SampleOfFrame(Frames - 2));
+        EXPECT_TRUE(loaded.Samples.compare(from, std::string::npos, original.Samples, from) == 0)
+            << "sound after the load";
+        // Without the load the run would have gone on differently: in the picture or in the sound.
+        const bool pictures = control.Shots != original.Shots;
+        const bool sound = control.Samples.compare(from, std::string::npos, original.Samples, from) != 0;
+        EXPECT_TRUE(pictures || sound) << "the control run shows what the load changed";
+    }
+}
+
+// Going back N frames and playing the same keys again gives the original's pictures and sound
+// of those frames; the keys pressed in the frames gone back over are replayed as they were.
+TEST_F(StateRun, RewindPlaysTheFramesAgain) {
+    // Going back 96 frames from 300 lands 4 or 5 frames after a snapshot (one every ten frames),
+    // so the frames from about 200 to 204 are played again from it: Up is pressed and let go in
+    // them.
+    const std::string start = "100 key down Right\n150 key up Right\n200 key down Up\n202 key up Up\n";
+    const std::string during = "230 key down Up\n260 key up Up\n270 key down Right\n";
+    // The same 96 frames later; Right, held at 300 in the first pass, was up 96 frames before.
+    const std::string again = "300 key up Right\n326 key down Up\n356 key up Up\n366 key down Right\n";
+    for (const char* cart : Carts) {
+        SCOPED_TRACE(cart);
+        RunFiles original = Play("original", cart, start + during, {205, 240, 265, 299});
+        ASSERT_EQ(original.Status, 0) << original.Err;
+        RunFiles rewound = Play("rewound", cart, start + during + "300 rewind 96\n" + again, {301, 336, 361, 395});
+        ASSERT_EQ(rewound.Status, 0) << rewound.Err;
+        for (size_t i = 0; i < original.Shots.size(); ++i) {
+            ASSERT_FALSE(original.Shots[i].empty());
+            EXPECT_TRUE(rewound.Shots[i] == original.Shots[i]) << "picture " << i;
+        }
+        // The sound from a little after the rewind on is the original's 96 frames earlier (an even
+        // number of frames is a whole number of samples: 367.5 a frame).
+        const size_t back = SampleOfFrame(96);
+        const size_t from = SampleOfFrame(302);
+        ASSERT_GT(rewound.Samples.size(), SampleOfFrame(Frames - 2));
+        EXPECT_TRUE(rewound.Samples.compare(from, std::string::npos, original.Samples, from - back,
+                                            rewound.Samples.size() - from) == 0)
+            << "sound after the rewind";
+
+        // The same as loading a state saved 96 frames before, in the same place of the stream.
+        const std::string saved = State("back.state");
+        RunFiles loaded = Play("loaded", cart, start + "204 save " + saved + "\n" + during + "300 load " + saved + "\n" + again,
+                               {301, 336, 361, 395});
+        ASSERT_EQ(loaded.Status, 0) << loaded.Err;
+        EXPECT_TRUE(loaded.Samples == rewound.Samples) << "rewinding and loading sound alike";
+        EXPECT_TRUE(loaded.Shots == rewound.Shots);
+    }
+}
+
+// The desktop's keys: F5 saves into the current slot, F6 moves to the next slot, F7 loads, and
+// Backspace held goes back one frame per frame. The slots are files beside the profile.
+TEST_F(StateRun, KeysSaveLoadAndRewind) {
+    RunFiles original = Play("original", "demo.rom", "100 key down Right\n", {151, 171, 181});
+    ASSERT_EQ(original.Status, 0) << original.Err;
+    const std::string keys =
+        "100 key down Right\n"
+        "150 key down F5\n150 key up F5\n"      // slot 0: frame 150
+        "160 key down F6\n160 key up F6\n"      // slot 1
+        "180 key down F5\n180 key up F5\n"      // slot 1: frame 180
+        "200 key down F7\n200 key up F7\n"      // back to 180
+        "201 shot " + (dir / "slot1.png").string() + "\n"
+        "230 key down F6\n230 key up F6\n"      // slots 2 to 9, then 0 again
+        "231 key down F6\n231 key up F6\n232 key down F6\n232 key up F6\n233 key down F6\n233 key up F6\n"
+        "234 key down F6\n234 key up F6\n235 key down F6\n235 key up F6\n236 key down F6\n236 key up F6\n"
+        "237 key down F6\n237 key up F6\n238 key down F6\n238 key up F6\n"
+        "250 key down F7\n250 key up F7\n"      // back to 150
+        "251 shot " + (dir / "slot0.png").string() + "\n"
+        "300 key down Backspace\n330 key up Backspace\n"
+        "331 shot " + (dir / "rewound.png").string() + "\n";
+    RunFiles run = Play("keys", "demo.rom", keys, {});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    EXPECT_TRUE(fs::exists(dir / "states" / "demo.0.state"));
+    EXPECT_TRUE(fs::exists(dir / "states" / "demo.1.state"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "states"), fs::directory_iterator{}), 2) << "no file left over";
+    // The frame after a load shows the frame after the save.
+    EXPECT_TRUE(ReadWholeFile(dir / "slot1.png") == original.Shots[2]) << "F7 loaded slot 1";
+    EXPECT_TRUE(ReadWholeFile(dir / "slot0.png") == original.Shots[0]) << "F7 loaded slot 0 after ten F6";
+    // The load at 250 put the console back at frame 150, so at 300 it stood at 200; thirty frames
+    // with Backspace held took it one frame back each, to 170, and one frame on shows 171.
+    EXPECT_TRUE(ReadWholeFile(dir / "rewound.png") == original.Shots[1]) << "Backspace went back 30 frames";
+}
+
+struct BadState {
+    const char* Name;
+    const char* Expected;  // what the error says after "load FILE: "
+    void (*Spoil)(std::string& bytes);
+};
+
+const BadState BadStates[] = {
+    {"Truncated", "the save state is cut short", [](std::string& b) { b.resize(b.size() / 2); }},
+    {"HeaderOnly", "the save state is cut short", [](std::string& b) { b.resize(20); }},
+    {"Damaged", "the save state is damaged", [](std::string& b) { b[b.size() / 3] ^= 0x10; }},
+    {"LongerThanItSays", "the save state is damaged", [](std::string& b) { b += "x"; }},
+    {"OtherVersion", "the save state has another format version", [](std::string& b) { b[8] = 99; }},
+    {"NotAState", "not a Pelkor save state", [](std::string& b) { b = "P5\n1 1\n255\n"; }},
+    {"Empty", "not a Pelkor save state", [](std::string& b) { b.clear(); }},
+};
+
+class BadStateRun : public StateRun, public ::testing::WithParamInterface<BadState> {};
+
+// A file that cannot be loaded is refused with its reason, and the run goes on exactly as it
+// would have without the load line.
+TEST_P(BadStateRun, IsRefusedAndChangesNothing) {
+    const BadState& c = GetParam();
+    const std::string saved = State("saved.state");
+    ASSERT_EQ(Play("save", "tone_script.rom", "60 save " + saved + "\n").Status, 0);
+    std::string bytes = ReadWholeFile(saved);
+    ASSERT_GT(bytes.size(), 1000u);
+    c.Spoil(bytes);
+    const std::string spoiled = State("spoiled.state");
+    WriteWholeFile(spoiled, bytes);
+
+    RunFiles plain = Play("plain", "tone_script.rom", "100 key down Up\n", {200});
+    RunFiles refused = Play("refused", "tone_script.rom", "100 key down Up\n150 load " + spoiled + "\n", {200});
+    EXPECT_EQ(refused.Status, 1);
+    EXPECT_NE(refused.Err.find("load " + spoiled + ": " + c.Expected), std::string::npos) << refused.Err;
+    EXPECT_TRUE(refused.Shots == plain.Shots);
+    EXPECT_TRUE(refused.Samples == plain.Samples) << "the sound went on as without the load";
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, BadStateRun, ::testing::ValuesIn(BadStates),
+                         [](const auto& row) { return std::string(row.param.Name); });
+
+TEST_F(StateRun, RefusesAStateOfAnotherCartridgeAndAMissingFile) {
+    const std::string saved = State("demo.state");
+    ASSERT_EQ(Play("save", "demo.rom", "60 save " + saved + "\n").Status, 0);
+    struct Case {
+        std::string Line;
+        std::string Expected;
+    };
+    const std::vector<Case> cases = {
+        {"150 load " + saved, "load " + saved + ": the save state belongs to another cartridge"},
+        {"150 load " + State("missing.state"), "load " + State("missing.state") + ": no state has been saved there"},
+        {"150 save " + (dir / "no" / "such" / "folder.state").string(), "save " + (dir / "no" / "such" / "folder.state").string() + ": cannot create"},
+        {"150 rewind 200", "rewind 200: only "},
+    };
+    RunFiles plain = Play("plain", "tone_script.rom", "", {200});
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.Line);
+        RunFiles refused = Play("refused", "tone_script.rom", t.Line + "\n", {200});
+        EXPECT_EQ(refused.Status, 1);
+        EXPECT_NE(refused.Err.find(t.Expected), std::string::npos) << refused.Err;
+        EXPECT_TRUE(refused.Shots == plain.Shots);
+        EXPECT_TRUE(refused.Samples == plain.Samples);
+    }
+}
+
+// A save over an existing file replaces it whole, and a save that fails leaves it as it was.
+TEST_F(StateRun, FailedSaveKeepsThePreviousFile) {
+    const std::string saved = State("slot.state");
+    ASSERT_EQ(Play("first", "demo.rom", "60 save " + saved + "\n").Status, 0);
+    const std::string first = ReadWholeFile(saved);
+    // A folder where the temporary file would go makes the next save fail before the rename.
+    fs::create_directories(saved + ".tmp");
+    RunFiles failed = Play("second", "demo.rom", "100 key down Right\n120 save " + saved + "\n");
+    EXPECT_EQ(failed.Status, 1);
+    EXPECT_NE(failed.Err.find("save " + saved + ": cannot create"), std::string::npos) << failed.Err;
+    EXPECT_TRUE(ReadWholeFile(saved) == first);
+    fs::remove(saved + ".tmp");
+    ASSERT_EQ(Play("third", "demo.rom", "100 key down Right\n120 save " + saved + "\n").Status, 0);
+    EXPECT_FALSE(ReadWholeFile(saved) == first) << "a save that can write replaces the file";
+}
+
+}  // namespace
