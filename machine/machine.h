@@ -23,9 +23,11 @@
 // 32 KB).
 //
 // How it is called: the program (program/) reads the command line into the settings below, gives
-// the machine its front-end hooks (SetMachineHooks), then for each cartridge calls StartMachine,
-// which loads the images, resets the chips and runs the processor until the front end sets
-// QuitRequested; then SoundSilence and StopMachine. The processor runs on one of the buses of console_bus.h, chosen by
+// the machine its front-end hooks (SetMachineHooks), then for each cartridge calls StartMachine
+// with its path, which reads the BIOS and cartridge files (program/rom_files.cpp) and hands their
+// bytes to the machine; the machine loads the images, resets the chips and runs the processor
+// until the front end sets QuitRequested; then SoundSilence and StopMachine. The machine itself
+// opens no files and prints nothing. The processor runs on one of the buses of console_bus.h, chosen by
 // the cartridge; they reach the console through BusRead, BusWrite, PortIn, PortOut and LineTick,
 // defined here. The frame loop calls the FramePoll and DisplayFrame hooks it was given, and the
 // start-up lines and the processor's reports go to the Log hook.
@@ -35,6 +37,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <span>
 
 #include "ay.h"
 #include "cpu.h"
@@ -100,12 +103,22 @@ extern int CommandLineCartridge;
 // ---------------------------------------------------------------------------------------------
 // Start-up and shutdown
 
-// Loads the BIOS (BiosPath) and the cartridge, resets the console and runs it until it quits.
-// False when it could not start; the reason is printed while VerboseLevel is nonzero.
-bool StartMachine(const char* cartridgePath);
+// A ROM image as the program read it from its file; the machine itself opens no files.
+struct RomImage {
+    const char* Name;                // the file, as progress lines and StartFailureFile name it
+    bool Found;                      // false: the file could not be opened, or gave no byte but an error
+    std::span<const uint8_t> Bytes;  // the file's first bytes, as many as the machine may use
+    uint64_t FileSize;               // the whole file's size; Bytes.size() when it could not be measured
+};
+
+// Loads the BIOS and the cartridge images, resets the console and runs it until it quits. False
+// when it could not start; the reason goes to the log while VerboseLevel is nonzero. The images
+// are copied: the caller's bytes need not outlive the call.
+bool StartMachine(const RomImage& bios, const RomImage& cartridge);
 // StartMachine up to the run: images loaded, chips reset, processor reset and ready for CpuRun.
 // Same answers and messages as StartMachine; a test then runs the processor on a bus of its own.
-bool LoadMachine(const char* cartridgePath);
+bool LoadMachine(const RomImage& bios, const RomImage& cartridge);
+
 // Runs the processor on the bus of the loaded cartridge until LineTick answers IntQuit; returns PC
 // then.
 uint16_t RunProcessor();
@@ -175,7 +188,7 @@ constexpr uint16_t SwitchedBankBase = 0xC000;
 constexpr uint16_t BankSelectBase = 0xFFC0;  // a read from here on selects bank address & (banks - 1)
 
 enum class MegaCartLoad : uint8_t {
-    NotMegaCart,  // the file is left at its start, nothing was allocated
+    NotMegaCart,  // nothing was allocated
     Loaded,
     NoMemory,     // no room for the image
     ShortRead,    // the file gave fewer bytes than its size promised
@@ -191,10 +204,10 @@ struct MapperState {
 extern MapperState Mapper;
 inline uint32_t& SelectedBank = Mapper.SelectedBank;
 
-// Called with the cartridge file open at its start. When it is a MegaCart, reads it whole into
-// an image of its own, maps the last bank and bank 0 into CpuMemory and sets size to the file's
-// size; a file that cannot seek is never taken for one.
-MegaCartLoad LoadMegaCart(std::FILE* file, uint32_t& size);
+// When the cartridge is a MegaCart, copies it whole into an image of its own, maps the last bank
+// and bank 0 into CpuMemory and sets size to the file's size. A file whose size could not be
+// measured is never taken for one.
+MegaCartLoad LoadMegaCart(const RomImage& cartridge, uint32_t& size);
 // Frees the image; safe when there is none. StopMachine calls it.
 void FreeMegaCart();
 // BusRead's path for 0xFFC0-0xFFFF: switches the bank of a MegaCart, then reads the (new) byte.

@@ -26,46 +26,34 @@ bool IsHeader(const uint8_t* bytes)
            (bytes[0] == HeaderFirstB && bytes[1] == HeaderFirstA);
 }
 
-bool IsMegaCartSize(long size)
+bool IsMegaCartSize(uint64_t size)
 {
-    if (size < static_cast<long>(MegaCartMinSize) || size > static_cast<long>(MegaCartMaxSize)) {
+    if (size < MegaCartMinSize || size > MegaCartMaxSize) {
         return false;
     }
-    const unsigned long banks = static_cast<unsigned long>(size) / BankSize;
+    const uint64_t banks = size / BankSize;
     return size % BankSize == 0 && (banks & (banks - 1)) == 0;
-}
-
-// The file's size when it is a MegaCart's, else 0; the file is back at its start either way
-// (a file that cannot seek never moved).
-long MegaCartFileSize(std::FILE* file)
-{
-    if (std::fseek(file, 0, SEEK_END) != 0) {
-        return 0;
-    }
-    const long size = std::ftell(file);
-    uint8_t header[HeaderSize] = {};
-    const bool found = IsMegaCartSize(size) && std::fseek(file, size - BankSize, SEEK_SET) == 0 &&
-                       std::fread(header, 1, HeaderSize, file) == HeaderSize && IsHeader(header);
-    std::fseek(file, 0, SEEK_SET);
-    return found ? size : 0;
 }
 
 }  // namespace
 
-MegaCartLoad LoadMegaCart(std::FILE* file, uint32_t& size)
+MegaCartLoad LoadMegaCart(const RomImage& cartridge, uint32_t& size)
 {
-    const long fileSize = MegaCartFileSize(file);
-    if (fileSize == 0) {
+    const uint64_t fileSize = cartridge.FileSize;
+    const size_t headerAt = static_cast<size_t>(fileSize) - BankSize;
+    if (!IsMegaCartSize(fileSize) || cartridge.Bytes.size() < headerAt + HeaderSize ||
+        !IsHeader(cartridge.Bytes.data() + headerAt)) {
         return MegaCartLoad::NotMegaCart;
+    }
+    if (cartridge.Bytes.size() < fileSize) {
+        return MegaCartLoad::ShortRead;
     }
     FreeMegaCart();
     Image = new (std::nothrow) uint8_t[static_cast<size_t>(fileSize)];
     if (Image == nullptr) {
         return MegaCartLoad::NoMemory;
     }
-    if (std::fread(Image, 1, static_cast<size_t>(fileSize), file) != static_cast<size_t>(fileSize)) {
-        return MegaCartLoad::ShortRead;
-    }
+    std::memcpy(Image, cartridge.Bytes.data(), static_cast<size_t>(fileSize));
     MegaCartBanks = static_cast<uint32_t>(fileSize) / BankSize;
     std::memcpy(CpuMemory + FixedBankBase, Image + (MegaCartBanks - 1) * BankSize, BankSize);
     // Bank 0 at power-on, which MegaCart software expects; the hardware's own choice is not

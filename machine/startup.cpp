@@ -1,4 +1,5 @@
-// Machine start-up: memories, ROM images, power-on state, the processor run; and shutdown.
+// Machine start-up: memories, ROM images, power-on state, the processor run; and shutdown. The
+// images come as bytes the program has read; every message goes to the log hook.
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -57,70 +58,50 @@ bool ValidHeader(const uint8_t* header)
            (header[0] == HeaderFirstB && header[1] == HeaderFirstA);
 }
 
-// A name that opens but cannot be read at all (a directory) is no image file: not found, as an
-// open that fails.
-bool Unreadable(std::FILE* file)
+const char* LoadBios(const RomImage& bios)
 {
-    return std::ferror(file) != 0;
-}
-
-const char* LoadBios(const char* path)
-{
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) {
+    if (!bios.Found) {
         return NotFound;
     }
-    const size_t count = std::fread(CpuMemory + BiosBase, 1, BiosSize, file);
-    const bool unreadable = count == 0 && Unreadable(file);
-    std::fclose(file);
-    if (unreadable) {
-        return NotFound;
-    }
+    const size_t count = bios.Bytes.size() < BiosSize ? bios.Bytes.size() : BiosSize;
+    std::memcpy(CpuMemory + BiosBase, bios.Bytes.data(), count);
     return count < BiosSize ? ShortFile : nullptr;
 }
 
-// Reads a cartridge of at most 32 KB at 0x8000 and leaves its size (header included) in size.
-const char* LoadPlainCartridge(std::FILE* file, uint32_t& size)
+// Copies a cartridge of at most 32 KB to 0x8000 and leaves its size (header included) in size.
+// The header is judged before the size.
+const char* LoadPlainCartridge(const RomImage& cartridge, uint32_t& size)
 {
-    uint8_t* image = CpuMemory + CartridgeBase;
-    const size_t headerCount = std::fread(image, 1, HeaderSize, file);
-    if (headerCount == 0 && Unreadable(file)) {
-        return NotFound;
-    }
-    if (headerCount < HeaderSize) {
+    const std::span<const uint8_t> bytes = cartridge.Bytes;
+    if (bytes.size() < HeaderSize) {
         return ShortFile;
     }
-    if (!ValidHeader(image)) {
+    if (!ValidHeader(bytes.data())) {
         return InvalidImage;
     }
-    size = static_cast<uint32_t>(std::fread(image + HeaderSize, 1, CartridgeMaxSize - HeaderSize, file)) + HeaderSize;
+    size = static_cast<uint32_t>(bytes.size() < CartridgeMaxSize ? bytes.size() : CartridgeMaxSize);
+    std::memcpy(CpuMemory + CartridgeBase, bytes.data(), size);
     return size < CartridgeMinSize ? ShortFile : nullptr;
 }
 
 // Loads the cartridge at 0x8000 (a MegaCart's banks as it maps them) and leaves its size (header
 // included) in size.
-const char* LoadCartridge(const char* path, uint32_t& size)
+const char* LoadCartridge(const RomImage& cartridge, uint32_t& size)
 {
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) {
+    if (!cartridge.Found) {
         return NotFound;
     }
-    const char* result = nullptr;
-    switch (LoadMegaCart(file, size)) {
+    switch (LoadMegaCart(cartridge, size)) {
     case MegaCartLoad::NoMemory:
-        result = Failed;
-        break;
+        return Failed;
     case MegaCartLoad::ShortRead:
-        result = ShortFile;
-        break;
+        return ShortFile;
     case MegaCartLoad::Loaded:
-        break;
+        return nullptr;
     case MegaCartLoad::NotMegaCart:
-        result = LoadPlainCartridge(file, size);
         break;
     }
-    std::fclose(file);
-    return result;
+    return LoadPlainCartridge(cartridge, size);
 }
 
 // A frame must hold at least 256 lines' worth of cycles. Compared as a product, not a quotient,
@@ -165,11 +146,8 @@ void PowerOnConsole()
     SynthSetFrameCycles(static_cast<uint32_t>(VPeriod));
 }
 
-bool LoadMachine(const char* cartridgePath)
+bool LoadMachine(const RomImage& bios, const RomImage& cartridge)
 {
-    if (cartridgePath == nullptr) {
-        cartridgePath = "";  // opens nothing: reported as not found
-    }
     StartFailure = nullptr;
     StartFailureFile = nullptr;
     if (!CheckHostByteOrder(HostStoresLowByteFirst)) {
@@ -204,16 +182,16 @@ bool LoadMachine(const char* cartridgePath)
     std::memset(VideoRam, UnmappedByte, VideoRamSize);
 
     Report("OK\nLoading ROMs:\n  Opening COLECO.ROM...");
-    if (const char* failure = LoadBios(BiosPath)) {
-        return Fail(failure, BiosPath);
+    if (const char* failure = LoadBios(bios)) {
+        return Fail(failure, bios.Name);
     }
 
     Report("OK\n  Opening ");
-    Report(cartridgePath);
+    Report(cartridge.Name);
     Report("...");
     uint32_t size = 0;
-    if (const char* failure = LoadCartridge(cartridgePath, size)) {
-        return Fail(failure, cartridgePath);
+    if (const char* failure = LoadCartridge(cartridge, size)) {
+        return Fail(failure, cartridge.Name);
     }
 
     if (Verbose()) {
@@ -233,9 +211,9 @@ bool LoadMachine(const char* cartridgePath)
     return true;
 }
 
-bool StartMachine(const char* cartridgePath)
+bool StartMachine(const RomImage& bios, const RomImage& cartridge)
 {
-    if (!LoadMachine(cartridgePath)) {
+    if (!LoadMachine(bios, cartridge)) {
         return false;
     }
     Report("RUNNING ROM CODE...\n");

@@ -8,6 +8,7 @@
 
 #include "frontend.h"
 #include "machine.h"
+#include "rom_files.h"
 #include "os2.h"
 #include "program.h"
 #include "sound.h"

@@ -24,6 +24,7 @@
 
 #include "arguments.h"
 #include "machine.h"
+#include "rom_files.h"
 #include "picture.h"
 
 namespace {

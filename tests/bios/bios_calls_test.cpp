@@ -13,6 +13,7 @@
 
 #include "frame_hooks.h"
 #include "machine.h"
+#include "rom_files.h"
 #include "temp_files.h"
 #include "video/video.h"
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "machine.h"
+#include "rom_files.h"
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include "cpu_run.h"
 #include "frame_hooks.h"
 #include "machine.h"
+#include "rom_files.h"
 #include "temp_files.h"
 #include "video/video.h"
 

@@ -11,6 +11,7 @@
 
 #include "frame_hooks.h"
 #include "machine.h"
+#include "rom_files.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "busy_program.h"
 #include "frame_hooks.h"
 #include "machine.h"
+#include "rom_files.h"
 #include "temp_files.h"
 
 namespace {

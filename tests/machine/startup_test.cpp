@@ -8,6 +8,7 @@
 
 #include "frame_hooks.h"
 #include "machine.h"
+#include "rom_files.h"
 #include "temp_files.h"
 #include "video/video.h"
 
@@ -327,6 +328,56 @@ TEST_P(MegaCartLoading, BankSwitchesOnlyWithAPowerOfTwoBanksAndTheHeaderLast)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, MegaCartLoading, ::testing::ValuesIn(MegaCartCases),
+                         [](const auto& row) { return std::string(row.param.Name); });
+
+// ---------------------------------------------------------------------------------------------
+// Images handed over as bytes: the words come from what the program read, with no file behind
+
+struct ImageCase {
+    const char* Name;
+    bool Found;
+    size_t Bytes;       // how many bytes of the pattern the program could read
+    uint64_t FileSize;  // how large it measured the file
+    const char* Word;   // null: starts as a MegaCart of FileSize / 16 KB banks
+};
+
+const ImageCase ImageCases[] = {
+    {"NotFound", false, 0, 0, "NOT FOUND"},
+    {"MegaCartWhole", true, 64 * K, 64 * K, nullptr},
+    // The header was read, the rest of the file was not.
+    {"MegaCartCutShort", true, 64 * K - 1, 64 * K, "SHORT FILE"},
+    // Bytes up to the last bank only: the header there was never read, so a plain cartridge.
+    {"MegaCartHeaderUnread", true, 48 * K, 64 * K, "INVALID IMAGE"},
+};
+
+class ImageBytes : public StartMachineTest, public ::testing::WithParamInterface<ImageCase> {};
+
+TEST_P(ImageBytes, WordsComeFromWhatWasRead)
+{
+    const ImageCase& c = GetParam();
+    const std::vector<uint8_t> bios = HaltingBios();
+    std::vector<uint8_t> image = PatternImage(64 * K, 0x12, 0x34);
+    image[48 * K] = 0x55;
+    image[48 * K + 1] = 0xAA;
+    const RomImage biosImage = {"bios", true, bios, bios.size()};
+    const RomImage cartridge = {"cart", c.Found, std::span<const uint8_t>(image).first(c.Bytes), c.FileSize};
+
+    ::testing::internal::CaptureStdout();
+    const bool started = StartMachine(biosImage, cartridge);
+    const std::string output = ::testing::internal::GetCapturedStdout();
+
+    if (c.Word != nullptr) {
+        EXPECT_FALSE(started);
+        EXPECT_EQ(output, CartridgeLine("cart") + c.Word + "\n");
+        EXPECT_STREQ(StartFailureFile, "cart");
+        return;
+    }
+    EXPECT_TRUE(started);
+    EXPECT_EQ(MegaCartBanks, c.FileSize / BankSize);
+    EXPECT_EQ(std::memcmp(CpuMemory + FixedBankBase, image.data() + 48 * K, BankSize), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ImageBytes, ::testing::ValuesIn(ImageCases),
                          [](const auto& row) { return std::string(row.param.Name); });
 
 TEST_F(StartMachineTest, LongBiosLoadsItsFirst8K)

@@ -1,0 +1,80 @@
+// The program's reading of the BIOS and cartridge files for the machine, which opens none itself.
+//
+// Each file gives as many bytes as the machine may use: the BIOS its first 8 KB; a cartridge the
+// whole file when its size can be measured and is within a MegaCart's 1 MB, else its first 32 KB
+// (a plain cartridge's most). A name that opens but cannot be read at all (a directory) counts as
+// not found, as an open that fails does.
+#include <cstdio>
+#include <vector>
+
+#include "rom_files.h"
+
+namespace {
+
+// The file's size, with the file back at its start; -1 when it cannot be measured.
+long MeasuredSize(std::FILE* file)
+{
+    if (std::fseek(file, 0, SEEK_END) != 0) {
+        return -1;
+    }
+    const long size = std::ftell(file);
+    if (std::fseek(file, 0, SEEK_SET) != 0) {
+        return -1;
+    }
+    return size;
+}
+
+// Reads the file into bytes (whose storage the image then points to). The cartridge's limit
+// depends on the file's size; the BIOS's is fixed.
+RomImage ReadRom(const char* path, bool cartridge, std::vector<uint8_t>& bytes)
+{
+    RomImage image = {path, false, {}, 0};
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) {
+        return image;
+    }
+    size_t limit = BiosSize;
+    long size = -1;
+    if (cartridge) {
+        size = MeasuredSize(file);
+        const bool wholeFile = size >= 0 && static_cast<unsigned long>(size) <= MegaCartMaxSize;
+        limit = wholeFile ? static_cast<size_t>(size) : CartridgeMaxSize;
+    }
+    bytes.resize(limit);
+    const size_t count = std::fread(bytes.data(), 1, limit, file);
+    const bool unreadable = count == 0 && std::ferror(file) != 0;
+    std::fclose(file);
+    bytes.resize(count);
+    image.Found = !unreadable;
+    image.Bytes = bytes;
+    image.FileSize = size >= 0 ? static_cast<uint64_t>(size) : count;
+    return image;
+}
+
+// Both images of one start; null opens nothing and is reported as not found.
+struct RomFiles {
+    std::vector<uint8_t> BiosBytes;
+    std::vector<uint8_t> CartridgeBytes;
+    RomImage Bios;
+    RomImage Cartridge;
+
+    explicit RomFiles(const char* cartridgePath)
+    {
+        Bios = ReadRom(BiosPath, false, BiosBytes);
+        Cartridge = ReadRom(cartridgePath != nullptr ? cartridgePath : "", true, CartridgeBytes);
+    }
+};
+
+}  // namespace
+
+bool StartMachine(const char* cartridgePath)
+{
+    const RomFiles files(cartridgePath);
+    return StartMachine(files.Bios, files.Cartridge);
+}
+
+bool LoadMachine(const char* cartridgePath)
+{
+    const RomFiles files(cartridgePath);
+    return LoadMachine(files.Bios, files.Cartridge);
+}
