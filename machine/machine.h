@@ -443,7 +443,8 @@ const char* DecodeSaveState(const uint8_t* bytes, size_t size);
 // with the program, and each frame's controller words and sound run; going back restores the
 // newest snapshot before the target and replays the frames from there (silently, as fast as the
 // processor goes) with the input they had. Memory: RewindSnapshots x sizeof(ConsoleSnapshot),
-// about 10 MB, for 2,000 frames (33 seconds at 60 frames a second).
+// about 17 MB (84 KB each, 33 KB of it the Super Game Module), for 2,000 frames (33 seconds at
+// 60 frames a second).
 constexpr int RewindInterval = 10;
 constexpr int RewindSnapshots = 200;
 constexpr int64_t RewindFramesKept = int64_t{RewindInterval} * RewindSnapshots;

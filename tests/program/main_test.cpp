@@ -72,7 +72,11 @@ const std::string HelpLines =
     "  A                    - Automatic frame skipping on/off\n"
     "  + or =               - Raise the lowest frame rate shown\n"
     "  - or _ (main row)    - Lower the lowest frame rate shown\n"
-    "  Ctrl+1 ... Ctrl+9    - Window size: 1 to 9 times 256 x 192\n";
+    "  Ctrl+1 ... Ctrl+9    - Window size: 1 to 9 times 256 x 192\n"
+    "  F5                   - Save the game into the current slot\n"
+    "  F6                   - Next save slot (0 to 9)\n"
+    "  F7                   - Load the game from the current slot\n"
+    "  Backspace (held)     - Run the game backwards\n";
 
 // A cartridge whose start address leads to a jump onto itself.
 std::vector<uint8_t> LoopingCartridge()
@@ -210,7 +214,7 @@ TEST_F(PelkorMainTest, HelpNamesTheKeysThatExist)
 {
     StartPlatform(0);
     const RunResult result = Run({"-help"});
-    for (const char* absent : {"SPACE", "LALT", "LCONTROL", "SuperAction", "F2", "F6", "F10", "PGUP", "PGDOWN",
+    for (const char* absent : {"SPACE", "LALT", "LCONTROL", "SuperAction", "F2", "F8", "F9", "F10", "PGUP", "PGDOWN",
                                "SHIFT", "CAPSLOCK", "Adlib", "MSDOS", "VDP", "16 -"}) {
         EXPECT_EQ(result.Output.find(absent), std::string::npos) << absent;
     }

@@ -65,8 +65,9 @@ protected:
     std::string State(const std::string& name) { return (dir / name).string(); }
 };
 
-// The demo's picture follows the keys; the script cartridge's sound follows the time since power-on.
-const char* const Carts[] = {"demo.rom", "tone_script.rom"};
+// The demo's picture follows the keys; the script cartridge's sound follows the time since power-on;
+// the module cartridge runs with the Super Game Module's RAM switched in and its sound chip playing.
+const char* const Carts[] = {"demo.rom", "tone_script.rom", "game_module.rom"};
 
 // A run that loads a state at frame 150 goes on as the run that saved it there, even though it
 // had got somewhere else by then (another state loaded at 60, other keys before 150).
