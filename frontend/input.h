@@ -1,0 +1,71 @@
+// Desktop front end: keyboard and controller state: keys, the joystick and the host pads merged into the controllers.
+// Part of the front end described in frontend.h; the program includes frontend.h for all of it.
+#pragma once
+
+#include <cstdint>
+
+#include "machine.h"
+#include "os2.h"
+#include "video/video.h"
+
+// ---------------------------------------------------------------------------------------------
+// Keyboard and controller state (keyboard.cpp, controllers.cpp)
+
+// What the press of a key did to a controller: a button or direction bit, or a keypad key
+// number (-1 for none).
+struct ControllerKey {
+    int Controller = 0;
+    uint16_t Bit = 0;
+    int KeyNumber = -1;
+};
+// A physical key (by scan code) that pressed something, until its release.
+struct HeldKey {
+    bool Held = false;
+    ControllerKey Key{};
+};
+constexpr int ScanCodes = 256;
+
+// The keyboard's and joystick's part of the controllers: one record, fresh at start-up.
+struct KeyboardState {
+    // Controller words built from keys and from the joystick, in the JoyState layout (active low).
+    uint16_t KeyboardWords[ControllerCount] = {JoyIdle, JoyIdle};
+    uint16_t JoystickWords[ControllerCount] = {JoyIdle, JoyIdle};
+    HeldKey HeldKeys[ScanCodes] = {};
+    bool RewindHeld = false;  // Backspace is down
+};
+extern KeyboardState Keyboard;
+inline uint16_t (&KeyboardWords)[ControllerCount] = Keyboard.KeyboardWords;
+inline uint16_t (&JoystickWords)[ControllerCount] = Keyboard.JoystickWords;
+inline bool& RewindHeld = Keyboard.RewindHeld;
+
+constexpr UCHAR KeypadMinusScanCode = 0x4A;  // the minus key of the numeric keypad
+
+// WM_CHAR; the result is always 0.
+MRESULT KeyboardChar(MPARAM mp1, MPARAM mp2);
+// Both keyboard words idle and no key remembered as held, as a fresh program has them.
+void KeyboardReset();
+// Rebuilds JoyState from KeyboardWords and a fresh joystick reading.
+void MergeControllers();
+// JoystickWords from a reading (have false: no reading, both idle), then JoyState.
+struct JoyReport;
+void MergeJoystickReport(bool have, const JoyReport& report);
+
+// Host pad buttons (pad_buttons.cpp): what each button of the pad that moves controller k's stick
+// presses, one byte per button in the platform's numbering of pad buttons.
+constexpr int PadButtonCount = 32;
+constexpr uint8_t PadBindNone = 0;
+constexpr uint8_t PadBindKey0 = 1;  // PadBindKey0 + n: keypad key n (0-9, 10 '*', 11 '#')
+constexpr uint8_t PadBindFireLeft = PadBindKey0 + KeyHash + 1;
+constexpr uint8_t PadBindFireRight = PadBindFireLeft + 1;
+constexpr uint8_t PadBindLast = PadBindFireRight;
+extern uint8_t PadBindings[ControllerCount][PadButtonCount];
+// Face buttons on the fire buttons, Start, Back, the shoulders and the stick clicks on keypad keys.
+void DefaultPadBindings();
+// The defaults, then rows "padbuttons1" and "padbuttons2" under "pelkor" in the profile.
+void LoadPadBindings();
+void SavePadBindings();
+// The buttons held on each controller's pad, bit b for button b (none for a pad not present).
+void ReadPadButtons(uint32_t pressed[ControllerCount]);
+// Presses the bound fire buttons and keypad keys into JoyState; a keypad key from the keyboard
+// goes first.
+void MergePadButtons(const uint32_t pressed[ControllerCount]);

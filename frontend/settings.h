@@ -1,0 +1,125 @@
+// Desktop front end: the front end's settings and profile, cartridge selection and viewers, and the settings dialog.
+// Part of the front end described in frontend.h; the program includes frontend.h for all of it.
+#pragma once
+
+#include <cstdint>
+
+#include "machine.h"
+#include "os2.h"
+#include "video/video.h"
+
+// ---------------------------------------------------------------------------------------------
+// Settings (settings.cpp): the eight settings of the front end, loaded from the profile by
+// WindowCreate and saved by WindowDestroy. MasterVolume lives in the sound subsystem.
+
+// The record and its names follow the defaults below.
+
+// ---------------------------------------------------------------------------------------------
+// Cartridge selection and viewers (selection.cpp)
+
+extern char DocsDirectory[CCHMAXPATH];
+extern char DocsFileName[CCHMAXPATH];
+extern char DocsPath[CCHMAXPATH];
+extern char PendingCartridge[CCHMAXPATH];
+extern char DisplayName[CCHMAXPATH];
+// The path the running cartridge was chosen by, where the chooser of a new one opens and what
+// names its save-state files.
+extern char RunningCartridge[CCHMAXPATH];
+extern FILEDLG CartridgeFileDialog;
+
+// ---------------------------------------------------------------------------------------------
+// Settings, cartridge selection and viewers (settings.cpp, selection.cpp)
+
+constexpr int32_t DefaultVideoSystem = 0;
+constexpr int32_t DefaultMaxSkip = 15;
+constexpr int32_t DefaultMinSkip = 0;
+constexpr int32_t DefaultInitSkip = 8;
+constexpr int32_t DefaultWindowSize = 1;
+constexpr int32_t DefaultMasterVolume = 1;
+constexpr int32_t DefaultAudioBufferLength = 768;
+constexpr int32_t DefaultAudioRate = 22050;
+constexpr int32_t WindowSizeMin = 1;
+constexpr int32_t WindowSizeMax = 9;
+constexpr int32_t AudioBufferLengthMin = 256;
+constexpr int32_t AudioBufferLengthMax = 2048;
+constexpr int32_t AudioBufferLengthStep = 32;
+constexpr int AudioRateCount = 5;
+constexpr int32_t AudioRates[AudioRateCount] = {8000, 11025, 22050, 33075, 44100};
+
+struct FrontEndSettings {
+    int32_t VideoSystem = DefaultVideoSystem;              // 0 NTSC, 1 PAL: the row of TargetRates
+    int32_t MaxSkip = DefaultMaxSkip;                      // highest skip level
+    int32_t MinSkip = DefaultMinSkip;                      // lowest skip level; kept, not used by the rate control
+    int32_t InitSkip = DefaultInitSkip;                    // skip level at start-up
+    int32_t WindowSize = DefaultWindowSize;                // zoom factor at start-up
+    int32_t AudioBufferLength = DefaultAudioBufferLength;  // bytes of the audio sample buffer
+    int32_t AudioRate = DefaultAudioRate;                  // Hz
+};
+extern FrontEndSettings UserSettings;
+inline int32_t& VideoSystem = UserSettings.VideoSystem;
+inline int32_t& MaxSkip = UserSettings.MaxSkip;
+inline int32_t& MinSkip = UserSettings.MinSkip;
+inline int32_t& InitSkip = UserSettings.InitSkip;
+inline int32_t& WindowSize = UserSettings.WindowSize;
+inline int32_t& AudioBufferLength = UserSettings.AudioBufferLength;
+inline int32_t& AudioRate = UserSettings.AudioRate;
+
+// Defaults, then the values stored under "pelkor" in ProfilePath; a stored value the settings
+// dialog could not have produced falls back to its default (all three skip levels together when
+// they are out of order).
+void LoadSettings();
+// Writes the settings under "pelkor"; nothing is reported when the profile cannot be opened.
+void SaveSettings();
+// Hands the picture settings and the video system to the machine (its timing follows both).
+void UseVideoSettings();
+
+constexpr char NoPendingCartridge[] = "nada";
+
+// Fills path (260 bytes) with the next cartridge: the command line's, a dropped one, or the file
+// dialog's choice; then the documentation path and the window title, and the pause is lifted.
+// False: the dialog was cancelled.
+bool SelectCartridge(char* path);
+// A message box with the file and the reason it did not load (StartFailure of machine.h).
+void ReportCartridgeFailure(const char* file, const char* reason);
+// True when name ends in exactly these four characters, case included.
+bool NameEndsWith(const char* suffix, const char* name);
+// Menu commands 1, 3 and 4. Command 1 (and the N key) asks for a cartridge while the game waits:
+// a choice stops the game and is loaded next, a cancel leaves the game running.
+void CommandNewCartridge();
+void CommandDocumentation();
+void CommandHelp();
+// DM_DRAGOVER: one ".rom" or ".ROM" file may be dropped; DM_DROP takes it as the next cartridge.
+MRESULT DragOver(MPARAM mp1);
+void Drop(MPARAM mp1);
+// Starts program on argument as a separate session, with the joystick device closed meanwhile;
+// the emulation waits 5 s for it.
+void StartViewerSession(const char* program, const char* argument);
+
+// ---------------------------------------------------------------------------------------------
+// Settings dialog (settings_dialog.cpp): dialog 100, opened by menu command 2, edits a copy of
+// the eight settings and applies it on OK.
+
+constexpr ULONG SettingsDialogId = 100;
+
+// The eight settings as the dialog edits them.
+struct SettingsValues {
+    int32_t VideoSystem;
+    int32_t MaxSkip;
+    int32_t MinSkip;
+    int32_t InitSkip;
+    int32_t WindowSize;
+    int32_t MasterVolume;
+    int32_t AudioBufferLength;
+    int32_t AudioRate;
+    int32_t VideoAccurate = DefaultVideoAccurate;
+    int32_t AllSprites = DefaultAllSprites;
+};
+
+extern SettingsValues EditedSettings;
+extern int32_t DialogAccepted;  // 1 when the dialog ended with OK
+
+// Registers dialog 100 with the platform; false when the platform refused it.
+bool RegisterSettingsDialog();
+// Menu command 2: runs the dialog modally and applies what was accepted.
+void CommandSettings();
+MRESULT SettingsDialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
