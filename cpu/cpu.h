@@ -44,12 +44,11 @@ struct CpuState {
 };
 
 // The record is shared with code that reaches fields by offset, so its layout is fixed.
-static_assert(offsetof(CpuState, AF) == 0 && offsetof(CpuState, PC) == 12 &&
-              offsetof(CpuState, AltHL) == 22 && offsetof(CpuState, IntFlags) == 24 &&
-              offsetof(CpuState, R) == 26 && offsetof(CpuState, CyclePeriod) == 28 &&
-              offsetof(CpuState, SavedCount) == 36 && offsetof(CpuState, PendingVector) == 40 &&
-              offsetof(CpuState, ReportIllegal) == 43 && offsetof(CpuState, InstanceTag) == 44 &&
-              sizeof(CpuState) == 48,
+static_assert(offsetof(CpuState, AF) == 0 && offsetof(CpuState, PC) == 12 && offsetof(CpuState, AltHL) == 22 &&
+                  offsetof(CpuState, IntFlags) == 24 && offsetof(CpuState, R) == 26 &&
+                  offsetof(CpuState, CyclePeriod) == 28 && offsetof(CpuState, SavedCount) == 36 &&
+                  offsetof(CpuState, PendingVector) == 40 && offsetof(CpuState, ReportIllegal) == 43 &&
+                  offsetof(CpuState, InstanceTag) == 44 && sizeof(CpuState) == 48,
               "CpuState layout");
 
 // Register pairs keep their low register in the low byte of a host word; the console refuses to
@@ -89,11 +88,11 @@ template <class Bus>
 void CpuInterrupt(CpuState& cpu, Bus& bus, uint16_t code);
 
 // Shared lookup tables.
-extern const std::array<uint8_t, 256> FlagsSZ;             // S and Z of a result
-extern const std::array<uint8_t, 256> FlagsSZP;            // S, Z and even parity of a result
-extern const std::array<uint16_t, 2048> DecimalAdjustTable; // DAA: A << 8 | F, by A + 256C + 512H + 1024N
-extern const std::array<uint8_t, 256> CycleTable;          // unprefixed opcodes, charged at fetch
-extern const std::array<uint8_t, 256> CycleTableCB;        // CB opcodes, prefix included
-extern const std::array<uint8_t, 256> CycleTableXYCB;      // DD CB / FD CB opcodes, whole instruction
-extern const std::array<uint8_t, 256> CycleTableED;        // ED opcodes, prefix included
-extern const std::array<uint8_t, 256> CycleTableXY;        // DD / FD opcodes, prefix included
+extern const std::array<uint8_t, 256> FlagsSZ;               // S and Z of a result
+extern const std::array<uint8_t, 256> FlagsSZP;              // S, Z and even parity of a result
+extern const std::array<uint16_t, 2048> DecimalAdjustTable;  // DAA: A << 8 | F, by A + 256C + 512H + 1024N
+extern const std::array<uint8_t, 256> CycleTable;            // unprefixed opcodes, charged at fetch
+extern const std::array<uint8_t, 256> CycleTableCB;          // CB opcodes, prefix included
+extern const std::array<uint8_t, 256> CycleTableXYCB;        // DD CB / FD CB opcodes, whole instruction
+extern const std::array<uint8_t, 256> CycleTableED;          // ED opcodes, prefix included
+extern const std::array<uint8_t, 256> CycleTableXY;          // DD / FD opcodes, prefix included

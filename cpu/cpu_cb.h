@@ -12,7 +12,8 @@ constexpr unsigned MemoryOperand = 6;
 }  // namespace CpuInternals
 
 template <class Bus>
-void ExecCB(CpuState& c, Bus& bus) {
+void ExecCB(CpuState& c, Bus& bus)
+{
     using namespace CpuInternals;
     uint8_t op = FetchByte(c, bus);
     c.CycleCount -= CycleTableCB[op];
@@ -38,7 +39,8 @@ namespace CpuInternals {
 
 // One design for both index registers; the prefix byte appears only in the report.
 template <class Bus>
-void ExecIndexedCB(CpuState& c, Bus& bus, uint16_t index, uint8_t prefix) {
+void ExecIndexedCB(CpuState& c, Bus& bus, uint16_t index, uint8_t prefix)
+{
     uint8_t displacement = FetchByte(c, bus);
     auto address = static_cast<uint16_t>(index + static_cast<int8_t>(displacement));
     uint8_t op = FetchByte(c, bus);
@@ -67,6 +69,12 @@ void ExecIndexedCB(CpuState& c, Bus& bus, uint16_t index, uint8_t prefix) {
 }  // namespace CpuInternals
 
 template <class Bus>
-void ExecDDCB(CpuState& c, Bus& bus) { CpuInternals::ExecIndexedCB(c, bus, c.IX, 0xDD); }
+void ExecDDCB(CpuState& c, Bus& bus)
+{
+    CpuInternals::ExecIndexedCB(c, bus, c.IX, 0xDD);
+}
 template <class Bus>
-void ExecFDCB(CpuState& c, Bus& bus) { CpuInternals::ExecIndexedCB(c, bus, c.IY, 0xFD); }
+void ExecFDCB(CpuState& c, Bus& bus)
+{
+    CpuInternals::ExecIndexedCB(c, bus, c.IY, 0xFD);
+}

@@ -10,7 +10,8 @@ namespace {
 // loops over such a pair would otherwise print a line for every pass.
 uint8_t ReportedFdEd[0x10000 / 8];
 
-bool FirstReportAt(uint16_t address) {
+bool FirstReportAt(uint16_t address)
+{
     const auto mask = static_cast<uint8_t>(1u << (address & 7));
     uint8_t& bits = ReportedFdEd[address >> 3];
     if ((bits & mask) != 0) return false;
@@ -20,7 +21,8 @@ bool FirstReportAt(uint16_t address) {
 
 }  // namespace
 
-void CpuReset(CpuState& c) {
+void CpuReset(CpuState& c)
+{
     c.AF = c.BC = c.DE = c.HL = 0;
     c.IX = c.IY = 0;
     c.PC = 0;
@@ -33,22 +35,48 @@ void CpuReset(CpuState& c) {
     ForgetReportedInstructions();
 }
 
-void ForgetReportedInstructions() {
+void ForgetReportedInstructions()
+{
     for (uint8_t& bits : ReportedFdEd) bits = 0;
 }
 
-uint8_t RotateShift(CpuState& c, unsigned kind, uint8_t value) {
+uint8_t RotateShift(CpuState& c, unsigned kind, uint8_t value)
+{
     unsigned result;
     unsigned carry;
     switch (kind & 7) {
-    case 0: result = (value << 1) | (value >> 7); carry = value >> 7; break;             // RLC
-    case 1: result = (value >> 1) | (value << 7); carry = value & 1; break;             // RRC
-    case 2: result = (value << 1) | CarryOf(c); carry = value >> 7; break;              // RL
-    case 3: result = (value >> 1) | (CarryOf(c) << 7); carry = value & 1; break;        // RR
-    case 4: result = value << 1; carry = value >> 7; break;                             // SLA
-    case 5: result = (value >> 1) | (value & 0x80); carry = value & 1; break;           // SRA
-    case 6: result = (value << 1) | 1; carry = value >> 7; break;                       // SLL
-    default: result = value >> 1; carry = value & 1; break;                             // SRL
+    case 0:
+        result = (value << 1) | (value >> 7);
+        carry = value >> 7;
+        break;  // RLC
+    case 1:
+        result = (value >> 1) | (value << 7);
+        carry = value & 1;
+        break;  // RRC
+    case 2:
+        result = (value << 1) | CarryOf(c);
+        carry = value >> 7;
+        break;  // RL
+    case 3:
+        result = (value >> 1) | (CarryOf(c) << 7);
+        carry = value & 1;
+        break;  // RR
+    case 4:
+        result = value << 1;
+        carry = value >> 7;
+        break;  // SLA
+    case 5:
+        result = (value >> 1) | (value & 0x80);
+        carry = value & 1;
+        break;  // SRA
+    case 6:
+        result = (value << 1) | 1;
+        carry = value >> 7;
+        break;  // SLL
+    default:
+        result = value >> 1;
+        carry = value & 1;
+        break;  // SRL
     }
     auto r = static_cast<uint8_t>(result);
     SetF(c, static_cast<uint8_t>(FlagsSZP[r] | carry));
@@ -56,21 +84,24 @@ uint8_t RotateShift(CpuState& c, unsigned kind, uint8_t value) {
 }
 
 bool DescribeUnrecognizedIndexedCB(const CpuState& c, uint8_t prefix, uint8_t displacement, uint8_t op,
-                                   ReportLine& line) {
+                                   ReportLine& line)
+{
     if (!c.ReportIllegal) return false;
     std::snprintf(line, sizeof line, "[Z80 %lX] Unrecognized instruction: %02X CB %02X %02X at PC=%04X\n",
                   static_cast<unsigned long>(c.InstanceTag), prefix, displacement, op, static_cast<uint16_t>(c.PC - 4));
     return true;
 }
 
-bool DescribeUnrecognizedED(const CpuState& c, uint8_t op, ReportLine& line) {
+bool DescribeUnrecognizedED(const CpuState& c, uint8_t op, ReportLine& line)
+{
     if (!c.ReportIllegal) return false;
     std::snprintf(line, sizeof line, "[Z80 %lX] Unrecognized instruction: ED %02X at PC=%04X\n",
                   static_cast<unsigned long>(c.InstanceTag), op, static_cast<uint16_t>(c.PC - 2));
     return true;
 }
 
-bool DescribeUnrecognizedIndexed(const CpuState& c, uint8_t prefix, uint8_t op, ReportLine& line) {
+bool DescribeUnrecognizedIndexed(const CpuState& c, uint8_t prefix, uint8_t op, ReportLine& line)
+{
     auto address = static_cast<uint16_t>(c.PC - 2);
     if (prefix == 0xFD) {
         // Reported whatever ReportIllegal holds, and without the instance number; once per address.

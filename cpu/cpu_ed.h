@@ -13,7 +13,8 @@ constexpr int32_t RepeatStepCost = 21;
 constexpr int32_t RepeatFinishRefund = 5;
 
 // The 16-bit operand coded in bits 4-5 of the opcode: BC, DE, HL, SP.
-inline uint16_t& Pair(CpuState& c, uint8_t op) {
+inline uint16_t& Pair(CpuState& c, uint8_t op)
+{
     switch ((op >> 4) & 3) {
     case 0: return c.BC;
     case 1: return c.DE;
@@ -22,7 +23,8 @@ inline uint16_t& Pair(CpuState& c, uint8_t op) {
     }
 }
 
-inline void AddWithCarry16(CpuState& c, uint16_t value) {
+inline void AddWithCarry16(CpuState& c, uint16_t value)
+{
     unsigned hl = c.HL;
     unsigned r = hl + value + CarryOf(c);
     unsigned overflow = ((hl ^ r) & (value ^ r) & 0x8000) >> 13;
@@ -32,7 +34,8 @@ inline void AddWithCarry16(CpuState& c, uint16_t value) {
     c.HL = result;
 }
 
-inline void SubtractWithCarry16(CpuState& c, uint16_t value) {
+inline void SubtractWithCarry16(CpuState& c, uint16_t value)
+{
     unsigned hl = c.HL;
     unsigned r = hl - value - CarryOf(c);
     unsigned overflow = ((hl ^ value) & (hl ^ r) & 0x8000) >> 13;
@@ -43,13 +46,15 @@ inline void SubtractWithCarry16(CpuState& c, uint16_t value) {
 }
 
 // LD A,I and LD A,R: P/V shows Iff1.
-inline void LoadInterruptState(CpuState& c, uint8_t value) {
+inline void LoadInterruptState(CpuState& c, uint8_t value)
+{
     uint8_t iff = (c.IntFlags & Iff1) ? FlagPV : 0;
     SetAF(c, value, static_cast<uint8_t>(CarryOf(c) | FlagsSZ[value] | iff));
 }
 
 template <class Bus>
-uint8_t InputWithFlags(CpuState& c, Bus& bus) {
+uint8_t InputWithFlags(CpuState& c, Bus& bus)
+{
     uint8_t value = bus.PortIn(Lo(c.BC));
     SetF(c, static_cast<uint8_t>(CarryOf(c) | FlagsSZP[value]));
     return value;
@@ -57,7 +62,8 @@ uint8_t InputWithFlags(CpuState& c, Bus& bus) {
 
 // Block steps. Each returns true while work is left; -I forms step by +1, -D forms by -1.
 template <class Bus>
-bool CopyStep(CpuState& c, Bus& bus, int step) {
+bool CopyStep(CpuState& c, Bus& bus, int step)
+{
     bus.BusWrite(c.DE, bus.BusRead(c.HL));
     c.HL = static_cast<uint16_t>(c.HL + step);
     c.DE = static_cast<uint16_t>(c.DE + step);
@@ -65,14 +71,16 @@ bool CopyStep(CpuState& c, Bus& bus, int step) {
     return c.BC != 0;
 }
 
-inline void CopyFlags(CpuState& c) {
+inline void CopyFlags(CpuState& c)
+{
     constexpr uint8_t keep = FlagS | FlagZ | Flag5 | Flag3 | FlagC;
     SetF(c, static_cast<uint8_t>((F(c) & keep) | (c.BC != 0 ? FlagPV : 0)));
 }
 
 // The compare step leaves its flags in place at once: they depend on the value just read.
 template <class Bus>
-bool CompareStep(CpuState& c, Bus& bus, int step) {
+bool CompareStep(CpuState& c, Bus& bus, int step)
+{
     uint8_t value = bus.BusRead(c.HL);
     c.HL = static_cast<uint16_t>(c.HL + step);
     --c.BC;
@@ -84,7 +92,8 @@ bool CompareStep(CpuState& c, Bus& bus, int step) {
 }
 
 template <class Bus>
-bool InputStep(CpuState& c, Bus& bus, int step) {
+bool InputStep(CpuState& c, Bus& bus, int step)
+{
     bus.BusWrite(c.HL, bus.PortIn(Lo(c.BC)));
     c.HL = static_cast<uint16_t>(c.HL + step);
     SetHi(c.BC, static_cast<uint8_t>(Hi(c.BC) - 1));
@@ -92,7 +101,8 @@ bool InputStep(CpuState& c, Bus& bus, int step) {
 }
 
 template <class Bus>
-bool OutputStep(CpuState& c, Bus& bus, int step) {
+bool OutputStep(CpuState& c, Bus& bus, int step)
+{
     uint8_t value = bus.BusRead(c.HL);
     c.HL = static_cast<uint16_t>(c.HL + step);
     bus.PortOut(Lo(c.BC), value);
@@ -101,12 +111,16 @@ bool OutputStep(CpuState& c, Bus& bus, int step) {
 }
 
 // INI, OUTI and their kin clear S, H, P/V and C.
-inline void CountFlags(CpuState& c) { SetF(c, Hi(c.BC) == 0 ? (FlagZ | FlagN) : FlagN); }
+inline void CountFlags(CpuState& c)
+{
+    SetF(c, Hi(c.BC) == 0 ? (FlagZ | FlagN) : FlagN);
+}
 
 enum class BlockKind { Copy, Compare, Input, Output };
 
 template <class Bus>
-bool BlockStep(CpuState& c, Bus& bus, BlockKind kind, int step) {
+bool BlockStep(CpuState& c, Bus& bus, BlockKind kind, int step)
+{
     switch (kind) {
     case BlockKind::Copy: return CopyStep(c, bus, step);
     case BlockKind::Compare: return CompareStep(c, bus, step);
@@ -116,7 +130,8 @@ bool BlockStep(CpuState& c, Bus& bus, BlockKind kind, int step) {
     return false;
 }
 
-inline void BlockFlags(CpuState& c, BlockKind kind) {
+inline void BlockFlags(CpuState& c, BlockKind kind)
+{
     switch (kind) {
     case BlockKind::Copy: CopyFlags(c); break;
     case BlockKind::Compare: break;  // set by the step itself
@@ -126,13 +141,15 @@ inline void BlockFlags(CpuState& c, BlockKind kind) {
 }
 
 template <class Bus>
-void BlockOnce(CpuState& c, Bus& bus, BlockKind kind, int step) {
+void BlockOnce(CpuState& c, Bus& bus, BlockKind kind, int step)
+{
     BlockStep(c, bus, kind, step);
     BlockFlags(c, kind);
 }
 
 template <class Bus>
-void BlockRepeat(CpuState& c, Bus& bus, BlockKind kind, int step) {
+void BlockRepeat(CpuState& c, Bus& bus, BlockKind kind, int step)
+{
     bool workLeft;
     do {
         workLeft = BlockStep(c, bus, kind, step);
@@ -149,48 +166,74 @@ void BlockRepeat(CpuState& c, Bus& bus, BlockKind kind, int step) {
 }  // namespace CpuInternals
 
 template <class Bus>
-void ExecED(CpuState& c, Bus& bus) {
+void ExecED(CpuState& c, Bus& bus)
+{
     using namespace CpuInternals;
     uint8_t op = FetchByte(c, bus);
     c.CycleCount -= CycleTableED[op];
     unsigned target = (op >> 3) & 7;
 
     switch (op) {
-    case 0x40: case 0x48: case 0x50: case 0x58: case 0x60: case 0x68: case 0x78:  // IN r,(C)
+    case 0x40:
+    case 0x48:
+    case 0x50:
+    case 0x58:
+    case 0x60:
+    case 0x68:
+    case 0x78:  // IN r,(C)
         SetRegister8(c, target, InputWithFlags(c, bus));
         break;
-    case 0x70: InputWithFlags(c, bus); break;                                       // IN (C)
-    case 0x41: case 0x49: case 0x51: case 0x59: case 0x61: case 0x69: case 0x79:  // OUT (C),r
+    case 0x70: InputWithFlags(c, bus); break;  // IN (C)
+    case 0x41:
+    case 0x49:
+    case 0x51:
+    case 0x59:
+    case 0x61:
+    case 0x69:
+    case 0x79:  // OUT (C),r
         bus.PortOut(Lo(c.BC), GetRegister8(c, target));
         break;
-    case 0x42: case 0x52: case 0x62: case 0x72: SubtractWithCarry16(c, Pair(c, op)); break;  // SBC HL,rr
-    case 0x4A: case 0x5A: case 0x6A: case 0x7A: AddWithCarry16(c, Pair(c, op)); break;       // ADC HL,rr
-    case 0x43: case 0x53: case 0x63: case 0x73: WriteWord(bus, FetchWord(c, bus), Pair(c, op)); break; // LD (nn),rr
-    case 0x4B: case 0x5B: case 0x6B: case 0x7B: Pair(c, op) = ReadWord(bus, FetchWord(c, bus)); break; // LD rr,(nn)
-    case 0x44: {                                                                              // NEG
+    case 0x42:
+    case 0x52:
+    case 0x62:
+    case 0x72: SubtractWithCarry16(c, Pair(c, op)); break;  // SBC HL,rr
+    case 0x4A:
+    case 0x5A:
+    case 0x6A:
+    case 0x7A: AddWithCarry16(c, Pair(c, op)); break;  // ADC HL,rr
+    case 0x43:
+    case 0x53:
+    case 0x63:
+    case 0x73: WriteWord(bus, FetchWord(c, bus), Pair(c, op)); break;  // LD (nn),rr
+    case 0x4B:
+    case 0x5B:
+    case 0x6B:
+    case 0x7B: Pair(c, op) = ReadWord(bus, FetchWord(c, bus)); break;  // LD rr,(nn)
+    case 0x44: {                                                       // NEG
         uint8_t a = A(c);
         auto r = static_cast<uint8_t>(0 - a);
-        SetAF(c, r, static_cast<uint8_t>(FlagsSZ[r] | ((a ^ r) & FlagH) | (a == 0x80 ? FlagPV : 0) | FlagN |
-                                         (a != 0 ? FlagC : 0)));
+        SetAF(c, r,
+              static_cast<uint8_t>(FlagsSZ[r] | ((a ^ r) & FlagH) | (a == 0x80 ? FlagPV : 0) | FlagN |
+                                   (a != 0 ? FlagC : 0)));
         break;
     }
-    case 0x45:                                                                                // RETN
+    case 0x45:  // RETN
         c.IntFlags = static_cast<uint8_t>((c.IntFlags & ~Iff1) | ((c.IntFlags & Iff2) ? Iff1 : 0));
         c.PC = Pop(c, bus);
         break;
-    case 0x4D: c.PC = Pop(c, bus); break;                                                     // RETI
-    case 0x46: c.IntFlags &= static_cast<uint8_t>(~(Im1 | Im2)); break;                       // IM 0
-    case 0x56: c.IntFlags = static_cast<uint8_t>((c.IntFlags & ~Im2) | Im1); break;           // IM 1
-    case 0x5E: c.IntFlags = static_cast<uint8_t>((c.IntFlags & ~Im1) | Im2); break;           // IM 2
-    case 0x47: c.I = A(c); break;                                                             // LD I,A
-    case 0x4F: break;                                        // LD R,A: R is not writable here
-    case 0x57: LoadInterruptState(c, c.I); break;                                             // LD A,I
-    case 0x5F:                                                                                // LD A,R
+    case 0x4D: c.PC = Pop(c, bus); break;                                            // RETI
+    case 0x46: c.IntFlags &= static_cast<uint8_t>(~(Im1 | Im2)); break;              // IM 0
+    case 0x56: c.IntFlags = static_cast<uint8_t>((c.IntFlags & ~Im2) | Im1); break;  // IM 1
+    case 0x5E: c.IntFlags = static_cast<uint8_t>((c.IntFlags & ~Im1) | Im2); break;  // IM 2
+    case 0x47: c.I = A(c); break;                                                    // LD I,A
+    case 0x4F: break;                                                                // LD R,A: R is not writable here
+    case 0x57: LoadInterruptState(c, c.I); break;                                    // LD A,I
+    case 0x5F:                                                                       // LD A,R
         // R does not count fetches; the budget position stands in for the refresh counter.
         c.R = static_cast<uint8_t>(c.R + 1);
         LoadInterruptState(c, static_cast<uint8_t>(c.R - c.CycleCount));
         break;
-    case 0x67: {                                                                              // RRD
+    case 0x67: {  // RRD
         uint8_t m = bus.BusRead(c.HL);
         uint8_t a = A(c);
         bus.BusWrite(c.HL, static_cast<uint8_t>((a << 4) | (m >> 4)));
@@ -198,7 +241,7 @@ void ExecED(CpuState& c, Bus& bus) {
         SetAF(c, r, static_cast<uint8_t>(CarryOf(c) | FlagsSZP[r]));
         break;
     }
-    case 0x6F: {                                                                              // RLD
+    case 0x6F: {  // RLD
         uint8_t m = bus.BusRead(c.HL);
         uint8_t a = A(c);
         bus.BusWrite(c.HL, static_cast<uint8_t>((m << 4) | (a & 0x0F)));
@@ -206,24 +249,24 @@ void ExecED(CpuState& c, Bus& bus) {
         SetAF(c, r, static_cast<uint8_t>(CarryOf(c) | FlagsSZP[r]));
         break;
     }
-    case 0xA0: BlockOnce(c, bus, BlockKind::Copy, +1); break;   // LDI
-    case 0xA8: BlockOnce(c, bus, BlockKind::Copy, -1); break;   // LDD
-    case 0xA1: BlockOnce(c, bus, BlockKind::Compare, +1); break;  // CPI
-    case 0xA9: BlockOnce(c, bus, BlockKind::Compare, -1); break;  // CPD
-    case 0xA2: BlockOnce(c, bus, BlockKind::Input, +1); break;  // INI
-    case 0xAA: BlockOnce(c, bus, BlockKind::Input, -1); break;  // IND
-    case 0xA3: BlockOnce(c, bus, BlockKind::Output, +1); break;  // OUTI
-    case 0xAB: BlockOnce(c, bus, BlockKind::Output, -1); break;  // OUTD
-    case 0xB0: BlockRepeat(c, bus, BlockKind::Copy, +1); break;  // LDIR
-    case 0xB8: BlockRepeat(c, bus, BlockKind::Copy, -1); break;  // LDDR
+    case 0xA0: BlockOnce(c, bus, BlockKind::Copy, +1); break;       // LDI
+    case 0xA8: BlockOnce(c, bus, BlockKind::Copy, -1); break;       // LDD
+    case 0xA1: BlockOnce(c, bus, BlockKind::Compare, +1); break;    // CPI
+    case 0xA9: BlockOnce(c, bus, BlockKind::Compare, -1); break;    // CPD
+    case 0xA2: BlockOnce(c, bus, BlockKind::Input, +1); break;      // INI
+    case 0xAA: BlockOnce(c, bus, BlockKind::Input, -1); break;      // IND
+    case 0xA3: BlockOnce(c, bus, BlockKind::Output, +1); break;     // OUTI
+    case 0xAB: BlockOnce(c, bus, BlockKind::Output, -1); break;     // OUTD
+    case 0xB0: BlockRepeat(c, bus, BlockKind::Copy, +1); break;     // LDIR
+    case 0xB8: BlockRepeat(c, bus, BlockKind::Copy, -1); break;     // LDDR
     case 0xB1: BlockRepeat(c, bus, BlockKind::Compare, +1); break;  // CPIR
     case 0xB9: BlockRepeat(c, bus, BlockKind::Compare, -1); break;  // CPDR
-    case 0xB2: BlockRepeat(c, bus, BlockKind::Input, +1); break;  // INIR
-    case 0xBA: BlockRepeat(c, bus, BlockKind::Input, -1); break;  // INDR
-    case 0xB3: BlockRepeat(c, bus, BlockKind::Output, +1); break;  // OTIR
-    case 0xBB: BlockRepeat(c, bus, BlockKind::Output, -1); break;  // OTDR
-    case 0xED: c.PC = static_cast<uint16_t>(c.PC - 1); break;   // the second ED starts a new instruction
-    case 0xFE: break;                                           // reserved: silently nothing
+    case 0xB2: BlockRepeat(c, bus, BlockKind::Input, +1); break;    // INIR
+    case 0xBA: BlockRepeat(c, bus, BlockKind::Input, -1); break;    // INDR
+    case 0xB3: BlockRepeat(c, bus, BlockKind::Output, +1); break;   // OTIR
+    case 0xBB: BlockRepeat(c, bus, BlockKind::Output, -1); break;   // OTDR
+    case 0xED: c.PC = static_cast<uint16_t>(c.PC - 1); break;       // the second ED starts a new instruction
+    case 0xFE: break;                                               // reserved: silently nothing
     default: {
         ReportLine line;
         if (DescribeUnrecognizedED(c, op, line)) bus.Log(line);

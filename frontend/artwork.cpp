@@ -103,12 +103,9 @@ struct SmallGlyph {
 };
 
 constexpr SmallGlyph SmallFont[] = {
-    {'F', {"###", "#..", "##.", "#..", "#.."}},
-    {'L', {"#..", "#..", "#..", "#..", "###"}},
-    {'O', {"###", "#.#", "#.#", "#.#", "###"}},
-    {'P', {"###", "#.#", "###", "#..", "#.."}},
-    {'S', {"###", "#..", "###", "..#", "###"}},
-    {'V', {"#.#", "#.#", "#.#", "#.#", ".#."}},
+    {'F', {"###", "#..", "##.", "#..", "#.."}}, {'L', {"#..", "#..", "#..", "#..", "###"}},
+    {'O', {"###", "#.#", "#.#", "#.#", "###"}}, {'P', {"###", "#.#", "###", "#..", "#.."}},
+    {'S', {"###", "#..", "###", "..#", "###"}}, {'V', {"#.#", "#.#", "#.#", "#.#", ".#."}},
 };
 constexpr LONG SmallWidth = 3;
 constexpr LONG SmallHeight = 5;
@@ -126,8 +123,8 @@ const G* FindGlyph(const G (&font)[N], char c)
 
 // Draws text with each font pixel as a scale x scale block; characters the font lacks are blanks.
 template <typename G, size_t N>
-void DrawText(Picture& picture, const G (&font)[N], LONG glyphWidth, LONG glyphHeight, LONG x, LONG y,
-              const char* text, LONG scale, Colour colour)
+void DrawText(Picture& picture, const G (&font)[N], LONG glyphWidth, LONG glyphHeight, LONG x, LONG y, const char* text,
+              LONG scale, Colour colour)
 {
     const LONG advance = (glyphWidth + 1) * scale;
     for (size_t i = 0; text[i] != '\0'; ++i) {

@@ -33,9 +33,8 @@ uint32_t DevicePosition()
 {
     MCI_STATUS_PARMS status = {};
     status.ulItem = MCI_STATUS_POSITION;
-    if (AudioDevice.Open &&
-        mciSendCommand(AudioDevice.DeviceId, MCI_STATUS, MCI_WAIT | MCI_STATUS_ITEM, &status, NoUserParameter) ==
-            MCIERR_SUCCESS) {
+    if (AudioDevice.Open && mciSendCommand(AudioDevice.DeviceId, MCI_STATUS, MCI_WAIT | MCI_STATUS_ITEM, &status,
+                                           NoUserParameter) == MCIERR_SUCCESS) {
         LastPosition = status.ulReturn;
     }
     return LastPosition;
@@ -79,8 +78,8 @@ bool AudioOpen(uint32_t rate, uint32_t length)
     }
     std::memset(AudioDevice.SampleBuffer, SampleCentre, length);
 
-    AudioDevice.Playlist[PlaylistData] = {DATA_OPERATION, reinterpret_cast<ULONG_PTR>(AudioDevice.SampleBuffer),
-                                          length, 0};
+    AudioDevice.Playlist[PlaylistData] = {DATA_OPERATION, reinterpret_cast<ULONG_PTR>(AudioDevice.SampleBuffer), length,
+                                          0};
     AudioDevice.Playlist[PlaylistBranch] = {BRANCH_OPERATION, 0, PlaylistData, 0};
     AudioDevice.Playlist[PlaylistExit] = {EXIT_OPERATION, 0, 0, 0};
 
@@ -126,8 +125,8 @@ void AudioClose()
         // Let the playlist run into its exit instead of looping.
         AudioDevice.Playlist[PlaylistBranch].ulOperandTwo = PlaylistExit;
         AudioDevice.CloseParms = {};
-        ULONG rc = mciSendCommand(AudioDevice.DeviceId, MCI_CLOSE, CloseFlags, &AudioDevice.CloseParms,
-                                  NoUserParameter);
+        ULONG rc =
+            mciSendCommand(AudioDevice.DeviceId, MCI_CLOSE, CloseFlags, &AudioDevice.CloseParms, NoUserParameter);
         if (rc != MCIERR_SUCCESS) {
             AudioError(rc);
         }

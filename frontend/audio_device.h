@@ -26,11 +26,11 @@ constexpr int PlaylistBranch = 1;  // back to the data while playing, on to the 
 constexpr int PlaylistExit = 2;
 
 struct AudioDeviceState {
-    bool Open;               // between a fully successful AudioOpen and the next AudioClose
-    USHORT DeviceId;         // from MCI_OPEN
-    uint8_t* SampleBuffer;   // Length 8-bit mono samples; null while closed; read by the scope
-    uint32_t Length;         // bytes = samples
-    uint32_t Rate;           // Hz
+    bool Open;              // between a fully successful AudioOpen and the next AudioClose
+    USHORT DeviceId;        // from MCI_OPEN
+    uint8_t* SampleBuffer;  // Length 8-bit mono samples; null while closed; read by the scope
+    uint32_t Length;        // bytes = samples
+    uint32_t Rate;          // Hz
     // The device reads the playlist and the parameter blocks while it runs, so they live here
     // and not on a stack.
     PLAYLIST_INSTRUCTION Playlist[PlaylistLength];

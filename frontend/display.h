@@ -14,7 +14,7 @@
 
 constexpr int SkipLevels = 16;
 constexpr int FramePhases = 16;
-constexpr int VideoSystems = 2;  // 0 NTSC, 1 PAL
+constexpr int VideoSystems = 2;                 // 0 NTSC, 1 PAL
 constexpr int ToleranceLevel = SkipLevels - 1;  // the lowest target doubles as the tolerance
 constexpr int ScopeSteps = 9;
 constexpr int32_t ScopeOnLines = 8;
@@ -43,19 +43,19 @@ constexpr double RateMeasuresPerSecond = 8.0;
 
 // Frame skipping and the rate measurement: one record, whose fresh value is the program's start.
 struct FrameRateState {
-    int32_t SkipLevel = 0;         // row of SkipPatterns, 0-15
-    bool AutoSkip = true;          // the skip level follows the measured rate
-    uint32_t FramePhase = 0;       // column of SkipPatterns, 0-15; never reset
-    uint32_t FramesShown = 0;      // since the last measurement
-    int32_t MeasureCountdown = 0;  // shown frames before the next measurement
-    uint32_t LastMeasureTime = 0;  // millisecond count of the last measurement
-    double ShownRate = 0.0;        // shown frames per second over the last second or so
-    double RateSample = 0.0;       // the last measured value
+    int32_t SkipLevel = 0;                                  // row of SkipPatterns, 0-15
+    bool AutoSkip = true;                                   // the skip level follows the measured rate
+    uint32_t FramePhase = 0;                                // column of SkipPatterns, 0-15; never reset
+    uint32_t FramesShown = 0;                               // since the last measurement
+    int32_t MeasureCountdown = 0;                           // shown frames before the next measurement
+    uint32_t LastMeasureTime = 0;                           // millisecond count of the last measurement
+    double ShownRate = 0.0;                                 // shown frames per second over the last second or so
+    double RateSample = 0.0;                                // the last measured value
     uint32_t WindowFrames[RateWindowIntervals] = {};        // shown frames of each interval
     uint32_t WindowMilliseconds[RateWindowIntervals] = {};  // length of each interval
-    int32_t WindowUsed = 0;   // intervals held, up to RateWindowIntervals
-    int32_t WindowNext = 0;   // the slot the next interval goes to
-    int32_t WindowLevel = 0;  // the skip level the window's intervals were shown at
+    int32_t WindowUsed = 0;                                 // intervals held, up to RateWindowIntervals
+    int32_t WindowNext = 0;                                 // the slot the next interval goes to
+    int32_t WindowLevel = 0;                                // the skip level the window's intervals were shown at
     bool RateRestart = true;  // the next measurement only starts the count (start-up, end of a pause)
     int32_t ScopeLines = 0;   // 0 (scope off) or 8
 };

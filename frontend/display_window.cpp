@@ -74,7 +74,8 @@ PictureFit FitPicture(LONG width, LONG height, LONG lines)
         fit.X = (fit.Width - fitted) / 2;
         fit.Width = fitted;
     } else if (wide < tall) {
-        const LONG fitted = static_cast<LONG>((static_cast<int64_t>(fit.Width) * lines + PictureWidth / 2) / PictureWidth);
+        const LONG fitted =
+            static_cast<LONG>((static_cast<int64_t>(fit.Width) * lines + PictureWidth / 2) / PictureWidth);
         fit.Y = (fit.Height - fitted) / 2;
         fit.Height = fitted;
     }
@@ -162,7 +163,8 @@ void DisplayVisibleRegionEnabled()
         PictureBarCount = 0;
         if (fit.X > 0) {
             PictureBars[PictureBarCount++] = {0, StatusBarHeight, fit.X, StatusBarHeight + areaHeight};
-            PictureBars[PictureBarCount++] = {fit.X + fit.Width, StatusBarHeight, areaWidth, StatusBarHeight + areaHeight};
+            PictureBars[PictureBarCount++] = {fit.X + fit.Width, StatusBarHeight, areaWidth,
+                                              StatusBarHeight + areaHeight};
         } else if (fit.Y > 0) {
             PictureBars[PictureBarCount++] = {0, StatusBarHeight, areaWidth, StatusBarHeight + fit.Y};
             PictureBars[PictureBarCount++] = {0, StatusBarHeight + fit.Y + fit.Height, areaWidth,

@@ -53,12 +53,9 @@ int KeypadNumber(UCHAR ch)
         return ch - '0';
     }
     switch (ch) {
-    case '.':
-        return KeyStar;
-    case CarriageReturn:
-        return KeyHash;
-    default:
-        return NoKey;
+    case '.': return KeyStar;
+    case CarriageReturn: return KeyHash;
+    default: return NoKey;
     }
 }
 
@@ -70,29 +67,21 @@ int Controller2KeyNumber(UCHAR ch)
     }
     switch (ch) {
     case 'Q':
-    case 'q':
-        return KeyStar;
+    case 'q': return KeyStar;
     case 'W':
-    case 'w':
-        return KeyHash;
-    default:
-        return NoKey;
+    case 'w': return KeyHash;
+    default: return NoKey;
     }
 }
 
 uint16_t ArrowBit(UCHAR vk)
 {
     switch (vk) {
-    case VK_UP:
-        return JoyUp;
-    case VK_RIGHT:
-        return JoyRight;
-    case VK_DOWN:
-        return JoyDown;
-    case VK_LEFT:
-        return JoyLeft;
-    default:
-        return 0;
+    case VK_UP: return JoyUp;
+    case VK_RIGHT: return JoyRight;
+    case VK_DOWN: return JoyDown;
+    case VK_LEFT: return JoyLeft;
+    default: return 0;
     }
 }
 
@@ -101,19 +90,14 @@ uint16_t Controller2DirectionBit(UCHAR ch)
 {
     switch (ch) {
     case 'T':
-    case 't':
-        return JoyUp;
+    case 't': return JoyUp;
     case 'H':
-    case 'h':
-        return JoyRight;
+    case 'h': return JoyRight;
     case 'G':
-    case 'g':
-        return JoyDown;
+    case 'g': return JoyDown;
     case 'F':
-    case 'f':
-        return JoyLeft;
-    default:
-        return 0;
+    case 'f': return JoyLeft;
+    default: return 0;
     }
 }
 
@@ -161,26 +145,20 @@ ControllerKey CharacterKey(UCHAR ch, UCHAR scan)
     }
     switch (ch) {
     case 'Z':
-    case 'z':
-        return {Controller2, JoyFireB, NoKey};
+    case 'z': return {Controller2, JoyFireB, NoKey};
     case 'X':
-    case 'x':
-        return {Controller2, JoyFireA, NoKey};
+    case 'x': return {Controller2, JoyFireA, NoKey};
     case '.':
-    case '>':
-        return {Controller1, JoyFireB, NoKey};
+    case '>': return {Controller1, JoyFireB, NoKey};
     case '/':
-    case '?':
-        return {Controller1, JoyFireA, NoKey};
-    case '*':
-        return {Controller1, 0, KeyStar};
+    case '?': return {Controller1, JoyFireA, NoKey};
+    case '*': return {Controller1, 0, KeyStar};
     case '-':
         if (scan == KeypadMinusScanCode) {
             return {Controller1, 0, KeyHash};
         }
         return {Controller1, 0, NoKey};
-    default:
-        break;
+    default: break;
     }
     const int number = Controller2KeyNumber(ch);
     return {Controller2, 0, number};
@@ -265,23 +243,12 @@ void KeyUp(USHORT flags, UCHAR scan, UCHAR ch, UCHAR vk)
             return;
         }
         switch (vk) {
-        case VK_ESC:
-            QuitRequested = true;
-            return;
-        case VK_BACKSPACE:
-            RewindHeld = false;
-            return;
-        case VK_SAVE_STATE:
-            SaveToSlot();
-            return;
-        case VK_NEXT_SLOT:
-            NextSaveSlot();
-            return;
-        case VK_LOAD_STATE:
-            LoadFromSlot();
-            return;
-        default:
-            break;
+        case VK_ESC: QuitRequested = true; return;
+        case VK_BACKSPACE: RewindHeld = false; return;
+        case VK_SAVE_STATE: SaveToSlot(); return;
+        case VK_NEXT_SLOT: NextSaveSlot(); return;
+        case VK_LOAD_STATE: LoadFromSlot(); return;
+        default: break;
         }
         const uint16_t arrow = ArrowBit(vk);
         if (arrow != 0) {
@@ -297,9 +264,7 @@ void KeyUp(USHORT flags, UCHAR scan, UCHAR ch, UCHAR vk)
     }
     switch (ch) {
     case '+':
-    case '=':
-        LowerMaxSkip();
-        return;
+    case '=': LowerMaxSkip(); return;
     case '-':
     case '_':
         if (scan == KeypadMinusScanCode) {
@@ -314,21 +279,16 @@ void KeyUp(USHORT flags, UCHAR scan, UCHAR ch, UCHAR vk)
         MeasureCountdown = 0;
         return;
     case 'P':
-    case 'p':
-        PauseState = PauseState == 0 ? PausedByUser : 0;
-        return;
+    case 'p': PauseState = PauseState == 0 ? PausedByUser : 0; return;
     case 'N':
-    case 'n':
-        CommandNewCartridge();
-        return;
+    case 'n': CommandNewCartridge(); return;
     case 'O':
     case 'o':
         // The scope's eight lines go under the picture, so the window grows or shrinks by them.
         ScopeLines = ScopeOnLines - ScopeLines;
         SetWindowScale(0);
         return;
-    default:
-        break;
+    default: break;
     }
     // A key pressed while the window had not the focus: its own character says what it releases.
     Undo(CharacterKey(ch, scan));

@@ -61,7 +61,8 @@ const char* SaveStateFile(const char* path)
         return "no cartridge is running";
     }
     char temporary[CCHMAXPATH];
-    if (std::snprintf(temporary, sizeof temporary, "%s%s", path, TemporarySuffix) >= static_cast<int>(sizeof temporary)) {
+    if (std::snprintf(temporary, sizeof temporary, "%s%s", path, TemporarySuffix) >=
+        static_cast<int>(sizeof temporary)) {
         return "the file name is too long";
     }
     std::FILE* file = std::fopen(temporary, "wb");

@@ -19,7 +19,7 @@
 // one frame per frame shown, silently.
 
 constexpr int32_t SaveSlotCount = 10;
-extern int32_t SaveSlot;   // 0-9
+extern int32_t SaveSlot;  // 0-9
 // The last slot action's word for the status line ("saved", "loaded"), or empty.
 extern const char* SlotNote;
 

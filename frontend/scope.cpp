@@ -14,8 +14,8 @@ void DrawScope(const uint8_t* samples, uint32_t length)
         for (int column = 0; column < ScopeColumns; ++column) {
             // Without a buffer (audio off or not opened), or past its end, the scope shows the
             // flat line of silence.
-            const int32_t v = (samples != nullptr && static_cast<uint32_t>(column) < length) ? samples[column]
-                                                                                              : SampleCentre;
+            const int32_t v =
+                (samples != nullptr && static_cast<uint32_t>(column) < length) ? samples[column] : SampleCentre;
             pixel[column] = (lower < v && v <= upper) ? ScopeColour : 0;
         }
     }

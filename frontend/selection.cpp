@@ -55,7 +55,10 @@ constexpr ULONG ViewerStartMilliseconds = 5000;
 
 constexpr USHORT DropOperation = DO_UNKNOWN;  // 0xBFFF
 
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+bool IsSeparator(char c)
+{
+    return c == '/' || c == '\\';
+}
 
 // Copies text into a path slot; false, leaving the slot empty, when it does not fit.
 bool SetSlot(char* slot, const char* text)

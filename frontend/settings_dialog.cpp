@@ -188,9 +188,7 @@ void Recalibrate()
 void Command(HWND dialog, USHORT command)
 {
     switch (command) {
-    case IdDefault:
-        DefaultAudio(dialog);
-        return;
+    case IdDefault: DefaultAudio(dialog); return;
     case IdOk:
         DialogAccepted = 1;
         WinDismissDlg(dialog, 1);
@@ -199,12 +197,8 @@ void Command(HWND dialog, USHORT command)
         DialogAccepted = 0;
         WinDismissDlg(dialog, 1);
         return;
-    case IdHelp:
-        Help();
-        return;
-    case IdRecalibrate:
-        Recalibrate();
-        return;
+    case IdHelp: Help(); return;
+    case IdRecalibrate: Recalibrate(); return;
     default:
         // Enter and Esc arrive here too; only the dialog's own buttons end it.
         return;
@@ -264,21 +258,14 @@ void SliderMoved(HWND dialog, USHORT id, int32_t p)
         EditedSettings.AudioBufferLength = BufferFromPosition(p);
         ShowNumber(dialog, IdBufferText, EditedSettings.AudioBufferLength);
         return;
-    case IdMinSlider:
-        MovedMinRate(dialog, p);
-        return;
-    case IdMaxSlider:
-        MovedMaxRate(dialog, p);
-        return;
-    case IdInitSlider:
-        MovedInitRate(dialog, p);
-        return;
+    case IdMinSlider: MovedMinRate(dialog, p); return;
+    case IdMaxSlider: MovedMaxRate(dialog, p); return;
+    case IdInitSlider: MovedInitRate(dialog, p); return;
     case IdSizeSlider:
         EditedSettings.WindowSize = SizeFromPosition(p);
         ShowNumber(dialog, IdSizeText, EditedSettings.WindowSize);
         return;
-    default:
-        return;
+    default: return;
     }
 }
 
@@ -294,31 +281,17 @@ void SetVideoSystem(HWND dialog, int32_t system)
 void Control(HWND dialog, USHORT id, USHORT notification, int32_t p)
 {
     switch (id) {
-    case IdAudioOff:
-        EditedSettings.MasterVolume = 0;
-        return;
-    case IdAudioOn:
-        EditedSettings.MasterVolume = 1;
-        return;
+    case IdAudioOff: EditedSettings.MasterVolume = 0; return;
+    case IdAudioOn: EditedSettings.MasterVolume = 1; return;
     case IdRate8000:
     case IdRate11025:
     case IdRate22050:
     case IdRate33075:
-    case IdRate44100:
-        EditedSettings.AudioRate = AudioRates[id - IdRate8000];
-        return;
-    case IdAccurateVideo:
-        EditedSettings.VideoAccurate = IsChecked(dialog, id);
-        return;
-    case IdAllSprites:
-        EditedSettings.AllSprites = IsChecked(dialog, id);
-        return;
-    case IdNtsc:
-        SetVideoSystem(dialog, 0);
-        return;
-    case IdPal:
-        SetVideoSystem(dialog, 1);
-        return;
+    case IdRate44100: EditedSettings.AudioRate = AudioRates[id - IdRate8000]; return;
+    case IdAccurateVideo: EditedSettings.VideoAccurate = IsChecked(dialog, id); return;
+    case IdAllSprites: EditedSettings.AllSprites = IsChecked(dialog, id); return;
+    case IdNtsc: SetVideoSystem(dialog, 0); return;
+    case IdPal: SetVideoSystem(dialog, 1); return;
     case IdBufferSlider:
     case IdMinSlider:
     case IdMaxSlider:
@@ -327,8 +300,7 @@ void Control(HWND dialog, USHORT id, USHORT notification, int32_t p)
         // The texts follow the arm while it is dragged, not only where it is let go.
         if (notification == SLN_CHANGE || notification == SLN_SLIDERTRACK) SliderMoved(dialog, id, p);
         return;
-    default:
-        return;
+    default: return;
     }
 }
 
@@ -342,17 +314,12 @@ void RunSettingsDialog();
 MRESULT SettingsDialogProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     switch (msg) {
-    case WM_INITDLG:
-        InitDialog(hwnd);
-        return Handled;
-    case WM_COMMAND:
-        Command(hwnd, SHORT1FROMMP(mp1));
-        return Handled;
+    case WM_INITDLG: InitDialog(hwnd); return Handled;
+    case WM_COMMAND: Command(hwnd, SHORT1FROMMP(mp1)); return Handled;
     case WM_CONTROL:
         Control(hwnd, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1), static_cast<int32_t>(LONGFROMMP(mp2)));
         return Handled;
-    default:
-        return WinDefDlgProc(hwnd, msg, mp1, mp2);
+    default: return WinDefDlgProc(hwnd, msg, mp1, mp2);
     }
 }
 
@@ -372,7 +339,7 @@ namespace {
 
 void RunSettingsDialog()
 {
-    EditedSettings = {VideoSystem, MaxSkip,      MinSkip,           InitSkip,      WindowSize,
+    EditedSettings = {VideoSystem,  MaxSkip,           MinSkip,   InitSkip,      WindowSize,
                       MasterVolume, AudioBufferLength, AudioRate, VideoAccurate, AllSprites};
     SoundSilence();
     // A dialog that could not run, or that a quit ended, counts as cancelled.
@@ -398,7 +365,8 @@ void RunSettingsDialog()
         EditedSettings.AudioBufferLength != AudioBufferLength) {
         AudioClose();
         if (EditedSettings.MasterVolume != 0) {
-            AudioOpen(static_cast<uint32_t>(EditedSettings.AudioRate), static_cast<uint32_t>(EditedSettings.AudioBufferLength));
+            AudioOpen(static_cast<uint32_t>(EditedSettings.AudioRate),
+                      static_cast<uint32_t>(EditedSettings.AudioBufferLength));
         }
         MasterVolume = EditedSettings.MasterVolume;
         AudioRate = EditedSettings.AudioRate;

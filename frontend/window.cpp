@@ -104,8 +104,8 @@ bool WindowCreate()
     RegisterResources();
     WinRegisterClass(AnchorBlock, MainWindowClass, MainWindowProc, CS_SIZEREDRAW, 0);
     ULONG flags = MainFrameFlags;
-    FrameWindow = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, MainWindowClass, "", 0, NULLHANDLE,
-                                     MainWindowResources, &ClientWindow);
+    FrameWindow = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, MainWindowClass, "", 0, NULLHANDLE, MainWindowResources,
+                                     &ClientWindow);
 
     StatusPs = WinGetPS(ClientWindow);
     FONTMETRICS metrics = {};

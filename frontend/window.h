@@ -16,9 +16,9 @@ void FramePoll();
 void DisplayFrame();
 
 constexpr ULONG MainWindowResources = 444;  // menu bar and window icon
-constexpr ULONG MainFrameFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINMAX |
-                                 FCF_TASKLIST | FCF_ICON;  // 0x483F
-constexpr ULONG PlaceAndShow = SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE;  // 0x8B
+constexpr ULONG MainFrameFlags =
+    FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINMAX | FCF_TASKLIST | FCF_ICON;  // 0x483F
+constexpr ULONG PlaceAndShow = SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE;                       // 0x8B
 // Height kept for the bar of 32 x 32 bitmap menu items; the system's menu height is not used.
 constexpr LONG MenuBarAllowance = 37;
 // Room between the font's baseline extent and the status bar's edges.

@@ -4,16 +4,12 @@
 MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
 {
     switch (msg) {
-    case WM_CREATE:
-        DisplayCreate(hwnd);
-        return nullptr;
+    case WM_CREATE: DisplayCreate(hwnd); return nullptr;
     case WM_DESTROY:
         QuitRequested = true;
         DisplayDestroy();
         return nullptr;
-    case WM_SIZE:
-        DisplaySize();
-        return nullptr;
+    case WM_SIZE: DisplaySize(); return nullptr;
     case WM_ACTIVATE:
         // Losing the focus pauses; regaining it resumes unless the user paused with the P key.
         if (LONGFROMMP(mp1) != 0) {
@@ -26,46 +22,24 @@ MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return nullptr;
     case WM_COMMAND:
         switch (SHORT1FROMMP(mp1)) {
-        case CommandIdNewCartridge:
-            CommandNewCartridge();
-            break;
-        case CommandIdSettings:
-            CommandSettings();
-            break;
-        case CommandIdDocumentation:
-            CommandDocumentation();
-            break;
-        case CommandIdHelp:
-            CommandHelp();
-            break;
-        default:
-            break;
+        case CommandIdNewCartridge: CommandNewCartridge(); break;
+        case CommandIdSettings: CommandSettings(); break;
+        case CommandIdDocumentation: CommandDocumentation(); break;
+        case CommandIdHelp: CommandHelp(); break;
+        default: break;
         }
         return nullptr;
-    case WM_PAINT:
-        DisplayPaint(hwnd);
-        return nullptr;
+    case WM_PAINT: DisplayPaint(hwnd); return nullptr;
     case WM_CLOSE:
         // The window stays; the machine stops at the end of the frame and the program ends.
         QuitRequested = true;
         return nullptr;
-    case WM_REALIZEPALETTE:
-        DisplayRealizePalette();
-        return WinDefWindowProc(hwnd, msg, mp1, mp2);
-    case WM_CHAR:
-        return KeyboardChar(mp1, mp2);
-    case WM_VRNDISABLED:
-        DisplayVisibleRegionDisabled();
-        return WinDefWindowProc(hwnd, msg, mp1, mp2);
-    case WM_VRNENABLED:
-        DisplayVisibleRegionEnabled();
-        return WinDefWindowProc(hwnd, msg, mp1, mp2);
-    case DM_DRAGOVER:
-        return DragOver(mp1);
-    case DM_DROP:
-        Drop(mp1);
-        return WinDefWindowProc(hwnd, msg, mp1, mp2);
-    default:
-        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case WM_REALIZEPALETTE: DisplayRealizePalette(); return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case WM_CHAR: return KeyboardChar(mp1, mp2);
+    case WM_VRNDISABLED: DisplayVisibleRegionDisabled(); return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case WM_VRNENABLED: DisplayVisibleRegionEnabled(); return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case DM_DRAGOVER: return DragOver(mp1);
+    case DM_DROP: Drop(mp1); return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 }

@@ -69,7 +69,8 @@ bool JoyReadDevice(HFILE handle, GameReading& reading, ULONG& length)
 {
     // The driver never gets more room than the record has, whatever length it handed back.
     const ULONG room = std::min<ULONG>(length, sizeof reading);
-    return DosDevIOCtl(handle, GameCategory, GameFunctionRead, nullptr, 0, nullptr, &reading, room, &length) == NO_ERROR;
+    return DosDevIOCtl(handle, GameCategory, GameFunctionRead, nullptr, 0, nullptr, &reading, room, &length) ==
+           NO_ERROR;
 }
 
 bool JoyRead(JoyReport& report)

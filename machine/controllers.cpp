@@ -4,8 +4,8 @@
 // Keypad code reported for each key number (JoyState bits 0-3); 15 means no key.
 // Key 10 is '*' and key 11 is '#'; 12 and 13 are the SuperAction controller's extra buttons.
 const uint8_t KeypadCodes[KeypadKeys] = {
-//        x0  x1  x2  x3  x4  x5  x6  x7  x8  x9  xA  xB  xC  xD  xE  xF
-/* 0x */  10, 13,  7, 12,  2,  3, 14,  5,  1, 11,  9,  6,  8,  4, 15, 15,
+    //        x0  x1  x2  x3  x4  x5  x6  x7  x8  x9  xA  xB  xC  xD  xE  xF
+    /* 0x */ 10, 13, 7, 12, 2, 3, 14, 5, 1, 11, 9, 6, 8, 4, 15, 15,
 };
 
 namespace {

@@ -93,20 +93,11 @@ void ModuleRestore(const ModuleState& state)
 void ModulePortOut(uint8_t port, uint8_t value, uint32_t cycle)
 {
     switch (port) {
-    case PortAyAddress:
-        AySelect(Module.Ay, value);
-        break;
-    case PortAyData:
-        SynthWriteAy(AyLatch(Module.Ay, value), value, cycle);
-        break;
-    case PortModuleUpper:
-        ModuleSetUpper((value & ModuleUpperOn) != 0);
-        break;
-    case PortModuleLower:
-        ModuleSetLower((value & ModuleBiosShown) == 0);
-        break;
-    default:
-        break;
+    case PortAyAddress: AySelect(Module.Ay, value); break;
+    case PortAyData: SynthWriteAy(AyLatch(Module.Ay, value), value, cycle); break;
+    case PortModuleUpper: ModuleSetUpper((value & ModuleUpperOn) != 0); break;
+    case PortModuleLower: ModuleSetLower((value & ModuleBiosShown) == 0); break;
+    default: break;
     }
 }
 

@@ -190,8 +190,8 @@ constexpr uint16_t BankSelectBase = 0xFFC0;  // a read from here on selects bank
 enum class MegaCartLoad : uint8_t {
     NotMegaCart,  // nothing was allocated
     Loaded,
-    NoMemory,     // no room for the image
-    ShortRead,    // the file gave fewer bytes than its size promised
+    NoMemory,   // no room for the image
+    ShortRead,  // the file gave fewer bytes than its size promised
 };
 
 // Bank count of the loaded MegaCart, 0 for a plain cartridge (part of the cartridge, not of
@@ -233,7 +233,7 @@ constexpr uint8_t PortAyData = 0x51;     // write: register data
 constexpr uint8_t PortAyRead = 0x52;     // read: register data
 constexpr uint8_t PortModuleUpper = 0x53;
 constexpr uint8_t PortModuleLower = 0x7F;
-constexpr uint8_t ModuleUpperOn = 0x01;   // port 0x53
+constexpr uint8_t ModuleUpperOn = 0x01;    // port 0x53
 constexpr uint8_t ModuleBiosShown = 0x02;  // port 0x7F: clear puts the module's RAM over the BIOS
 
 // Everything the module holds, in one record: its RAM, its switches, the console RAM it hides
@@ -278,11 +278,8 @@ inline uint8_t BusRead(uint16_t address)
 inline void BusWrite(uint16_t address, uint8_t value)
 {
     switch (PageWrites[address >> PageShift]) {
-    case PageWrite::Ignored:
-        return;
-    case PageWrite::Ram:
-        CpuMemory[address] = value;
-        return;
+    case PageWrite::Ignored: return;
+    case PageWrite::Ram: CpuMemory[address] = value; return;
     case PageWrite::MirroredRam: {
         // Into all eight mirrors, so that reads need no decoding. Through a local pointer: a byte
         // stored through the global one might be the pointer itself, as far as the compiler
@@ -305,10 +302,10 @@ inline void BusWrite(uint16_t address, uint8_t value)
 
 // Port blocks: only bits 5-7 of the port number decode, plus bit 0 for the video chip.
 constexpr uint8_t PortBlockMask = 0xE0;
-constexpr uint8_t PortKeypadMode = 0x80;    // write: keypad mode
-constexpr uint8_t PortVideo = 0xA0;         // even: data, odd: control / status
-constexpr uint8_t PortJoystickMode = 0xC0;  // write: joystick mode
-constexpr uint8_t PortController = 0xE0;    // read: controllers; write: sound chip
+constexpr uint8_t PortKeypadMode = 0x80;        // write: keypad mode
+constexpr uint8_t PortVideo = 0xA0;             // even: data, odd: control / status
+constexpr uint8_t PortJoystickMode = 0xC0;      // write: joystick mode
+constexpr uint8_t PortController = 0xE0;        // read: controllers; write: sound chip
 constexpr uint8_t PortModuleBlock = 0x40;       // the Super Game Module's 0x50-0x53
 constexpr uint8_t PortModuleLowerBlock = 0x60;  // its 0x7F
 constexpr uint8_t PortVideoControlBit = 0x01;
@@ -367,7 +364,7 @@ struct FrameCounters {
 extern FrameCounters Counters;
 inline uint8_t& ScanLine = Counters.ScanLine;
 inline uint8_t& AutofirePhase = Counters.AutofirePhase;
-extern bool QuitRequested;     // set by the front end; the machine stops at the frame end
+extern bool QuitRequested;  // set by the front end; the machine stops at the frame end
 
 // The processor's end of each budget: the next line's refresh, or the frame work in the blank.
 uint16_t LineTick(CpuState& cpu);
@@ -376,8 +373,8 @@ uint16_t LineTick(CpuState& cpu);
 // null function is skipped (a null Log drops the text).
 struct MachineHooks {
     void* Context;
-    void (*FramePoll)(void* context);     // each vertical blank, first: input and window work
-    void (*DisplayFrame)(void* context);  // each vertical blank, after the sound: show the picture
+    void (*FramePoll)(void* context);              // each vertical blank, first: input and window work
+    void (*DisplayFrame)(void* context);           // each vertical blank, after the sound: show the picture
     void (*Log)(void* context, const char* text);  // start-up progress, processor reports
 };
 

@@ -10,9 +10,8 @@ constexpr int RamPage = RamBase >> PageShift;
 
 }  // namespace
 
-PageWrite PageWrites[PageCount] = {PageWrite::Ignored, PageWrite::Ignored, PageWrite::Ignored,
-                                   PageWrite::MirroredRam, PageWrite::Ignored, PageWrite::Ignored,
-                                   PageWrite::Ignored, PageWrite::Ignored};
+PageWrite PageWrites[PageCount] = {PageWrite::Ignored, PageWrite::Ignored, PageWrite::Ignored, PageWrite::MirroredRam,
+                                   PageWrite::Ignored, PageWrite::Ignored, PageWrite::Ignored, PageWrite::Ignored};
 
 void ResetPageWrites()
 {

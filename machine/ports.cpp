@@ -35,23 +35,17 @@ uint32_t CycleInFrame()
 uint8_t PortIn(uint8_t port)
 {
     switch (port & PortBlockMask) {
-    case PortVideo:
-        return (port & PortVideoControlBit) ? VdpReadStatus() : VdpReadData();
-    case PortController:
-        return ReadController(ControllerOfPort(port));
-    case PortModuleBlock:
-        return ModulePortIn(port);
-    default:
-        return UnmappedByte;
+    case PortVideo: return (port & PortVideoControlBit) ? VdpReadStatus() : VdpReadData();
+    case PortController: return ReadController(ControllerOfPort(port));
+    case PortModuleBlock: return ModulePortIn(port);
+    default: return UnmappedByte;
     }
 }
 
 void PortOut(uint8_t port, uint8_t value)
 {
     switch (port & PortBlockMask) {
-    case PortKeypadMode:
-        JoystickMode = false;
-        break;
+    case PortKeypadMode: JoystickMode = false; break;
     case PortVideo:
         if (port & PortVideoControlBit) {
             VdpWriteControl(value);
@@ -59,17 +53,10 @@ void PortOut(uint8_t port, uint8_t value)
             VdpWriteData(value);
         }
         break;
-    case PortJoystickMode:
-        JoystickMode = true;
-        break;
-    case PortController:
-        PsgWrite(Psg, value, CycleInFrame());
-        break;
+    case PortJoystickMode: JoystickMode = true; break;
+    case PortController: PsgWrite(Psg, value, CycleInFrame()); break;
     case PortModuleBlock:
-    case PortModuleLowerBlock:
-        ModulePortOut(port, value, CycleInFrame());
-        break;
-    default:
-        break;  // 0x00-0x3F: nothing answers
+    case PortModuleLowerBlock: ModulePortOut(port, value, CycleInFrame()); break;
+    default: break;  // 0x00-0x3F: nothing answers
     }
 }

@@ -92,14 +92,10 @@ const char* LoadCartridge(const RomImage& cartridge, uint32_t& size)
         return NotFound;
     }
     switch (LoadMegaCart(cartridge, size)) {
-    case MegaCartLoad::NoMemory:
-        return Failed;
-    case MegaCartLoad::ShortRead:
-        return ShortFile;
-    case MegaCartLoad::Loaded:
-        return nullptr;
-    case MegaCartLoad::NotMegaCart:
-        break;
+    case MegaCartLoad::NoMemory: return Failed;
+    case MegaCartLoad::ShortRead: return ShortFile;
+    case MegaCartLoad::Loaded: return nullptr;
+    case MegaCartLoad::NotMegaCart: break;
     }
     return LoadPlainCartridge(cartridge, size);
 }

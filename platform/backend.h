@@ -122,10 +122,10 @@ struct HostWindowInfo {
     LONG cx = 0;
     LONG cy = 0;
     bool Visible = false;
-    bool Active = false;    // the active frame
-    bool HasMenu = false;   // frames: the menu bar of resource MenuId
+    bool Active = false;   // the active frame
+    bool HasMenu = false;  // frames: the menu bar of resource MenuId
     ULONG MenuId = 0;
-    ULONG IconId = 0;       // frames: a pointer resource, 0 for none
+    ULONG IconId = 0;  // frames: a pointer resource, 0 for none
     DialogControlKind ControlKind = DialogControlKind::Text;
     USHORT CheckState = 0;  // buttons
     LONG ArmPosition = 0;   // sliders, pixels from the home end

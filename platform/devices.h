@@ -19,9 +19,10 @@ struct DeviceEntryPoints {
     APIRET (*Open)(void* context, ULONG instance, ULONG openMode) = nullptr;
     APIRET (*Close)(void* context, ULONG instance) = nullptr;
     // Lengths go in as offered and come back as used, as with DosDevIOCtl.
-    APIRET (*IOCtl)(void* context, ULONG instance, ULONG category, ULONG function, PVOID params,
-                    ULONG paramLengthMax, PULONG paramLength, PVOID data, ULONG dataLengthMax,
-                    PULONG dataLength) = nullptr;
+    using IOCtlEntry = APIRET (*)(void* context, ULONG instance, ULONG category, ULONG function, PVOID params,
+                                  ULONG paramLengthMax, PULONG paramLength, PVOID data, ULONG dataLengthMax,
+                                  PULONG dataLength);
+    IOCtlEntry IOCtl = nullptr;
 };
 
 constexpr ULONG DeviceNameMax = 8;  // characters of a device name, as OS/2 device headers hold

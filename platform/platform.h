@@ -103,12 +103,12 @@ extern HostStick HostSticks[HostStickCount];
 // What a run did (headless figures for tools and tests).
 
 struct PlatformRunReport {
-    uint64_t Frames = 0;       // PlatformFrameBoundary calls and frames waited through
-    uint64_t Blits = 0;        // DiveBlitImage calls that drew
+    uint64_t Frames = 0;  // PlatformFrameBoundary calls and frames waited through
+    uint64_t Blits = 0;   // DiveBlitImage calls that drew
     uint64_t MessageBoxes = 0;
     uint64_t FileDialogs = 0;
-    uint64_t Sessions = 0;     // DosStartSession calls
-    uint64_t WavSamples = 0;   // samples written to the WAV file so far
+    uint64_t Sessions = 0;    // DosStartSession calls
+    uint64_t WavSamples = 0;  // samples written to the WAV file so far
 };
 const PlatformRunReport& PlatformReport();
 

@@ -16,7 +16,8 @@ constexpr LONG MaxResourceSide = 4096;
 
 bool Register(std::map<ULONG, BitmapResource>& table, ULONG id, LONG width, LONG height, const uint8_t* rgb)
 {
-    if (rgb == nullptr || width <= 0 || height <= 0 || width > MaxResourceSide || height > MaxResourceSide) return false;
+    if (rgb == nullptr || width <= 0 || height <= 0 || width > MaxResourceSide || height > MaxResourceSide)
+        return false;
     BitmapResource& resource = table[id];
     resource.Id = id;
     resource.Width = width;

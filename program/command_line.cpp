@@ -136,14 +136,15 @@ bool IsBlank(char c)
     case '\n':
     case '\v':
     case '\f':
-    case '\r':
-        return true;
-    default:
-        return false;
+    case '\r': return true;
+    default: return false;
     }
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // Leading blanks, an optional sign, then digits up to the first non-digit; no digits give 0.
 // Values past the 32-bit range stop at its ends, where every option's range test refuses them.
@@ -206,9 +207,7 @@ void ApplyValue(Option option, const char* value)
 {
     const int32_t number = DecimalValue(value);
     switch (option) {
-    case Option::Verbose:
-        VerboseLevel = static_cast<uint8_t>(number);
-        break;
+    case Option::Verbose: VerboseLevel = static_cast<uint8_t>(number); break;
     case Option::HPeriod:
         if (number >= HPeriodMin && number <= HPeriodMax) {
             HPeriod = number;
@@ -231,11 +230,8 @@ void ApplyValue(Option option, const char* value)
             UpdatePeriod = static_cast<uint8_t>(number);
         }
         break;
-    case Option::LogSnd:
-        SoundLogName = value;
-        break;
-    default:
-        break;
+    case Option::LogSnd: SoundLogName = value; break;
+    default: break;
     }
 }
 
@@ -298,8 +294,8 @@ CommandLine ReadCommandLine(int argc, char** argv)
             } else if (std::strlen(argument) >= PathBufferSize) {
                 // Cutting it would name another file; the file dialog asks instead.
                 fileNameSeen = true;
-                std::printf("%s: Cartridge name longer than %d characters refused: '%s'\n", program,
-                            PathBufferSize - 1, argument);
+                std::printf("%s: Cartridge name longer than %d characters refused: '%s'\n", program, PathBufferSize - 1,
+                            argument);
             } else {
                 fileNameSeen = true;
                 result.CartridgeArgument = i;
@@ -329,41 +325,26 @@ CommandLine ReadCommandLine(int argc, char** argv)
             PrintHelp();
             result.HelpShown = true;
             return result;
-        case Option::AutoA:
-            AutofireA = true;
-            break;
-        case Option::NoAutoA:
-            AutofireA = false;
-            break;
-        case Option::AutoB:
-            AutofireB = true;
-            break;
-        case Option::NoAutoB:
-            AutofireB = false;
-            break;
+        case Option::AutoA: AutofireA = true; break;
+        case Option::NoAutoA: AutofireA = false; break;
+        case Option::AutoB: AutofireB = true; break;
+        case Option::NoAutoB: AutofireB = false; break;
         case Option::Sound:
             // An optional quality number, read and then forgotten.
             if (i + 1 < argc && argv[i + 1] != nullptr && ReadsAsInteger(argv[i + 1])) {
                 ++i;
             }
             break;
-        case Option::NoSound:
-            break;
-        case Option::AccurateVideo:
-            VideoOption = 1;
-            break;
-        case Option::SimpleVideo:
-            VideoOption = 0;
-            break;
+        case Option::NoSound: break;
+        case Option::AccurateVideo: VideoOption = 1; break;
+        case Option::SimpleVideo: VideoOption = 0; break;
         case Option::Trap:
         case Option::Shm:
         case Option::NoShm:
         case Option::Saver:
         case Option::NoSaver:
         case Option::VSync:
-        case Option::NoVSync:
-            std::printf("%s: Wrong option '%s'\n", program, argument);
-            break;
+        case Option::NoVSync: std::printf("%s: Wrong option '%s'\n", program, argument); break;
         }
     }
     return result;

@@ -127,7 +127,8 @@ int PelkorMain(int argc, char** argv)
         StopMachine();
         if (!started) {
             const char* reason = StartFailure != nullptr ? StartFailure : "FAILED";
-            const char* file = StartFailureFile != nullptr && StartFailureFile[0] != '\0' ? StartFailureFile : CartridgePath;
+            const char* file =
+                StartFailureFile != nullptr && StartFailureFile[0] != '\0' ? StartFailureFile : CartridgePath;
             if (fromCommandLine) {
                 // Whoever started us with this cartridge learns why it did not run.
                 std::fprintf(stderr, "%s: %s: %s\n", program, file, reason);

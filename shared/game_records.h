@@ -69,11 +69,11 @@ struct GameDigitalValues {
 constexpr uint16_t GameCountLimit = 1024;
 
 struct GameState {
-    GameConfig Config;               // 0
-    uint16_t Counts[GameAxes];       // 16: polling passes per axis
-    uint16_t Buttons;                // 24
-    GameThresholds Thresholds;       // 26
-    GameDigitalValues DigitalValues; // 50
+    GameConfig Config;                // 0
+    uint16_t Counts[GameAxes];        // 16: polling passes per axis
+    uint16_t Buttons;                 // 24
+    GameThresholds Thresholds;        // 26
+    GameDigitalValues DigitalValues;  // 50
 };
 
 struct GameReading {
@@ -132,12 +132,12 @@ constexpr uint8_t GameFunctionReadAfterSample = 0x12;  // after the next full sa
 // ---------------------------------------------------------------------------------------------
 // Inter-driver requests (the driver's registered entry: request, value 1, value 2 -> result)
 
-constexpr uint32_t GameIdcRegister = 0;        // from the platform: the virtual driver's entry
-constexpr uint32_t GameIdcVersion = 1;         // answers GameIdcInterfaceVersion
-constexpr uint32_t GameIdcSetNotify = 2;       // value 1: what request 0 back to it carries
-constexpr uint32_t GameIdcAcquirePort = 3;     // direct access for a DOS session
+constexpr uint32_t GameIdcRegister = 0;     // from the platform: the virtual driver's entry
+constexpr uint32_t GameIdcVersion = 1;      // answers GameIdcInterfaceVersion
+constexpr uint32_t GameIdcSetNotify = 2;    // value 1: what request 0 back to it carries
+constexpr uint32_t GameIdcAcquirePort = 3;  // direct access for a DOS session
 constexpr uint32_t GameIdcReleasePort = 4;
-constexpr uint32_t GameIdcStateAddress = 5;    // linear address of GameState
+constexpr uint32_t GameIdcStateAddress = 5;  // linear address of GameState
 constexpr uint32_t GameIdcAddSampler = 6;
 constexpr uint32_t GameIdcRemoveSampler = 7;
 constexpr uint32_t GameIdcLastRequest = 7;

@@ -49,8 +49,8 @@ constexpr uint32_t AyNoiseStart = 1;
 
 struct AyState {
     // The processor's side, updated at once.
-    uint8_t Selected = 0;                // register chosen by the last address write
-    uint8_t Latched[AyRegisters] = {};   // as written, masked to the bits the chip keeps
+    uint8_t Selected = 0;               // register chosen by the last address write
+    uint8_t Latched[AyRegisters] = {};  // as written, masked to the bits the chip keeps
     // The generators' side, updated as the synthesizer reaches each write's sample.
     uint8_t Registers[AyRegisters] = {};
     int64_t ToneElapsed[AyChannels] = {};  // 1/65536 ticks since the last flip

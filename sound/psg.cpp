@@ -107,12 +107,8 @@ void PsgWrite(PsgState& psg, uint8_t value, uint32_t cycle)
     case 0x90:
     case 0xB0:
     case 0xD0:
-    case 0xF0:
-        WriteVolume(psg, value);
-        break;
-    case 0xE0:
-        WriteNoiseControl(psg, value);
-        break;
+    case 0xF0: WriteVolume(psg, value); break;
+    case 0xE0: WriteNoiseControl(psg, value); break;
     case 0x00:
     case 0x10:
     case 0x20:
@@ -120,9 +116,7 @@ void PsgWrite(PsgState& psg, uint8_t value, uint32_t cycle)
     case 0x40:
     case 0x50:
     case 0x60:
-    case 0x70:
-        WriteData(psg, value);
-        break;
+    case 0x70: WriteData(psg, value); break;
     }
 }
 

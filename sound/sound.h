@@ -125,9 +125,10 @@ constexpr uint32_t SynthQueueLength = 4096;
 // (SynthReset) changes them other than a write: not SynthInit, SynthStop or SoundSilence.
 struct SynthChip {
     uint16_t Divider[3] = {};  // tone dividers, 10 bits
-    uint8_t Attenuation[PsgChannels] = {AttenuationOff, AttenuationOff, AttenuationOff, AttenuationOff};  // 0 loudest, 2 dB a step
-    uint8_t NoiseControl = 0;  // bits 1-0 shift rate, bit 2 set = white noise
-    uint8_t Latched = 0;       // register of the last latch byte: channel x 2, + 1 = attenuation
+    uint8_t Attenuation[PsgChannels] = {AttenuationOff, AttenuationOff, AttenuationOff,
+                                        AttenuationOff};  // 0 loudest, 2 dB a step
+    uint8_t NoiseControl = 0;                             // bits 1-0 shift rate, bit 2 set = white noise
+    uint8_t Latched = 0;  // register of the last latch byte: channel x 2, + 1 = attenuation
 };
 
 // What a queued byte is for: the console chip, or the module's AY register 0-15.
@@ -148,7 +149,7 @@ struct SynthState {
     SynthChip Chip;
     uint32_t FrameCycles;  // processor cycles from one render to the next
     // Oscillators, counting the chip's clock / 16 in 1/65536 ticks.
-    int64_t Step;  // per output sample
+    int64_t Step;          // per output sample
     uint64_t InverseStep;  // 2^48 / Step
     int64_t ToneCount[3];  // until the next flip
     bool ToneHigh[3];
@@ -159,12 +160,12 @@ struct SynthState {
     int32_t Gain;   // fade in and out, 0 to SynthGainOne
     int32_t GainStep;
     // Where the stream stands, in samples since the device started.
-    uint64_t Played;         // by the device, at the last render
-    uint32_t LastPosition;   // the device's last answer
-    uint64_t Written;        // end of what is queued for the device
-    int64_t FrameSamples;    // samples a frame plays, 16 fractional bits: follows the device
-    int64_t Carry;           // fraction of a sample owed to the next frame
-    bool Restart;            // the next render starts a fresh stream (fading in)
+    uint64_t Played;        // by the device, at the last render
+    uint32_t LastPosition;  // the device's last answer
+    uint64_t Written;       // end of what is queued for the device
+    int64_t FrameSamples;   // samples a frame plays, 16 fractional bits: follows the device
+    int64_t Carry;          // fraction of a sample owed to the next frame
+    bool Restart;           // the next render starts a fresh stream (fading in)
     uint32_t Queued;
     SynthWriteEvent Queue[SynthQueueLength];
     // The Super Game Module's chip, mixed in once one of its channels has been given a level;

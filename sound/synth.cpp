@@ -178,15 +178,14 @@ int64_t MixNext()
             // writes on such a channel are how the console plays sampled sound.
             fraction = FixedOne / 2;
         } else {
-            const int64_t high =
-                ToneHighTime(Synth.ToneCount[k], Synth.ToneHigh[k], TicksOfDivider(divider), step);
+            const int64_t high = ToneHighTime(Synth.ToneCount[k], Synth.ToneHigh[k], TicksOfDivider(divider), step);
             fraction = static_cast<int64_t>((static_cast<uint64_t>(high) * Synth.InverseStep) >> 32);
         }
         sum += Level[chip.Attenuation[k] & 0x0F] * fraction;
     }
     const uint8_t rate = chip.NoiseControl & NoiseRateMask;
-    const int64_t divider = rate == PsgNoiseFollowsTone2 ? TicksOfDivider(chip.Divider[2])
-                                                         : NoiseDivider[rate] * FixedOne;
+    const int64_t divider =
+        rate == PsgNoiseFollowsTone2 ? TicksOfDivider(chip.Divider[2]) : NoiseDivider[rate] * FixedOne;
     // The register shifts once per full cycle of its counter: two flips.
     const int64_t high = NoiseHighTime(2 * divider, (chip.NoiseControl & NoiseWhiteBit) != 0, step);
     const int64_t fraction = static_cast<int64_t>((static_cast<uint64_t>(high) * Synth.InverseStep) >> 32);
@@ -422,7 +421,8 @@ void SynthRender()
         if (kept < count && i >= kept - fade) {
             // The queue is full: what cannot be kept fades out, and the next frame fades in.
             const int64_t left = kept - i;
-            sample = static_cast<uint8_t>(SampleCentre + (static_cast<int64_t>(sample) - SampleCentre) * left / (fade + 1));
+            sample =
+                static_cast<uint8_t>(SampleCentre + (static_cast<int64_t>(sample) - SampleCentre) * left / (fade + 1));
         }
         out.Put(sample);
         last = sample;

@@ -72,20 +72,15 @@ bool ParseArguments(int argc, char** argv, const ArgumentRules& rules, ParsedArg
         }
         const char* value = argv[++i];
         switch (option->Kind) {
-        case ArgumentKind::Text:
-            *static_cast<std::string*>(option->Target) = value;
-            break;
-        case ArgumentKind::Path:
-            *static_cast<std::string*>(option->Target) = AbsolutePath(value);
-            break;
+        case ArgumentKind::Text: *static_cast<std::string*>(option->Target) = value; break;
+        case ArgumentKind::Path: *static_cast<std::string*>(option->Target) = AbsolutePath(value); break;
         case ArgumentKind::Number:
             if (!ParseNumber(value, option->Least, option->Most, *static_cast<int64_t*>(option->Target))) {
                 error = Needs(*option);
                 return false;
             }
             break;
-        case ArgumentKind::Switch:
-            break;
+        case ArgumentKind::Switch: break;
         }
     }
     if (parsed.Operands.size() < rules.LeastOperands) {

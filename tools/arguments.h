@@ -36,8 +36,8 @@ struct ArgumentOption {
 
 struct ArgumentRules {
     std::span<const ArgumentOption> Options;
-    const char* Usage;            // "usage: tool [...] FILE"
-    const char* OperandName;      // "program", for "one program only"
+    const char* Usage;        // "usage: tool [...] FILE"
+    const char* OperandName;  // "program", for "one program only"
     size_t MostOperands = 1;
     size_t LeastOperands = 1;
     // Arguments that are not ours go to Passed in order, for the program behind the tool.

@@ -40,7 +40,8 @@ std::vector<InputChange> Input;
 size_t NextInput;
 uint16_t CurrentInput[ControllerCount] = {JoyIdle, JoyIdle};
 
-bool ParseNumber(const char* text, long& value, long low, long high) {
+bool ParseNumber(const char* text, long& value, long low, long high)
+{
     char* end = nullptr;
     errno = 0;
     long parsed = std::strtol(text, &end, 10);
@@ -49,7 +50,8 @@ bool ParseNumber(const char* text, long& value, long low, long high) {
     return true;
 }
 
-bool ParseWord(const std::string& text, uint16_t& value) {
+bool ParseWord(const std::string& text, uint16_t& value)
+{
     if (text.empty() || text.size() > 4) return false;
     char* end = nullptr;
     unsigned long parsed = std::strtoul(text.c_str(), &end, 16);
@@ -58,7 +60,8 @@ bool ParseWord(const std::string& text, uint16_t& value) {
     return true;
 }
 
-bool LoadInput(const std::string& path, std::string& error) {
+bool LoadInput(const std::string& path, std::string& error)
+{
     std::ifstream in(path);
     if (!in) {
         error = "cannot open input script " + path;
@@ -82,20 +85,23 @@ bool LoadInput(const std::string& path, std::string& error) {
     return true;
 }
 
-int Fail(const std::string& message) {
+int Fail(const std::string& message)
+{
     std::fprintf(stderr, "console-run: %s\n", message.c_str());
     return 1;
 }
 
 // The BIOS that the build places beside the executable.
-std::string DefaultBios(const char* argv0) {
+std::string DefaultBios(const char* argv0)
+{
     std::string path = argv0;
     size_t slash = path.find_last_of('/');
     return (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + "coleco.rom";
 }
 
 // The machine's frame hooks: the scripted input, and the end of the run.
-void PollFrame(void*) {
+void PollFrame(void*)
+{
     ++FramesDone;
     while (NextInput < Input.size() && Input[NextInput].frame <= FramesDone) {
         CurrentInput[0] = Input[NextInput].joy[0];
@@ -108,11 +114,15 @@ void PollFrame(void*) {
     if (FramesDone >= FramesWanted) QuitRequested = true;
 }
 
-void PrintLog(void*, const char* text) { std::fputs(text, stdout); }
+void PrintLog(void*, const char* text)
+{
+    std::fputs(text, stdout);
+}
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     const char* usage =
         "usage: console-run [--bios FILE] [--frames N] [--input FILE] [--screenshot FILE] [--compare FILE] "
         "[--verbose N] [--simple-video] [--all-sprites] [--bench] CARTRIDGE";

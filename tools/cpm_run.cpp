@@ -39,23 +39,25 @@ constexpr int32_t BudgetCycles = 100000;
 uint8_t Memory[0x10000];
 CpuState Cpu;
 
-uint64_t CyclesDone;       // cycles of the budgets already finished
-uint64_t MaxCycles;        // 0: no limit
-std::string Failure;       // non-empty: the run stops with this error
+uint64_t CyclesDone;  // cycles of the budgets already finished
+uint64_t MaxCycles;   // 0: no limit
+std::string Failure;  // non-empty: the run stops with this error
 
-std::string Output;        // buffered until the end of each budget
-bool LineOpen;             // the program's last line has no newline yet
+std::string Output;  // buffered until the end of each budget
+bool LineOpen;       // the program's last line has no newline yet
 
-bool Stopped;              // the run ends at this budget's end; its cycles are counted
+bool Stopped;  // the run ends at this budget's end; its cycles are counted
 
 // Ends the budget after the current instruction, counting exactly the cycles spent so far.
-void StopNow() {
+void StopNow()
+{
     CyclesDone += static_cast<uint64_t>(Cpu.CyclePeriod - Cpu.CycleCount);
     Stopped = true;
     Cpu.CycleCount = 0;
 }
 
-void FlushOutput() {
+void FlushOutput()
+{
     if (Output.empty()) return;
     LineOpen = Output.back() != '\n';
     std::fwrite(Output.data(), 1, Output.size(), stdout);
@@ -64,17 +66,20 @@ void FlushOutput() {
 }
 
 // CR is dropped: the exercisers end lines with CR LF.
-void PrintChar(uint8_t ch) {
+void PrintChar(uint8_t ch)
+{
     if (ch != '\r') Output.push_back(static_cast<char>(ch));
 }
 
 // The CALL 5 that led here: its return address is on top of the stack.
-unsigned CallerAddress() {
+unsigned CallerAddress()
+{
     unsigned returnAddress = Memory[Cpu.SP] | (Memory[static_cast<uint16_t>(Cpu.SP + 1)] << 8);
     return (returnAddress - 3) & 0xFFFF;
 }
 
-void Bdos() {
+void Bdos()
+{
     uint8_t function = static_cast<uint8_t>(Cpu.BC & 0xFF);
     switch (function) {
     case 2: PrintChar(static_cast<uint8_t>(Cpu.DE & 0xFF)); break;
@@ -92,8 +97,7 @@ void Bdos() {
     }
     default: {
         char text[96];
-        std::snprintf(text, sizeof text, "unsupported BDOS function %u (called from %04X)", function,
-                      CallerAddress());
+        std::snprintf(text, sizeof text, "unsupported BDOS function %u (called from %04X)", function, CallerAddress());
         Failure = text;
         StopNow();
         break;
@@ -111,7 +115,8 @@ struct CpmBus {
     static void Log(const char* line) { std::fputs(line, stdout); }
 };
 
-void CpmBus::PortOut(uint8_t port, uint8_t) {
+void CpmBus::PortOut(uint8_t port, uint8_t)
+{
     if (port == BdosPort && Cpu.PC == BdosEntry + 2) {
         Bdos();
     } else if (port == WarmBootPort && Cpu.PC == WarmBoot + 2) {
@@ -119,7 +124,8 @@ void CpmBus::PortOut(uint8_t port, uint8_t) {
     }
 }
 
-uint16_t CpmBus::LineTick(CpuState& cpu) {
+uint16_t CpmBus::LineTick(CpuState& cpu)
+{
     FlushOutput();
     if (Stopped) return IntQuit;
     CyclesDone += static_cast<uint64_t>(cpu.CyclePeriod - cpu.CycleCount);
@@ -137,21 +143,24 @@ uint16_t CpmBus::LineTick(CpuState& cpu) {
 }
 
 // The program's output ends on a line of its own before anything of ours is printed.
-void CloseLine() {
+void CloseLine()
+{
     FlushOutput();
     if (LineOpen) std::fputc('\n', stdout);
     LineOpen = false;
     std::fflush(stdout);
 }
 
-int Fail(const std::string& message) {
+int Fail(const std::string& message)
+{
     CloseLine();
     std::fprintf(stderr, "cpm-run: %s\n", message.c_str());
     return 1;
 }
 
 // Loads the program at 0x0100; an empty message means success.
-std::string LoadProgram(const char* path) {
+std::string LoadProgram(const char* path)
+{
     std::FILE* file = std::fopen(path, "rb");
     if (!file) return std::string("cannot open ") + path + ": " + std::strerror(errno);
     size_t size = std::fread(Memory + ProgramStart, 1, MaxProgramSize, file);
@@ -159,14 +168,16 @@ std::string LoadProgram(const char* path) {
     bool longer = !readError && std::fgetc(file) != EOF;
     std::fclose(file);
     if (readError) return std::string("cannot read ") + path;
-    if (longer) return std::string(path) + " is too large: a program must fit in " + std::to_string(MaxProgramSize) +
-                       " bytes (0x0100-0xFDFF)";
+    if (longer)
+        return std::string(path) + " is too large: a program must fit in " + std::to_string(MaxProgramSize) +
+               " bytes (0x0100-0xFDFF)";
     if (size == 0) return std::string(path) + " is empty";
     return {};
 }
 
 // Page zero and the BDOS: traps made of OUT instructions that PortOut recognises by address.
-void InstallSystem() {
+void InstallSystem()
+{
     const uint8_t warmBoot[] = {OpOutA, WarmBootPort, OpHalt};
     std::memcpy(Memory + WarmBoot, warmBoot, sizeof warmBoot);
     const uint8_t bdosCall[] = {OpJump, BdosEntry & 0xFF, BdosEntry >> 8};
@@ -177,7 +188,8 @@ void InstallSystem() {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     const char* usage = "usage: cpm-run [--max-cycles N] FILE.COM";
     int64_t maxCycles = 0;
     const ArgumentOption table[] = {
@@ -188,7 +200,8 @@ int main(int argc, char** argv) {
     if (!ParseArguments(argc, argv, {table, usage, "program"}, parsed, error)) return Fail(error);
     MaxCycles = static_cast<uint64_t>(maxCycles);
     const char* path = parsed.Operands[0].c_str();
-    if (!HostStoresLowByteFirst) return Fail("this host stores the high byte first; the processor needs low byte first");
+    if (!HostStoresLowByteFirst)
+        return Fail("this host stores the high byte first; the processor needs low byte first");
 
     error = LoadProgram(path);
     if (!error.empty()) return Fail(error);

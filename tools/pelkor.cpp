@@ -32,7 +32,8 @@ int main(int argc, char** argv)
         {"--bios", ArgumentKind::Path, &bios},
         {"--profile", ArgumentKind::Path, &profile},
     };
-    ArgumentRules rules{table, "usage: pelkor [--bios FILE] [--profile FILE] [program options] [CARTRIDGE]", "cartridge"};
+    ArgumentRules rules{table, "usage: pelkor [--bios FILE] [--profile FILE] [program options] [CARTRIDGE]",
+                        "cartridge"};
     rules.MostOperands = 0;
     rules.LeastOperands = 0;
     rules.PassUnknown = true;

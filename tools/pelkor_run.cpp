@@ -28,23 +28,24 @@ const char* const Usage =
     "usage: pelkor-run [--bios FILE] [--profile FILE] [--frames N] [--script FILE] [--screenshot FILE] "
     "[--compare FILE] [--wav FILE] [--simple-video] [--bench] CARTRIDGE";
 
-int Fail(const std::string& message) {
+int Fail(const std::string& message)
+{
     std::fprintf(stderr, "pelkor-run: %s\n", message.c_str());
     return 1;
 }
 
-bool WriteShot(const std::string& path, std::string& error) { return WritePicturePng(path, error); }
+bool WriteShot(const std::string& path, std::string& error)
+{
+    return WritePicturePng(path, error);
+}
 
 // Script lines "save FILE", "load FILE" and "rewind N", at their frame's FramePoll.
-bool ActOnState(PlatformStateAction action, const std::string& path, int64_t frames, std::string& error) {
+bool ActOnState(PlatformStateAction action, const std::string& path, int64_t frames, std::string& error)
+{
     const char* failure = nullptr;
     switch (action) {
-    case PlatformStateAction::Save:
-        failure = SaveStateFile(AbsolutePath(path).c_str());
-        break;
-    case PlatformStateAction::Load:
-        failure = LoadStateFile(AbsolutePath(path).c_str());
-        break;
+    case PlatformStateAction::Save: failure = SaveStateFile(AbsolutePath(path).c_str()); break;
+    case PlatformStateAction::Load: failure = LoadStateFile(AbsolutePath(path).c_str()); break;
     case PlatformStateAction::Rewind:
         if (RewindAvailable() < frames) {
             error = "only " + std::to_string(RewindAvailable()) + " frames to go back";
@@ -59,7 +60,8 @@ bool ActOnState(PlatformStateAction action, const std::string& path, int64_t fra
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     PlatformOptions options;
     options.Backend = PlatformBackend::Headless;
     std::string bios, profile, screenshot, compare;

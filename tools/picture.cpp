@@ -6,7 +6,8 @@
 
 #include "video/video.h"
 
-RgbPicture CapturePicture() {
+RgbPicture CapturePicture()
+{
     RgbPicture picture;
     picture.Width = PictureWidth;
     picture.Height = PictureHeight;
@@ -21,13 +22,17 @@ RgbPicture CapturePicture() {
     return picture;
 }
 
-bool WritePicturePng(const std::string& path, std::string& error) { return WritePng(path, CapturePicture(), error); }
+bool WritePicturePng(const std::string& path, std::string& error)
+{
+    return WritePng(path, CapturePicture(), error);
+}
 
 namespace {
 
 constexpr uint8_t MarkRed = 255, MarkGreen = 0, MarkBlue = 255;
 
-std::string Hex(const uint8_t* rgb) {
+std::string Hex(const uint8_t* rgb)
+{
     char text[8];
     std::snprintf(text, sizeof text, "#%02x%02x%02x", rgb[0], rgb[1], rgb[2]);
     return text;
@@ -35,7 +40,8 @@ std::string Hex(const uint8_t* rgb) {
 
 // Matching pixels as a quarter-bright grey of the baseline, so that the marks stand out and the
 // picture still shows where they are.
-RgbPicture DifferencePicture(const RgbPicture& expected, const RgbPicture& actual) {
+RgbPicture DifferencePicture(const RgbPicture& expected, const RgbPicture& actual)
+{
     RgbPicture diff = expected;
     for (size_t p = 0; p < diff.Pixels.size(); p += 3) {
         if (std::equal(&actual.Pixels[p], &actual.Pixels[p] + 3, &expected.Pixels[p])) {
@@ -50,8 +56,8 @@ RgbPicture DifferencePicture(const RgbPicture& expected, const RgbPicture& actua
     return diff;
 }
 
-void WriteMismatch(const std::string& stem, const RgbPicture& expected, const RgbPicture& actual,
-                   std::string& message) {
+void WriteMismatch(const std::string& stem, const RgbPicture& expected, const RgbPicture& actual, std::string& message)
+{
     for (const auto& [suffix, picture] : {std::pair<const char*, RgbPicture>{".actual.png", actual},
                                           {".diff.png", DifferencePicture(expected, actual)}}) {
         std::string writeError;
@@ -62,7 +68,8 @@ void WriteMismatch(const std::string& stem, const RgbPicture& expected, const Rg
 
 }  // namespace
 
-std::string StemBeside(const std::string& baselinePath) {
+std::string StemBeside(const std::string& baselinePath)
+{
     const std::string suffix = ".png";
     if (baselinePath.size() > suffix.size() &&
         baselinePath.compare(baselinePath.size() - suffix.size(), suffix.size(), suffix) == 0) {
@@ -71,7 +78,8 @@ std::string StemBeside(const std::string& baselinePath) {
     return baselinePath;
 }
 
-bool MatchesPicturePng(const std::string& path, std::string& error, const std::string& mismatchStem) {
+bool MatchesPicturePng(const std::string& path, std::string& error, const std::string& mismatchStem)
+{
     RgbPicture expected;
     if (!ReadPng(path, expected, error)) return false;
     RgbPicture picture = CapturePicture();

@@ -14,7 +14,8 @@ struct FileCloser {
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
 // libpng reports errors by longjmp; the handlers below keep its message for the caller.
-void OnError(png_structp png, png_const_charp message) {
+void OnError(png_structp png, png_const_charp message)
+{
     auto* error = static_cast<std::string*>(png_get_error_ptr(png));
     *error = message;
     png_longjmp(png, 1);
@@ -24,7 +25,8 @@ void OnWarning(png_structp, png_const_charp) {}
 
 // The libpng calls run in functions of their own: libpng's errors longjmp back to their setjmp, and
 // nothing local to those functions changes in between.
-bool WriteAll(png_structp png, png_infop info, std::FILE* file, const RgbPicture* picture, png_bytepp rows) {
+bool WriteAll(png_structp png, png_infop info, std::FILE* file, const RgbPicture* picture, png_bytepp rows)
+{
     if (setjmp(png_jmpbuf(png))) return false;
     png_init_io(png, file);
     png_set_IHDR(png, info, picture->Width, picture->Height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
@@ -36,7 +38,8 @@ bool WriteAll(png_structp png, png_infop info, std::FILE* file, const RgbPicture
 }
 
 // Whatever the file holds is delivered as 8-bit RGB.
-bool ReadHeader(png_structp png, png_infop info, std::FILE* file, RgbPicture* picture) {
+bool ReadHeader(png_structp png, png_infop info, std::FILE* file, RgbPicture* picture)
+{
     if (setjmp(png_jmpbuf(png))) return false;
     png_init_io(png, file);
     png_read_info(png, info);
@@ -53,14 +56,16 @@ bool ReadHeader(png_structp png, png_infop info, std::FILE* file, RgbPicture* pi
     return true;
 }
 
-bool ReadRows(png_structp png, png_bytepp rows) {
+bool ReadRows(png_structp png, png_bytepp rows)
+{
     if (setjmp(png_jmpbuf(png))) return false;
     png_read_image(png, rows);
     png_read_end(png, nullptr);
     return true;
 }
 
-std::vector<png_bytep> RowPointers(RgbPicture& picture) {
+std::vector<png_bytep> RowPointers(RgbPicture& picture)
+{
     std::vector<png_bytep> rows(picture.Height);
     for (int y = 0; y < picture.Height; ++y) rows[y] = &picture.Pixels[static_cast<size_t>(y) * picture.Width * 3];
     return rows;
@@ -68,7 +73,8 @@ std::vector<png_bytep> RowPointers(RgbPicture& picture) {
 
 }  // namespace
 
-bool WritePng(const std::string& path, const RgbPicture& picture, std::string& error) {
+bool WritePng(const std::string& path, const RgbPicture& picture, std::string& error)
+{
     if (picture.Width <= 0 || picture.Height <= 0 ||
         picture.Pixels.size() != static_cast<size_t>(picture.Width) * picture.Height * 3) {
         error = "picture size does not match its pixels";
@@ -94,7 +100,8 @@ bool WritePng(const std::string& path, const RgbPicture& picture, std::string& e
     return ok;
 }
 
-bool ReadPng(const std::string& path, RgbPicture& picture, std::string& error) {
+bool ReadPng(const std::string& path, RgbPicture& picture, std::string& error)
+{
     File file(std::fopen(path.c_str(), "rb"));
     if (!file) {
         error = "cannot open " + path + ": " + std::strerror(errno);

@@ -167,7 +167,8 @@ std::string ParseStick(const std::vector<std::string>& words, ScriptLine& line)
     if (!ReadNumber(words[2], -1.0, 1.0, line.Position.X) || !ReadNumber(words[3], -1.0, 1.0, line.Position.Y)) {
         return "stick positions run from -1.0 to 1.0";
     }
-    if (!ReadNumber(words[4], 0u, StickButtonsMax, line.Position.Buttons)) return "stick buttons are a mask from 0 to 3";
+    if (!ReadNumber(words[4], 0u, StickButtonsMax, line.Position.Buttons))
+        return "stick buttons are a mask from 0 to 3";
     return "";
 }
 
@@ -199,7 +200,8 @@ std::string ParseLine(const std::vector<std::string>& words, ScriptLine& line)
     }
     if (verb == "ticks") {
         line.Action = Verb::Ticks;
-        if (words.size() != 2 || !ReadNumber(words[1], 1u, TicksMax, line.Value)) return "expected ticks N, N from 1 to 100000";
+        if (words.size() != 2 || !ReadNumber(words[1], 1u, TicksMax, line.Value))
+            return "expected ticks N, N from 1 to 100000";
         return "";
     }
     return "unknown command '" + verb + "'";
@@ -418,9 +420,7 @@ private:
     void Act(const ScriptLine& line)
     {
         switch (line.Action) {
-        case Verb::SessionCreate:
-            Create(line);
-            return;
+        case Verb::SessionCreate: Create(line); return;
         case Verb::SessionTerminate:
             if (const uint32_t handle = Handle(line)) VdmTerminateSession(handle);
             return;
@@ -443,9 +443,7 @@ private:
         case Verb::SessionRead:
             if (const uint32_t handle = Handle(line)) VdmPortRead(handle, GamePortNumber, line.Value);
             return;
-        case Verb::Popup:
-            VdmAnswerPopup(line.Value, static_cast<uint32_t>(line.Number));
-            return;
+        case Verb::Popup: VdmAnswerPopup(line.Value, static_cast<uint32_t>(line.Number)); return;
         case Verb::Os2Open: {
             ULONG action = 0;
             HFILE handle = 0;
@@ -469,9 +467,7 @@ private:
             DosClose(os2Handle);
             os2Handle = 0;
             return;
-        case Verb::Stick:
-            GamePortSetStick(line.StickIndex, line.Position);
-            return;
+        case Verb::Stick: GamePortSetStick(line.StickIndex, line.Position); return;
         case Verb::Ticks:
             for (uint32_t tick = 0; tick < line.Value; ++tick) KernelTick();
             return;

@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr int BandShift = 6;           // y bits 6-7 pick the band
+constexpr int BandShift = 6;  // y bits 6-7 pick the band
 constexpr uint32_t NamesPerBand = 256;
 constexpr uint32_t EveryTile = 0x3FF;  // three bands of 256 tiles
 

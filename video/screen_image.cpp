@@ -15,14 +15,11 @@ constexpr int LastLine = PictureHeight - 1;
 void FillBorders(int y)
 {
     switch (y) {
-    case 0:
-        std::memset(ScreenImage, BgColour, TopBorderRows * ScreenImageWidth);
-        break;
+    case 0: std::memset(ScreenImage, BgColour, TopBorderRows * ScreenImageWidth); break;
     case LastLine:
         std::memset(ScreenImage + (PictureTop + PictureHeight) * ScreenImageWidth, BgColour,
                     BottomBorderRows * ScreenImageWidth);
         break;
-    default:
-        break;
+    default: break;
     }
 }

@@ -33,7 +33,7 @@ bool PatternsMeet(const SpriteAttributes& a, const SpriteAttributes& b, int dy, 
     if (dy < size) {  // a lies dy lines lower
         rowB = dy;
         rows = size - dy;
-    } else {          // b lies 256 - dy lines lower
+    } else {  // b lies 256 - dy lines lower
         rowA = CoordinateRange - dy;
         rows = size - rowA;
     }
@@ -56,8 +56,8 @@ bool PatternsMeet(const SpriteAttributes& a, const SpriteAttributes& b, int dy, 
 
 void CheckSpriteCollisions()
 {
-    VdpStatus = static_cast<uint8_t>((VdpStatus & ~(VdpStatusFifthSprite | VdpStatusCollision)) |
-                                     VdpStatusSpriteNumber);
+    VdpStatus =
+        static_cast<uint8_t>((VdpStatus & ~(VdpStatusFifthSprite | VdpStatusCollision)) | VdpStatusSpriteNumber);
     const int size = SpriteSize();
 
     int listed = 0;

@@ -102,16 +102,11 @@ void VdpWriteControl(uint8_t value)
         return;
     }
     switch (value & ControlCommandBits) {
-    case CommandReadAddress:
-        VdpReadAddress = static_cast<uint16_t>((value << 8) | VdpLatchByte);
-        break;
+    case CommandReadAddress: VdpReadAddress = static_cast<uint16_t>((value << 8) | VdpLatchByte); break;
     case CommandWriteAddress:
         VdpWriteAddress = static_cast<uint16_t>(((value & AddressHighBits) << 8) | VdpLatchByte);
         break;
-    case CommandRegister:
-        VdpWriteRegister(value & RegisterNumberBits, VdpLatchByte);
-        break;
-    case CommandNone:
-        break;
+    case CommandRegister: VdpWriteRegister(value & RegisterNumberBits, VdpLatchByte); break;
+    case CommandNone: break;
     }
 }

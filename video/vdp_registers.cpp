@@ -4,10 +4,10 @@
 
 const ScreenMode ScreenModeTable[ScreenModeCount] = {
     // refresher               ChrTab ColTab ChrGen SprTab
-    {RefreshTextLine,          0x7F,  0x00,  0x3F,  0x00},
-    {RefreshGraphics1Line,     0x7F,  0xFF,  0x3F,  0xFF},
-    {RefreshGraphics2Line,     0x7F,  0x80,  0x3C,  0xFF},
-    {RefreshMulticolourLine,   0x7F,  0x00,  0x3F,  0xFF},
+    {RefreshTextLine, 0x7F, 0x00, 0x3F, 0x00},
+    {RefreshGraphics1Line, 0x7F, 0xFF, 0x3F, 0xFF},
+    {RefreshGraphics2Line, 0x7F, 0x80, 0x3C, 0xFF},
+    {RefreshMulticolourLine, 0x7F, 0x00, 0x3F, 0xFF},
 };
 
 namespace {
@@ -37,24 +37,34 @@ int ModeBits(uint8_t reg0, uint8_t reg1)
 uint8_t ModeFromBits(int bits, uint8_t current)
 {
     switch (bits) {
-    case ModeBitsNone:
-        return ModeGraphics1;
-    case ModeBitsM3:
-        return ModeGraphics2;
-    case ModeBitsM2:
-        return ModeMulticolour;
-    case ModeBitsM1:
-        return ModeText;
-    default:
-        return current;
+    case ModeBitsNone: return ModeGraphics1;
+    case ModeBitsM3: return ModeGraphics2;
+    case ModeBitsM2: return ModeMulticolour;
+    case ModeBitsM1: return ModeText;
+    default: return current;
     }
 }
 
-void SetChrTab(uint8_t value) { ChrTab = (value & ScreenModeTable[ScrMODE].ChrTabMask) * ChrTabUnit; }
-void SetColTab(uint8_t value) { ColTab = (value & ScreenModeTable[ScrMODE].ColTabMask) * ColTabUnit; }
-void SetChrGen(uint8_t value) { ChrGen = (value & ScreenModeTable[ScrMODE].ChrGenMask) * ChrGenUnit; }
-void SetSprTab(uint8_t value) { SprTab = (value & ScreenModeTable[ScrMODE].SprTabMask) * SprTabUnit; }
-void SetSprGen(uint8_t value) { SprGen = (value & Reg6Mask) * SprGenUnit; }
+void SetChrTab(uint8_t value)
+{
+    ChrTab = (value & ScreenModeTable[ScrMODE].ChrTabMask) * ChrTabUnit;
+}
+void SetColTab(uint8_t value)
+{
+    ColTab = (value & ScreenModeTable[ScrMODE].ColTabMask) * ColTabUnit;
+}
+void SetChrGen(uint8_t value)
+{
+    ChrGen = (value & ScreenModeTable[ScrMODE].ChrGenMask) * ChrGenUnit;
+}
+void SetSprTab(uint8_t value)
+{
+    SprTab = (value & ScreenModeTable[ScrMODE].SprTabMask) * SprTabUnit;
+}
+void SetSprGen(uint8_t value)
+{
+    SprGen = (value & Reg6Mask) * SprGenUnit;
+}
 
 void SelectMode(int bits)
 {
@@ -79,24 +89,12 @@ void VdpWriteRegister(int reg, uint8_t value)
         value &= RegisterBits[reg];
     }
     switch (reg) {
-    case 0:
-        SelectMode(ModeBits(value, VdpRegs[1]));
-        break;
-    case 1:
-        SelectMode(ModeBits(VdpRegs[0], value));
-        break;
-    case 2:
-        SetChrTab(value);
-        break;
-    case 3:
-        SetColTab(value);
-        break;
-    case 4:
-        SetChrGen(value);
-        break;
-    case 5:
-        SetSprTab(value);
-        break;
+    case 0: SelectMode(ModeBits(value, VdpRegs[1])); break;
+    case 1: SelectMode(ModeBits(VdpRegs[0], value)); break;
+    case 2: SetChrTab(value); break;
+    case 3: SetColTab(value); break;
+    case 4: SetChrGen(value); break;
+    case 5: SetSprTab(value); break;
     case 6:
         value &= Reg6Mask;
         SetSprGen(value);

@@ -14,7 +14,8 @@ void RebuildShownColours()
     for (int pair = 0; pair < 256; ++pair) {
         const uint8_t set = static_cast<uint8_t>(pair >> 4);
         const uint8_t clear = static_cast<uint8_t>(pair & 0x0F);
-        ShownColours[pair] = static_cast<uint8_t>(((set == 0 ? zeroShows : set) << 4) | (clear == 0 ? zeroShows : clear));
+        ShownColours[pair] =
+            static_cast<uint8_t>(((set == 0 ? zeroShows : set) << 4) | (clear == 0 ? zeroShows : clear));
     }
 }
 

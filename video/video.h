@@ -36,19 +36,19 @@ constexpr uint32_t VideoRamMask = VideoRamSize - 1;  // addresses and table read
 
 // Register numbers and bits.
 constexpr int VdpRegisterCount = 8;
-constexpr uint8_t Reg0ModeBits = 0x0E;       // M3 in bit 1; bits 2-3 select no mode of this chip
-constexpr uint8_t Reg1ModeBits = 0x18;       // M2 in bit 3, M1 in bit 4
+constexpr uint8_t Reg0ModeBits = 0x0E;  // M3 in bit 1; bits 2-3 select no mode of this chip
+constexpr uint8_t Reg1ModeBits = 0x18;  // M2 in bit 3, M1 in bit 4
 constexpr uint8_t Reg1DisplayEnable = 0x40;
 constexpr uint8_t Reg1FrameInterrupt = 0x20;
-constexpr uint8_t Reg1LargeSprites = 0x02;   // 16x16 instead of 8x8
-constexpr uint8_t Reg1Magnify = 0x01;        // each pattern bit 2 x 2 pixels (accurate picture)
+constexpr uint8_t Reg1LargeSprites = 0x02;  // 16x16 instead of 8x8
+constexpr uint8_t Reg1Magnify = 0x01;       // each pattern bit 2 x 2 pixels (accurate picture)
 constexpr uint8_t Reg6Mask = 0x3F;
 
 // Status bits.
 constexpr uint8_t VdpStatusFrame = 0x80;
 constexpr uint8_t VdpStatusFifthSprite = 0x40;  // set by the accurate picture only
 constexpr uint8_t VdpStatusCollision = 0x20;
-constexpr uint8_t VdpStatusSpriteNumber = 0x1F; // simplified picture: always 1s
+constexpr uint8_t VdpStatusSpriteNumber = 0x1F;  // simplified picture: always 1s
 constexpr uint8_t VdpStatusAtReset = VdpStatusFrame | VdpStatusSpriteNumber;
 
 // Screen modes, the values of ScrMODE.
@@ -96,19 +96,19 @@ extern uint8_t* VideoRam;
 struct VdpState {
     uint8_t Regs[VdpRegisterCount] = {0x00, 0x10, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
     uint8_t Status = VdpStatusAtReset;
-    bool LatchEmpty = true;     // the next control byte is the first of a pair
-    uint8_t LatchByte = 0;      // first byte of a pair, held for the second
+    bool LatchEmpty = true;  // the next control byte is the first of a pair
+    uint8_t LatchByte = 0;   // first byte of a pair, held for the second
     uint16_t ReadAddress = 0;
     uint16_t WriteAddress = 0;
     // Decoded from the registers when they are written; positions may exceed 16 KB.
     uint8_t ScrMode = ModeText;
-    uint32_t ChrTab = 0;  // pattern name table
-    uint32_t ChrGen = 0;  // pattern generator table
-    uint32_t ColTab = 0;  // colour table
-    uint32_t SprTab = 0;  // sprite attribute table
-    uint32_t SprGen = 0;  // sprite pattern table
-    uint8_t FgColour = 0; // text colour of text mode
-    uint8_t BgColour = 0; // backdrop and border colour
+    uint32_t ChrTab = 0;    // pattern name table
+    uint32_t ChrGen = 0;    // pattern generator table
+    uint32_t ColTab = 0;    // colour table
+    uint32_t SprTab = 0;    // sprite attribute table
+    uint32_t SprGen = 0;    // sprite pattern table
+    uint8_t FgColour = 0;   // text colour of text mode
+    uint8_t BgColour = 0;   // backdrop and border colour
     uint8_t ReadAhead = 0;  // accurate picture: the byte the next data read returns
 };
 
@@ -132,8 +132,8 @@ inline uint8_t& BgColour = Vdp.BgColour;
 inline uint8_t& VdpReadAhead = Vdp.ReadAhead;
 
 // Which picture: settings, which VdpReset leaves alone.
-extern bool VdpAccurate;       // the chip as it is; false: the simplified picture
-extern bool VdpAllSprites;     // accurate picture: draw every sprite of a line
+extern bool VdpAccurate;    // the chip as it is; false: the simplified picture
+extern bool VdpAllSprites;  // accurate picture: draw every sprite of a line
 // A colour byte (set colour high nibble, clear colour low) as shown: identity in the simplified
 // picture; the accurate one puts the backdrop in place of colour 0. Follows R7 and the picture.
 extern uint8_t ShownColours[256];

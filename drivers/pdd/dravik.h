@@ -28,7 +28,8 @@
 #include "game_records.h"
 #include "kernel.h"
 
-constexpr uint16_t DravikAttribute = 0xD940;  // character, inter-driver entry, shared, open/close, level 2, generic IOCtl
+constexpr uint16_t DravikAttribute =
+    0xD940;  // character, inter-driver entry, shared, open/close, level 2, generic IOCtl
 constexpr char DravikDeviceName[DeviceNameLength + 1] = "GAME$   ";
 
 // PortOwner values.
@@ -44,10 +45,10 @@ constexpr uint16_t DigitalHighDefault = 95;
 // Thresholds of a calibrated axis, in tenths of its count at rest.
 constexpr int16_t ThresholdLowTenths = 7;
 constexpr int16_t ThresholdHighTenths = 13;
-constexpr uint8_t StartOneShots = 0xFF;  // any byte would do
+constexpr uint8_t StartOneShots = 0xFF;       // any byte would do
 constexpr uint8_t GamePortAxisMask = 0x0F;    // port bits 0-3: 1 while an axis's one-shot runs
 constexpr uint8_t GamePortButtonMask = 0xF0;  // port bits 4-7: 0 while a button is down
-constexpr int Buttons = 4;               // port bits 4-7
+constexpr int Buttons = 4;                    // port bits 4-7
 
 // The data segment.
 struct DravikData {

@@ -22,28 +22,18 @@ uint32_t PddEntry(uint32_t request, uint32_t value1, uint32_t value2)
         Dravik.VddEntryOffset = value2;
         Dravik.VddRegistered = 1;
         return Granted;
-    case GameIdcVersion:
-        return GameIdcInterfaceVersion;
-    case GameIdcSetNotify:
-        Dravik.VddNotifyValue = value1;
-        return Granted;
-    case GameIdcAcquirePort:
-        return PortAcquire() ? Granted : Refused;
-    case GameIdcReleasePort:
-        PortRelease();
-        return Granted;
+    case GameIdcVersion: return GameIdcInterfaceVersion;
+    case GameIdcSetNotify: Dravik.VddNotifyValue = value1; return Granted;
+    case GameIdcAcquirePort: return PortAcquire() ? Granted : Refused;
+    case GameIdcReleasePort: PortRelease(); return Granted;
     case GameIdcStateAddress: {
         uint32_t linear = 0;
         if (!DevHlpLinear(Dravik.DevHlp, DravikDataSelector, offsetof(DravikData, Game), linear)) return 0;
         return linear;
     }
-    case GameIdcAddSampler:
-        return SamplerAdd() ? Granted : Refused;
-    case GameIdcRemoveSampler:
-        SamplerRemove();
-        return Granted;
-    default:
-        return Granted;
+    case GameIdcAddSampler: return SamplerAdd() ? Granted : Refused;
+    case GameIdcRemoveSampler: SamplerRemove(); return Granted;
+    default: return Granted;
     }
 }
 

@@ -115,7 +115,8 @@ uint16_t Read(uint8_t function, uint8_t* data)
     GameReading reading;
     for (int axis = 0; axis < GameAxes; ++axis) reading.Counts[axis] = LoadWord(Dravik.Game.Counts[axis]);
     reading.Buttons = LoadWord(Dravik.Game.Buttons);
-    for (int button = 0; button < Buttons; ++button) reading.Presses[button] = dravik::TakeWord(Dravik.PressCounts[button]);
+    for (int button = 0; button < Buttons; ++button)
+        reading.Presses[button] = dravik::TakeWord(Dravik.PressCounts[button]);
     std::memcpy(data, &reading, sizeof reading);
     return StatusDone;
 }
@@ -128,30 +129,21 @@ uint16_t Carry(uint8_t function, uint8_t* buffer)
         std::memcpy(buffer, &version, sizeof version);
         return StatusDone;
     }
-    case GameFunctionGetConfig:
-        return GetConfig(buffer);
-    case GameFunctionSetConfig:
-        return SetConfig(buffer);
-    case GameFunctionGetThresholds:
-        CopyOut(Dravik.Game.Thresholds, buffer);
-        return StatusDone;
+    case GameFunctionGetConfig: return GetConfig(buffer);
+    case GameFunctionSetConfig: return SetConfig(buffer);
+    case GameFunctionGetThresholds: CopyOut(Dravik.Game.Thresholds, buffer); return StatusDone;
     case GameFunctionSetThresholds: {
         GameThresholds thresholds;
         std::memcpy(&thresholds, buffer, sizeof thresholds);
         CopyIn(thresholds, Dravik.Game.Thresholds);
         return StatusDone;
     }
-    case GameFunctionGetDigital:
-        CopyOut(Dravik.Game.DigitalValues, buffer);
-        return StatusDone;
-    case GameFunctionSetDigital:
-        return SetDigital(buffer);
+    case GameFunctionGetDigital: CopyOut(Dravik.Game.DigitalValues, buffer); return StatusDone;
+    case GameFunctionSetDigital: return SetDigital(buffer);
     case GameFunctionRead:
     case GameFunctionReadAfterPress:
-    case GameFunctionReadAfterSample:
-        return Read(function, buffer);
-    default:
-        return StatusUnknownCommand;
+    case GameFunctionReadAfterSample: return Read(function, buffer);
+    default: return StatusUnknownCommand;
     }
 }
 

@@ -29,14 +29,10 @@ bool HeldBySession(GameSessionData& data, bool popupAllowed)
 {
     if (!popupAllowed) return false;
     switch (tollan::AskUser(AllAnswers)) {
-    case VdhPopupTerminate:
-        VdhKillVdm(0);
-        return false;
-    case VdhPopupRetry:
-        return TakeMutex(data);
+    case VdhPopupTerminate: VdhKillVdm(0); return false;
+    case VdhPopupRetry: return TakeMutex(data);
     case VdhPopupIgnore:
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -45,9 +41,7 @@ bool HeldByOthers(GameSessionData& data, bool popupAllowed)
 {
     if (!popupAllowed) return false;
     switch (tollan::AskUser(AllAnswers)) {
-    case VdhPopupTerminate:
-        VdhKillVdm(0);
-        return false;
+    case VdhPopupTerminate: VdhKillVdm(0); return false;
     case VdhPopupRetry: {
         // The port may have become free while the pop-up was up, when nobody waited to be told:
         // try it again first. OnPortFree takes the port for a session that waits, or is between
@@ -55,14 +49,14 @@ bool HeldByOthers(GameSessionData& data, bool popupAllowed)
         // posts.
         VdhResetEventSem(PortFreeEvent);
         RetryingSessions.fetch_add(1);
-        const bool freed = tollan::CallDravik(GameIdcAcquirePort) != 0 || VdhWaitEventSem(PortFreeEvent, VdhWaitForever);
+        const bool freed =
+            tollan::CallDravik(GameIdcAcquirePort) != 0 || VdhWaitEventSem(PortFreeEvent, VdhWaitForever);
         RetryingSessions.fetch_sub(1);
         if (!freed) return false;
         return TakeMutex(data);
     }
     case VdhPopupIgnore:
-    default:
-        return false;
+    default: return false;
     }
 }
 

@@ -28,9 +28,7 @@ void GamePortWriteHandler(uint8_t value, uint16_t port)
     }
     // Another session holds the port for direct access.
     switch (tollan::AskUser(VdhPopupTerminate | VdhPopupIgnore)) {
-    case VdhPopupTerminate:
-        VdhKillVdm(0);
-        return;
+    case VdhPopupTerminate: VdhKillVdm(0); return;
     case VdhPopupIgnore:
     default:
         // Dravik does not sample while the port is held directly: later snapshots show its last

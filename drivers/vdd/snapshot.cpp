@@ -61,8 +61,8 @@ uint8_t EmulatedRead(GameSessionData& data)
     uint8_t value = 0;
     for (int axis = 0; axis < GameAxes; ++axis) {
         // An absent axis never finishes timing.
-        const bool running = !AxisPresent(axis) ||
-                             static_cast<int32_t>(data.ReadCounter) < static_cast<int32_t>(data.AxisValues[axis]);
+        const bool running =
+            !AxisPresent(axis) || static_cast<int32_t>(data.ReadCounter) < static_cast<int32_t>(data.AxisValues[axis]);
         if (running) value = static_cast<uint8_t>(value | AxisBit[axis]);
     }
     // The buttons are live, not from the snapshot.

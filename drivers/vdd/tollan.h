@@ -44,8 +44,8 @@ constexpr uint8_t AxisPortBits = 0x0F;
 
 // One DOS session as Tollan knows it.
 struct GameSessionData {
-    uint32_t Session;     // 0: the entry is free
-    uint16_t ProgramId;   // segment of the running program's prefix
+    uint32_t Session;    // 0: the entry is free
+    uint16_t ProgramId;  // segment of the running program's prefix
     uint32_t VirtualMode;
     uint16_t ReadCounter;
     int16_t AxisValues[GameAxes];

@@ -15,12 +15,12 @@ namespace {
 // must take them in pieces well under a frame: about 6 ms or less, a power of two.
 constexpr ULONG CallbackSeconds = 160;  // 1 / 160 s
 constexpr Uint16 LeastCallbackSamples = 32;
-constexpr uint8_t SilentSample = 0x80;   // unsigned 8-bit
+constexpr uint8_t SilentSample = 0x80;  // unsigned 8-bit
 
 struct HostAudio {
     SDL_AudioDeviceID Device = 0;
-    ULONG Rate = 0;       // the rate the SDL device was opened at
-    WaveDevice Playing;   // the callback's own copy
+    ULONG Rate = 0;      // the rate the SDL device was opened at
+    WaveDevice Playing;  // the callback's own copy
     // Samples taken from the playlist since playback started; the program reads it as the
     // device's position.
     std::atomic<uint64_t> Played{0};

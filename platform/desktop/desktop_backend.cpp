@@ -77,15 +77,10 @@ void WindowChanged(HWND hwnd)
         return;
     }
     switch (info.Kind) {
-    case HostWindowKind::Frame:
-        MirrorFrame(hwnd);
-        return;
-    case HostWindowKind::Dialog:
-        MirrorDialog(hwnd);
-        return;
+    case HostWindowKind::Frame: MirrorFrame(hwnd); return;
+    case HostWindowKind::Dialog: MirrorDialog(hwnd); return;
     case HostWindowKind::Client:
-    case HostWindowKind::Control:
-        return;  // drawn afresh with every present
+    case HostWindowKind::Control: return;  // drawn afresh with every present
     }
 }
 
@@ -97,23 +92,9 @@ void SurfaceDrawn(HWND)
 }  // namespace
 
 const BackendOps DesktopBackend = {
-    "desktop",
-    Microseconds,
-    SleepMicroseconds,
-    PollEvents,
-    WaitEvents,
-    FrameBoundary,
-    Pacing,
-    DesktopMessageBox,
-    DesktopFileDialog,
-    DesktopStartSession,
-    DesktopAudioOpen,
-    DesktopAudioStart,
-    DesktopAudioStop,
-    DesktopAudioClose,
-    DesktopAudioPlayed,
-    WindowChanged,
-    SurfaceDrawn,
+    "desktop",        Microseconds,      SleepMicroseconds,  PollEvents,          WaitEvents,       FrameBoundary,
+    Pacing,           DesktopMessageBox, DesktopFileDialog,  DesktopStartSession, DesktopAudioOpen, DesktopAudioStart,
+    DesktopAudioStop, DesktopAudioClose, DesktopAudioPlayed, WindowChanged,       SurfaceDrawn,
 };
 
 void UseDesktopBackend()

@@ -52,7 +52,8 @@ void Publish(int slot)
         }
         if (SDL_GameController* pad = Slots[slot].Pad) {
             for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX && b < PublishedButtons; ++b) {
-                if (SDL_GameControllerGetButton(pad, static_cast<SDL_GameControllerButton>(b))) stick.PadButtons |= 1u << b;
+                if (SDL_GameControllerGetButton(pad, static_cast<SDL_GameControllerButton>(b)))
+                    stick.PadButtons |= 1u << b;
             }
         } else {
             for (int b = 0; b < buttons && b < PublishedButtons; ++b) {
@@ -107,12 +108,8 @@ void StartHostSticks()
 bool HandleStickEvent(const SDL_Event& event)
 {
     switch (event.type) {
-    case SDL_JOYDEVICEADDED:
-        Attach(event.jdevice.which);
-        return true;
-    case SDL_JOYDEVICEREMOVED:
-        Detach(event.jdevice.which);
-        return true;
+    case SDL_JOYDEVICEADDED: Attach(event.jdevice.which); return true;
+    case SDL_JOYDEVICEREMOVED: Detach(event.jdevice.which); return true;
     case SDL_JOYAXISMOTION:
     case SDL_JOYBUTTONDOWN:
     case SDL_JOYBUTTONUP: {
@@ -132,8 +129,7 @@ bool HandleStickEvent(const SDL_Event& event)
     case SDL_CONTROLLERAXISMOTION:
         // The same devices' joystick events already did what is needed.
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 

@@ -106,9 +106,7 @@ void DrawControl(DialogWindow& window, const HostWindowInfo& control)
     if (!control.Visible) return;
     const std::string label = Shown(control.Text) + "##" + std::to_string(control.Handle);
     switch (control.ControlKind) {
-    case DialogControlKind::GroupBox:
-        DrawGroupBox(window, control);
-        return;
+    case DialogControlKind::GroupBox: DrawGroupBox(window, control); return;
     case DialogControlKind::PushButton:
         ImGui::SetCursorPos(TopLeft(window, control));
         if (ImGui::Button(label.c_str(), Size(control))) HostDialogClick(control.Id);
@@ -123,13 +121,12 @@ void DrawControl(DialogWindow& window, const HostWindowInfo& control)
         if (ImGui::Checkbox(label.c_str(), &checked)) HostDialogClick(control.Id);
         return;
     }
-    case DialogControlKind::Slider:
-        DrawSlider(window, control);
-        return;
+    case DialogControlKind::Slider: DrawSlider(window, control); return;
     case DialogControlKind::Text: {
         const std::string text = Shown(control.Text);
         ImVec2 at = TopLeft(window, control);
-        if ((control.Style & DT_RIGHT) != 0) at.x += std::max(0.0f, Size(control).x - ImGui::CalcTextSize(text.c_str()).x);
+        if ((control.Style & DT_RIGHT) != 0)
+            at.x += std::max(0.0f, Size(control).x - ImGui::CalcTextSize(text.c_str()).x);
         ImGui::SetCursorPos(at);
         ImGui::TextUnformatted(text.c_str());
         return;

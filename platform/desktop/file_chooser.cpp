@@ -49,7 +49,9 @@ bool MatchesPattern(const std::string& name, const std::string& pattern)
 {
     // Iterative wildcard match: remember the last '*' and retry from one character further.
     size_t n = 0, p = 0, starP = std::string::npos, starN = 0;
-    auto same = [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); };
+    auto same = [](char a, char b) {
+        return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+    };
     while (n < name.size()) {
         if (p < pattern.size() && (pattern[p] == '?' || (pattern[p] != '*' && same(pattern[p], name[n])))) {
             ++n;
@@ -84,7 +86,7 @@ struct Chooser {
     bool Chosen = false;
     std::string Path;
     std::array<char, PathFieldSize> Field = {};
-    bool FieldActive = false;  // the path field has the keyboard
+    bool FieldActive = false;   // the path field has the keyboard
     bool FieldEntered = false;  // Enter was pressed in the path field
     bool ScrollToSelected = false;
     std::string Finding;  // the letters typed so far
@@ -183,15 +185,12 @@ bool ListKey(Chooser& chooser, SDL_Keycode key)
     case SDLK_PAGEDOWN: selected = std::min(count - 1, selected + PageRows); break;
     case SDLK_HOME: selected = 0; break;
     case SDLK_END: selected = count - 1; break;
-    case SDLK_BACKSPACE:
-        ShowParent(chooser);
-        return true;
+    case SDLK_BACKSPACE: ShowParent(chooser); return true;
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
         if (selected >= 0 && selected < count) Take(chooser, chooser.Entries[static_cast<size_t>(selected)]);
         return true;
-    default:
-        return false;
+    default: return false;
     }
     if (count == 0) return true;
     chooser.Selected = selected;
@@ -207,7 +206,8 @@ void DrawFrame(Chooser& chooser)
     BeginGui(chooser.Host);
     ImGui::SetNextWindowPos(ImVec2(0, 0));
     ImGui::SetNextWindowSize(ImVec2(static_cast<float>(width), static_cast<float>(height)));
-    ImGui::Begin("##chooser", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings);
+    ImGui::Begin("##chooser", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings);
     ImGui::TextUnformatted(chooser.Folder.string().c_str());
     ImGui::TextDisabled("Files: %s", chooser.Pattern.c_str());
     const float bottomHeight = 2 * ImGui::GetFrameHeightWithSpacing() + 4;
@@ -236,8 +236,10 @@ void DrawFrame(Chooser& chooser)
     const bool canOpen = chooser.Selected >= 0 && chooser.Selected < static_cast<int>(chooser.Entries.size());
     bool openField = false;
     if (ImGui::Button("Open", ImVec2(90, 0))) {
-        if (chooser.Field[0] != '\0') openField = true;
-        else if (canOpen) taken = chooser.Selected;
+        if (chooser.Field[0] != '\0')
+            openField = true;
+        else if (canOpen)
+            taken = chooser.Selected;
     }
     ImGui::SameLine();
     if (ImGui::Button("Cancel", ImVec2(90, 0))) chooser.Done = true;
@@ -263,8 +265,8 @@ void Handle(Chooser& chooser, const SDL_Event& event)
     }
     if (OwnsEvent(chooser.Host, event)) {
         // While the path field has the keyboard, keys and text are the field's.
-        const bool listKey = !chooser.FieldActive && event.type == SDL_KEYDOWN &&
-                             ListKey(chooser, event.key.keysym.sym);
+        const bool listKey =
+            !chooser.FieldActive && event.type == SDL_KEYDOWN && ListKey(chooser, event.key.keysym.sym);
         const bool found = !chooser.FieldActive && event.type == SDL_TEXTINPUT && event.text.text[0] != '\0';
         if (found) Find(chooser, event.text.text);
         if (!listKey && !found) FeedGui(chooser.Host, event);

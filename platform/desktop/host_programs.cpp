@@ -38,24 +38,15 @@ struct BoxButton {
 std::vector<BoxButton> ButtonsFor(ULONG style)
 {
     switch (style & 0x000F) {
-    case MB_OKCANCEL:
-        return {{MBID_OK, "OK"}, {MBID_CANCEL, "Cancel"}};
-    case MB_RETRYCANCEL:
-        return {{MBID_RETRY, "Retry"}, {MBID_CANCEL, "Cancel"}};
-    case MB_ABORTRETRYIGNORE:
-        return {{MBID_ABORT, "Abort"}, {MBID_RETRY, "Retry"}, {MBID_IGNORE, "Ignore"}};
-    case MB_YESNO:
-        return {{MBID_YES, "Yes"}, {MBID_NO, "No"}};
-    case MB_YESNOCANCEL:
-        return {{MBID_YES, "Yes"}, {MBID_NO, "No"}, {MBID_CANCEL, "Cancel"}};
-    case MB_CANCEL:
-        return {{MBID_CANCEL, "Cancel"}};
-    case MB_ENTER:
-        return {{MBID_ENTER, "Enter"}};
-    case MB_ENTERCANCEL:
-        return {{MBID_ENTER, "Enter"}, {MBID_CANCEL, "Cancel"}};
-    default:
-        return {{MBID_OK, "OK"}};
+    case MB_OKCANCEL: return {{MBID_OK, "OK"}, {MBID_CANCEL, "Cancel"}};
+    case MB_RETRYCANCEL: return {{MBID_RETRY, "Retry"}, {MBID_CANCEL, "Cancel"}};
+    case MB_ABORTRETRYIGNORE: return {{MBID_ABORT, "Abort"}, {MBID_RETRY, "Retry"}, {MBID_IGNORE, "Ignore"}};
+    case MB_YESNO: return {{MBID_YES, "Yes"}, {MBID_NO, "No"}};
+    case MB_YESNOCANCEL: return {{MBID_YES, "Yes"}, {MBID_NO, "No"}, {MBID_CANCEL, "Cancel"}};
+    case MB_CANCEL: return {{MBID_CANCEL, "Cancel"}};
+    case MB_ENTER: return {{MBID_ENTER, "Enter"}};
+    case MB_ENTERCANCEL: return {{MBID_ENTER, "Enter"}, {MBID_CANCEL, "Cancel"}};
+    default: return {{MBID_OK, "OK"}};
     }
 }
 
@@ -67,8 +58,9 @@ std::string BaseName(const std::string& path)
 
 bool SameNameIgnoringCase(const std::string& a, const char* b)
 {
-    return std::equal(a.begin(), a.end(), b, b + std::strlen(b),
-                      [](char x, char y) { return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y)); });
+    return std::equal(a.begin(), a.end(), b, b + std::strlen(b), [](char x, char y) {
+        return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+    });
 }
 
 // The program's own path, so the help viewer is this program in its viewer role.
@@ -123,10 +115,13 @@ int AskZenity(const std::string& title, const std::string& directory, const std:
     std::string lower = pattern, upper = pattern;
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    std::vector<std::string> arguments = {"zenity", "--file-selection", "--title=" + title,
-                                          "--filename=" + (directory.empty() ? std::string(".") : directory) + "/" + selected,
-                                          "--file-filter=" + pattern + " | " + lower + " " + upper,
-                                          "--file-filter=All files | *"};
+    std::vector<std::string> arguments = {
+        "zenity",
+        "--file-selection",
+        "--title=" + title,
+        "--filename=" + (directory.empty() ? std::string(".") : directory) + "/" + selected,
+        "--file-filter=" + pattern + " | " + lower + " " + upper,
+        "--file-filter=All files | *"};
     pid_t pid = Spawn(arguments, pipeFds[1]);
     close(pipeFds[1]);
     if (pid < 0) {
@@ -201,7 +196,9 @@ bool DesktopFileDialog(const char* title, const char* initialName, std::string& 
         selected = last;
         // Before any filter was asked for, files like the one selected are offered.
         const size_t dot = last.find_last_of('.');
-        pattern = !LastPattern.empty() ? LastPattern : dot == std::string::npos ? std::string("*") : "*" + last.substr(dot);
+        pattern = !LastPattern.empty()       ? LastPattern
+                  : dot == std::string::npos ? std::string("*")
+                                             : "*" + last.substr(dot);
     }
     if (pattern.empty()) pattern = "*";
     LastPattern = pattern;

@@ -105,8 +105,8 @@ void DrawMenuBar(const HostWindowInfo& frame, int width)
         bool chosen = false;
         SDL_Texture* texture = item.Kind == MenuItemKind::Bitmap ? MenuTexture(item.BitmapId) : nullptr;
         if (texture != nullptr) {
-            chosen = ImGui::ImageButton(reinterpret_cast<ImTextureID>(texture), ImVec2(itemSide, itemSide), ImVec2(0, 0),
-                                        ImVec2(1, 1), 1);
+            chosen = ImGui::ImageButton(reinterpret_cast<ImTextureID>(texture), ImVec2(itemSide, itemSide),
+                                        ImVec2(0, 0), ImVec2(1, 1), 1);
         } else {
             // A text item; an empty one is a blank place on the bar that still sends its command.
             std::string label = item.Text.empty() ? std::string("   ") : item.Text;
@@ -173,7 +173,8 @@ void MirrorFrame(HWND hwnd)
     DesktopPlace(frame, x, y);
     if (!IsOpen(Main)) {
         std::string error;
-        if (!OpenHostWindow(Main, TitleOf(frame).c_str(), x, y, width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN, error)) {
+        if (!OpenHostWindow(Main, TitleOf(frame).c_str(), x, y, width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN,
+                            error)) {
             std::fprintf(stderr, "pelkor: cannot open the window: %s\n", error.c_str());
             return;
         }
@@ -213,8 +214,8 @@ void PresentMainWindow()
     if (!QueryHostWindow(Frame, frame)) return;
     const int menuHeight = MenuHeight(frame);
     ClientSurface surface;
-    bool hasSurface = PlatformQuerySurface(Client, surface) && surface.Pixels != nullptr && surface.Width > 0 &&
-                      surface.Height > 0;
+    bool hasSurface =
+        PlatformQuerySurface(Client, surface) && surface.Pixels != nullptr && surface.Width > 0 && surface.Height > 0;
     if (hasSurface && (surface.Width != PictureWidth || surface.Height != PictureHeight || Picture == nullptr)) {
         if (Picture != nullptr) SDL_DestroyTexture(Picture);
         Picture = SDL_CreateTexture(Main.Renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
@@ -246,29 +247,16 @@ bool HandleMainWindowEvent(const SDL_Event& event)
     switch (event.type) {
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_GAINED:
-            HostFocusEvent(true);
-            break;
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-            HostFocusEvent(false);
-            break;
-        case SDL_WINDOWEVENT_CLOSE:
-            HostCloseEvent();
-            break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-            HandleResize(event.window.data1, event.window.data2);
-            break;
-        default:
-            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: HostFocusEvent(true); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST: HostFocusEvent(false); break;
+        case SDL_WINDOWEVENT_CLOSE: HostCloseEvent(); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: HandleResize(event.window.data1, event.window.data2); break;
+        default: break;
         }
         return true;
     case SDL_KEYDOWN:
-    case SDL_KEYUP:
-        HandleKey(event.key);
-        return true;
-    case SDL_DROPBEGIN:
-        Dropped.clear();
-        return true;
+    case SDL_KEYUP: HandleKey(event.key); return true;
+    case SDL_DROPBEGIN: Dropped.clear(); return true;
     case SDL_DROPFILE:
         if (event.drop.file != nullptr) Dropped.emplace_back(event.drop.file);
         return true;
@@ -276,8 +264,7 @@ bool HandleMainWindowEvent(const SDL_Event& event)
         if (!Dropped.empty()) HostDropFiles(Dropped);
         Dropped.clear();
         return true;
-    default:
-        return true;
+    default: return true;
     }
 }
 

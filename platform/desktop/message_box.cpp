@@ -102,7 +102,8 @@ int RunMessageBox(const std::string& title, const std::string& text, const std::
         BeginGui(host);
         ImGui::SetNextWindowPos(ImVec2(0, 0));
         ImGui::SetNextWindowSize(ImVec2(static_cast<float>(width), static_cast<float>(height)));
-        ImGui::Begin("##box", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings);
+        ImGui::Begin("##box", nullptr,
+                     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings);
         ImGui::SetCursorPos(ImVec2(Padding, Padding));
         ImGui::TextUnformatted(text.c_str(), text.c_str() + text.size());
         ImGui::SetCursorPos(ImVec2(Padding, static_cast<float>(height - Padding - ButtonHeight)));

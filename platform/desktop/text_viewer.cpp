@@ -31,8 +31,10 @@ bool ReadText(const std::string& path, std::string& text, std::string& error)
     std::string shown;
     for (char c : text) {
         if (c == '\r') continue;
-        if (c == '\t') shown += "    ";
-        else shown += c;
+        if (c == '\t')
+            shown += "    ";
+        else
+            shown += c;
     }
     text = std::move(shown);
     return true;
@@ -54,8 +56,8 @@ int RunTextViewer(const std::string& path)
     size_t slash = path.find_last_of('/');
     std::string title = "Pelkor Help - " + (slash == std::string::npos ? path : path.substr(slash + 1));
     HostWindow host;
-    if (!OpenHostWindow(host, title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 680, 520, SDL_WINDOW_RESIZABLE,
-                        error)) {
+    if (!OpenHostWindow(host, title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 680, 520,
+                        SDL_WINDOW_RESIZABLE, error)) {
         std::fprintf(stderr, "pelkor: cannot open the help window: %s\n", error.c_str());
         SDL_Quit();
         return 1;
@@ -76,7 +78,8 @@ int RunTextViewer(const std::string& path)
         BeginGui(host);
         ImGui::SetNextWindowPos(ImVec2(0, 0));
         ImGui::SetNextWindowSize(ImVec2(static_cast<float>(width), static_cast<float>(height)));
-        ImGui::Begin("##help", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings);
+        ImGui::Begin("##help", nullptr,
+                     ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoSavedSettings);
         ImGui::BeginChild("##text", ImVec2(0, 0), false, ImGuiWindowFlags_HorizontalScrollbar);
         ImGui::TextUnformatted(text.c_str(), text.c_str() + text.size());
         ImGui::EndChild();

@@ -42,8 +42,7 @@ void GamePortSetStick(int stick, const HostStick& position)
     const uint8_t released = static_cast<uint8_t>((~pressed & HostButtonBits) << ButtonShift[stick]);
     uint8_t old = Buttons.load(std::memory_order_relaxed);
     while (!Buttons.compare_exchange_weak(old, static_cast<uint8_t>((old & ~stickBits) | released),
-                                          std::memory_order_relaxed)) {
-    }
+                                          std::memory_order_relaxed)) {}
 }
 
 void GamePortSetAxisReads(int axis, uint32_t reads)

@@ -44,33 +44,18 @@ void PressKey(const std::string& name, bool down)
 void Act(const ScriptEvent& event)
 {
     switch (event.Verb) {
-    case ScriptVerb::KeyDown:
-        PressKey(event.Text, true);
-        return;
-    case ScriptVerb::KeyUp:
-        PressKey(event.Text, false);
-        return;
-    case ScriptVerb::Stick:
-        HostSticks[event.Stick] = HostStick{true, event.X, event.Y, event.Buttons};
-        return;
-    case ScriptVerb::StickAbsent:
-        HostSticks[event.Stick] = HostStick{};
-        return;
-    case ScriptVerb::FocusLost:
-        HostFocusEvent(false);
-        return;
-    case ScriptVerb::FocusGained:
-        HostFocusEvent(true);
-        return;
-    case ScriptVerb::Menu:
-        HostMenuCommand(static_cast<USHORT>(event.Number));
-        return;
+    case ScriptVerb::KeyDown: PressKey(event.Text, true); return;
+    case ScriptVerb::KeyUp: PressKey(event.Text, false); return;
+    case ScriptVerb::Stick: HostSticks[event.Stick] = HostStick{true, event.X, event.Y, event.Buttons}; return;
+    case ScriptVerb::StickAbsent: HostSticks[event.Stick] = HostStick{}; return;
+    case ScriptVerb::FocusLost: HostFocusEvent(false); return;
+    case ScriptVerb::FocusGained: HostFocusEvent(true); return;
+    case ScriptVerb::Menu: HostMenuCommand(static_cast<USHORT>(event.Number)); return;
     case ScriptVerb::Drop:
-        if (!HostDropFiles({event.Text})) NoteProblem("script line " + std::to_string(event.Line) + ": nothing to drop on");
+        if (!HostDropFiles({event.Text}))
+            NoteProblem("script line " + std::to_string(event.Line) + ": nothing to drop on");
         return;
-    case ScriptVerb::Close:
-        HostCloseEvent();
-        return;
+    case ScriptVerb::Close: HostCloseEvent(); return;
     case ScriptVerb::Shot: {
         std::string error;
         PlatformShotHandler handler = PlatformCurrentShotHandler();
@@ -87,9 +72,9 @@ void Act(const ScriptEvent& event)
         const bool rewind = event.Verb == ScriptVerb::Rewind;
         const std::string what = rewind ? "rewind " + std::to_string(event.Number)
                                         : (event.Verb == ScriptVerb::SaveState ? "save " : "load ") + event.Text;
-        const PlatformStateAction action = rewind ? PlatformStateAction::Rewind
+        const PlatformStateAction action = rewind                                ? PlatformStateAction::Rewind
                                            : event.Verb == ScriptVerb::SaveState ? PlatformStateAction::Save
-                                                                                  : PlatformStateAction::Load;
+                                                                                 : PlatformStateAction::Load;
         std::string error;
         PlatformStateHandler handler = PlatformCurrentStateHandler();
         if (handler == nullptr) {
@@ -99,23 +84,19 @@ void Act(const ScriptEvent& event)
         }
         return;
     }
-    case ScriptVerb::FileDialog:
-        FileDialogAnswers.push_back(event.Text);
-        return;
-    case ScriptVerb::FileDialogCancel:
-        FileDialogAnswers.push_back(std::string());
-        return;
-    case ScriptVerb::MessageBoxAnswer:
-        MessageBoxAnswers.push_back(static_cast<ULONG>(event.Number));
-        return;
+    case ScriptVerb::FileDialog: FileDialogAnswers.push_back(event.Text); return;
+    case ScriptVerb::FileDialogCancel: FileDialogAnswers.push_back(std::string()); return;
+    case ScriptVerb::MessageBoxAnswer: MessageBoxAnswers.push_back(static_cast<ULONG>(event.Number)); return;
     case ScriptVerb::Click:
         if (!HostDialogClick(static_cast<ULONG>(event.Number))) {
-            NoteProblem("script line " + std::to_string(event.Line) + ": no dialog control " + std::to_string(event.Number));
+            NoteProblem("script line " + std::to_string(event.Line) + ": no dialog control " +
+                        std::to_string(event.Number));
         }
         return;
     case ScriptVerb::Slide:
         if (!HostDialogSlide(static_cast<ULONG>(event.Number), event.Position, false)) {
-            NoteProblem("script line " + std::to_string(event.Line) + ": no dialog slider " + std::to_string(event.Number));
+            NoteProblem("script line " + std::to_string(event.Line) + ": no dialog slider " +
+                        std::to_string(event.Number));
         }
         return;
     }

@@ -86,7 +86,8 @@ std::string ParseVerb(std::string_view rest, ScriptEvent& event)
         std::string_view y = NextWord(rest);
         std::string_view buttons = NextWord(rest);
         int64_t mask = 0;
-        if (!ReadReal(x, -1.0, 1.0, event.X) || !ReadReal(y, -1.0, 1.0, event.Y)) return "stick positions run from -1.0 to 1.0";
+        if (!ReadReal(x, -1.0, 1.0, event.X) || !ReadReal(y, -1.0, 1.0, event.Y))
+            return "stick positions run from -1.0 to 1.0";
         if (!ReadInteger(buttons, 0, 3, mask)) return "stick buttons are a mask from 0 to 3";
         if (!rest.empty()) return "unexpected text after the stick buttons";
         event.Buttons = static_cast<uint32_t>(mask);
@@ -107,10 +108,13 @@ std::string ParseVerb(std::string_view rest, ScriptEvent& event)
         int64_t number = 0;
         std::string_view word = NextWord(rest);
         if (!ReadInteger(word, verb == "messagebox" ? 1 : 0, 0xFFFF, number) || !rest.empty()) {
-            return "expected " + std::string(verb) + " and one number from " + (verb == "messagebox" ? "1" : "0") + " to 65535";
+            return "expected " + std::string(verb) + " and one number from " + (verb == "messagebox" ? "1" : "0") +
+                   " to 65535";
         }
         event.Number = static_cast<LONG>(number);
-        event.Verb = verb == "menu" ? ScriptVerb::Menu : verb == "click" ? ScriptVerb::Click : ScriptVerb::MessageBoxAnswer;
+        event.Verb = verb == "menu"    ? ScriptVerb::Menu
+                     : verb == "click" ? ScriptVerb::Click
+                                       : ScriptVerb::MessageBoxAnswer;
         return {};
     }
     if (verb == "slide") {
@@ -196,7 +200,8 @@ bool ParseScript(std::string_view text, const std::string& name, std::vector<Scr
         event.BeforeStart = onlySticksSoFar && event.Frame == 0;
         events.push_back(std::move(event));
     }
-    std::stable_sort(events.begin(), events.end(), [](const ScriptEvent& a, const ScriptEvent& b) { return a.Frame < b.Frame; });
+    std::stable_sort(events.begin(), events.end(),
+                     [](const ScriptEvent& a, const ScriptEvent& b) { return a.Frame < b.Frame; });
     return true;
 }
 

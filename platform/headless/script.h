@@ -51,8 +51,8 @@ struct ScriptEvent {
     double X = 0.0;
     double Y = 0.0;
     uint32_t Buttons = 0;
-    LONG Number = 0;    // menu command, message box answer, control id, frames to rewind
-    LONG Position = 0;  // slider position
+    LONG Number = 0;           // menu command, message box answer, control id, frames to rewind
+    LONG Position = 0;         // slider position
     bool BeforeStart = false;  // a frame-0 stick line above every other line: in force before the run
 };
 

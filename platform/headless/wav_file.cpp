@@ -98,7 +98,8 @@ bool WavFinish(WavFile& wav, std::string& error)
     if (wav.File == nullptr) return true;
     uint8_t header[HeaderSize];
     MakeHeader(header, wav.Rate != 0 ? wav.Rate : WavDefaultRate, static_cast<uint32_t>(wav.Samples));
-    bool good = !wav.Failed && std::fseek(wav.File, 0, SEEK_SET) == 0 && std::fwrite(header, 1, HeaderSize, wav.File) == HeaderSize;
+    bool good = !wav.Failed && std::fseek(wav.File, 0, SEEK_SET) == 0 &&
+                std::fwrite(header, 1, HeaderSize, wav.File) == HeaderSize;
     good = std::fclose(wav.File) == 0 && good;
     wav.File = nullptr;
     if (!good) error = wav.Path + ": writing the WAV file failed";

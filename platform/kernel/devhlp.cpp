@@ -6,23 +6,15 @@ bool DevHlp(DevHlpEntry entry, DevHlpCall& call)
     // A call through anything but the entry the kernel handed out reaches no service.
     if (entry != kernelcore::KernelDevHlpEntry) return false;
     switch (call.Service) {
-    case DevHlpProcBlock:
-        call.Interrupted = !kernelcore::Block(call.EventId);
-        return !call.Interrupted;
-    case DevHlpProcRun:
-        call.Count = kernelcore::Run(call.EventId);
-        return true;
-    case DevHlpSetTimer:
-        return kernelcore::AddTimerHandler(call.Timer);
+    case DevHlpProcBlock: call.Interrupted = !kernelcore::Block(call.EventId); return !call.Interrupted;
+    case DevHlpProcRun: call.Count = kernelcore::Run(call.EventId); return true;
+    case DevHlpSetTimer: return kernelcore::AddTimerHandler(call.Timer);
     case DevHlpVerifyAccess:
         if (call.Offset > UINT16_MAX) return false;
         return kernelcore::VerifyAccess(call.Sel, static_cast<uint16_t>(call.Offset), call.Length, call.AccessType);
-    case DevHlpRegisterPDD:
-        return kernelcore::RegisterPdd(call.Name, call.Entry);
-    case DevHlpVirtToLin:
-        return kernelcore::VirtToLin(call.Sel, call.Offset, call.Linear);
-    default:
-        return false;
+    case DevHlpRegisterPDD: return kernelcore::RegisterPdd(call.Name, call.Entry);
+    case DevHlpVirtToLin: return kernelcore::VirtToLin(call.Sel, call.Offset, call.Linear);
+    default: return false;
     }
 }
 

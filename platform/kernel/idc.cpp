@@ -49,7 +49,8 @@ bool SameDeviceName(const char* a, const char* b)
     const int length = NameLength(a);
     if (length == 0 || length != NameLength(b)) return false;
     for (int i = 0; i < length; ++i) {
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i]))) return false;
+        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+            return false;
     }
     return true;
 }
@@ -114,7 +115,8 @@ bool KernelCallFar(Selector selector, uint32_t offset, uint32_t request, uint32_
                    uint32_t& result)
 {
     IdcEntry entry = nullptr;
-    if (selector >= FarEntrySelectorBase && offset == 0 && (selector - FarEntrySelectorBase) % FarEntrySelectorStep == 0) {
+    if (selector >= FarEntrySelectorBase && offset == 0 &&
+        (selector - FarEntrySelectorBase) % FarEntrySelectorStep == 0) {
         const int slot = (selector - FarEntrySelectorBase) / FarEntrySelectorStep;
         std::lock_guard<std::mutex> hold(IdcLock);
         if (slot < FarEntrySlots) entry = FarEntries[slot];

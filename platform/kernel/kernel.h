@@ -73,11 +73,11 @@ constexpr int OpenCloseFileNumber = 13;  // word: the system file number
 constexpr int OpenClosePacketSize = 15;
 
 // Generic IOCtl (command 16).
-constexpr int IoctlCategory = 13;      // byte
-constexpr int IoctlFunction = 14;      // byte
-constexpr int IoctlParameters = 15;    // far pointer: offset word, selector word
-constexpr int IoctlData = 19;          // far pointer
-constexpr int IoctlFileNumber = 23;    // word
+constexpr int IoctlCategory = 13;         // byte
+constexpr int IoctlFunction = 14;         // byte
+constexpr int IoctlParameters = 15;       // far pointer: offset word, selector word
+constexpr int IoctlData = 19;             // far pointer
+constexpr int IoctlFileNumber = 23;       // word
 constexpr int IoctlParameterLength = 25;  // word
 constexpr int IoctlDataLength = 27;       // word
 constexpr int IoctlPacketSize = 29;
@@ -91,8 +91,8 @@ constexpr uint8_t CommandGenericIoctl = 16;
 constexpr uint16_t StatusDone = 0x0100;
 constexpr uint16_t StatusError = 0x8000;
 constexpr uint16_t StatusErrorCodeMask = 0x00FF;
-constexpr uint16_t StatusGeneralError = 0x8100;  // error code 0
-constexpr uint16_t StatusUnknownCommand = 0x8103;  // error code 3
+constexpr uint16_t StatusGeneralError = 0x8100;     // error code 0
+constexpr uint16_t StatusUnknownCommand = 0x8103;   // error code 3
 constexpr uint16_t StatusCallInterrupted = 0x8111;  // error code 0x11: a character call interrupted
 
 uint8_t PacketByte(const RequestPacket& packet, int offset);
@@ -178,17 +178,17 @@ constexpr int DeviceNameLength = 8;  // blank-padded, as in the device header
 // What the caller loads into registers, and what comes back.
 struct DevHlpCall {
     uint8_t Service = 0;
-    TimerHandler Timer = nullptr;      // SetTimer
-    const char* Name = nullptr;        // RegisterPDD: the 8-character device name, zero-terminated
-    IdcEntry Entry = nullptr;          // RegisterPDD
-    Selector Sel = 0;                  // VerifyAccess, VirtToLin
-    uint32_t Offset = 0;               // VerifyAccess (16-bit), VirtToLin
-    uint16_t Length = 0;               // VerifyAccess
-    uint8_t AccessType = VerifyRead;   // VerifyAccess
-    uint32_t EventId = 0;              // ProcBlock, ProcRun
-    uint32_t Linear = 0;               // out: VirtToLin
-    uint16_t Count = 0;                // out: ProcRun, the threads made runnable
-    bool Interrupted = false;          // out: ProcBlock ended by an interruption
+    TimerHandler Timer = nullptr;     // SetTimer
+    const char* Name = nullptr;       // RegisterPDD: the 8-character device name, zero-terminated
+    IdcEntry Entry = nullptr;         // RegisterPDD
+    Selector Sel = 0;                 // VerifyAccess, VirtToLin
+    uint32_t Offset = 0;              // VerifyAccess (16-bit), VirtToLin
+    uint16_t Length = 0;              // VerifyAccess
+    uint8_t AccessType = VerifyRead;  // VerifyAccess
+    uint32_t EventId = 0;             // ProcBlock, ProcRun
+    uint32_t Linear = 0;              // out: VirtToLin
+    uint16_t Count = 0;               // out: ProcRun, the threads made runnable
+    bool Interrupted = false;         // out: ProcBlock ended by an interruption
 };
 
 bool DevHlp(DevHlpEntry entry, DevHlpCall& call);

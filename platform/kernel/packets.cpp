@@ -25,7 +25,8 @@ uint16_t PacketWord(const RequestPacket& packet, int offset)
 uint32_t PacketDword(const RequestPacket& packet, int offset)
 {
     if (!Fits(offset, 4)) return 0;
-    return static_cast<uint32_t>(PacketWord(packet, offset)) | static_cast<uint32_t>(PacketWord(packet, offset + 2)) << 16;
+    return static_cast<uint32_t>(PacketWord(packet, offset)) | static_cast<uint32_t>(PacketWord(packet, offset + 2))
+                                                                   << 16;
 }
 
 void SetPacketByte(RequestPacket& packet, int offset, uint8_t value)

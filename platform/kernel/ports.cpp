@@ -5,20 +5,15 @@
 uint8_t KernelInByte(uint16_t port)
 {
     switch (port) {
-    case GamePortNumber:
-        return GamePortRead();
-    default:
-        return OpenBusByte;
+    case GamePortNumber: return GamePortRead();
+    default: return OpenBusByte;
     }
 }
 
 void KernelOutByte(uint16_t port, uint8_t value)
 {
     switch (port) {
-    case GamePortNumber:
-        GamePortWrite(value);
-        return;
-    default:
-        return;
+    case GamePortNumber: GamePortWrite(value); return;
+    default: return;
     }
 }

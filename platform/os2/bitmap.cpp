@@ -98,10 +98,12 @@ HBITMAP GpiLoadBitmap(HPS hps, HMODULE, ULONG idBitmap, LONG cx, LONG cy)
             LONG sourceY = static_cast<LONG>(static_cast<int64_t>(y) * resource->Height / height);
             for (LONG x = 0; x < width; ++x) {
                 LONG sourceX = static_cast<LONG>(static_cast<int64_t>(x) * resource->Width / width);
-                size_t at = (static_cast<size_t>(sourceY) * static_cast<size_t>(resource->Width) + static_cast<size_t>(sourceX)) * 3;
+                size_t at = (static_cast<size_t>(sourceY) * static_cast<size_t>(resource->Width) +
+                             static_cast<size_t>(sourceX)) *
+                            3;
                 bitmap.Pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)] =
-                    (static_cast<uint32_t>(resource->Rgb[at]) << 16) | (static_cast<uint32_t>(resource->Rgb[at + 1]) << 8) |
-                    resource->Rgb[at + 2];
+                    (static_cast<uint32_t>(resource->Rgb[at]) << 16) |
+                    (static_cast<uint32_t>(resource->Rgb[at + 1]) << 8) | resource->Rgb[at + 2];
             }
         }
         return MakeHandle(TagBitmap, generation, static_cast<ULONG>(slot));

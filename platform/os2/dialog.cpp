@@ -27,7 +27,8 @@ void UncheckGroupSiblings(const WindowRecord& radio)
     const WindowRecord* siblings[MaxWindows];
     int count = 0;
     for (WindowRecord& window : Windows) {
-        if (window.InUse && window.Kind == WindowKind::Control && window.Parent == radio.Parent) siblings[count++] = &window;
+        if (window.InUse && window.Kind == WindowKind::Control && window.Parent == radio.Parent)
+            siblings[count++] = &window;
     }
     // Creation order is template order.
     for (int i = 1; i < count; ++i) {
@@ -81,8 +82,7 @@ void Click(HWND hwnd)
         return;
     case DialogControlKind::GroupBox:
     case DialogControlKind::Slider:
-    case DialogControlKind::Text:
-        return;
+    case DialogControlKind::Text: return;
     }
 }
 
@@ -105,7 +105,8 @@ WindowRecord* UserControl(const WindowRecord& dialog, ULONG id, bool slider)
 {
     WindowRecord* found = nullptr;
     for (WindowRecord& window : Windows) {
-        if (!window.InUse || window.Parent != dialog.Handle || window.Id != id || window.Kind != WindowKind::Control) continue;
+        if (!window.InUse || window.Parent != dialog.Handle || window.Id != id || window.Kind != WindowKind::Control)
+            continue;
         bool isSlider = window.ControlKind == DialogControlKind::Slider;
         bool clickable = window.ControlKind == DialogControlKind::PushButton ||
                          window.ControlKind == DialogControlKind::AutoRadioButton ||
@@ -128,13 +129,11 @@ MRESULT ControlProcedure(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         if (IsRadio(*control) && control->CheckState != 0) UncheckGroupSiblings(*control);
         return MRFROMSHORT(previous);
     }
-    case BM_QUERYCHECK:
-        return MRFROMSHORT(control->CheckState);
-    case BM_CLICK:
-        Click(hwnd);
-        return nullptr;
+    case BM_QUERYCHECK: return MRFROMSHORT(control->CheckState);
+    case BM_CLICK: Click(hwnd); return nullptr;
     case SLM_SETSLIDERINFO: {
-        if (control->ControlKind != DialogControlKind::Slider || SHORT1FROMMP(mp1) != SMA_SLIDERARMPOSITION) return MRFROMLONG(FALSE);
+        if (control->ControlKind != DialogControlKind::Slider || SHORT1FROMMP(mp1) != SMA_SLIDERARMPOSITION)
+            return MRFROMLONG(FALSE);
         LONG value = static_cast<LONG>(LONGFROMMP(mp2));
         if (SHORT2FROMMP(mp1) == SMA_INCREMENTVALUE) value *= control->IncrementSpacing;
         // Moves made by the program are not reported back to it.
@@ -142,7 +141,8 @@ MRESULT ControlProcedure(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return MRFROMLONG(TRUE);
     }
     case SLM_QUERYSLIDERINFO: {
-        if (control->ControlKind != DialogControlKind::Slider || SHORT1FROMMP(mp1) != SMA_SLIDERARMPOSITION) return nullptr;
+        if (control->ControlKind != DialogControlKind::Slider || SHORT1FROMMP(mp1) != SMA_SLIDERARMPOSITION)
+            return nullptr;
         if (SHORT2FROMMP(mp1) == SMA_INCREMENTVALUE && control->IncrementSpacing > 0) {
             return MRFROMLONG(static_cast<ULONG>(control->ArmPosition / control->IncrementSpacing));
         }
@@ -156,11 +156,9 @@ MRESULT ControlProcedure(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
                    MPFROMLONG(static_cast<ULONG>(control->ArmPosition)));
         return nullptr;
     }
-    default:
-        return nullptr;
+    default: return nullptr;
     }
 }
-
 
 bool TakesInput(HWND hwnd)
 {
@@ -200,8 +198,8 @@ ULONG WinDlgBox(HWND, HWND hwndOwner, PFNWP pfnDlgProc, HMODULE, ULONG idDlg, PV
     dialog->cx = resource->cx;
     dialog->cy = resource->cy;
     for (const DialogControlResource& item : resource->Controls) {
-        WindowRecord* control = AllocateWindow(WindowKind::Control, dialogHandle, dialogHandle, item.Id, item.Style | WS_VISIBLE,
-                                               ControlProcedure);
+        WindowRecord* control = AllocateWindow(WindowKind::Control, dialogHandle, dialogHandle, item.Id,
+                                               item.Style | WS_VISIBLE, ControlProcedure);
         if (control == nullptr) {
             DestroyTree(dialogHandle, 0);
             return DID_ERROR;
@@ -273,8 +271,7 @@ MRESULT WinDefDlgProc(HWND hwndDlg, ULONG msg, MPARAM mp1, MPARAM mp2)
         }
         return nullptr;
     }
-    default:
-        return nullptr;
+    default: return nullptr;
     }
 }
 

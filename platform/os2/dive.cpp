@@ -251,16 +251,18 @@ ULONG DiveSetupBlitter(HDIVE hDiveInst, PSETUP_BLITTER pSetupBlitter)
         return DIVE_SUCCESS;
     }
     const SETUP_BLITTER& request = *pSetupBlitter;
-    if (!AcceptedLength(request.ulStructLen, sizeof(SETUP_BLITTER), SETUP_BLITTER_SIZE_OS2)) return DIVE_ERR_INSUFFICIENT_LENGTH;
+    if (!AcceptedLength(request.ulStructLen, sizeof(SETUP_BLITTER), SETUP_BLITTER_SIZE_OS2))
+        return DIVE_ERR_INSUFFICIENT_LENGTH;
     if (request.fccSrcColorFormat != FOURCC_LUT8) return DIVE_ERR_SOURCE_FORMAT;
     if (request.fccDstColorFormat != FOURCC_SCRN) return DIVE_ERR_DESTINATION_FORMAT;
-    if (request.ulNumDstRects > DIVE_MAX_VISIBLE_RECTS || (request.ulNumDstRects > 0 && request.pVisDstRects == nullptr)) {
+    if (request.ulNumDstRects > DIVE_MAX_VISIBLE_RECTS ||
+        (request.ulNumDstRects > 0 && request.pVisDstRects == nullptr)) {
         return DIVE_ERR_INVALID_CONVERSION;
     }
     constexpr ULONG MaxSide = static_cast<ULONG>(MaxSurfaceSide);
-    if (request.ulSrcWidth == 0 || request.ulSrcHeight == 0 || request.ulSrcWidth > MaxSide || request.ulSrcHeight > MaxSide ||
-        request.ulDstWidth > MaxSide || request.ulDstHeight > MaxSide || request.ulSrcPosX > MaxSide ||
-        request.ulSrcPosY > MaxSide) {
+    if (request.ulSrcWidth == 0 || request.ulSrcHeight == 0 || request.ulSrcWidth > MaxSide ||
+        request.ulSrcHeight > MaxSide || request.ulDstWidth > MaxSide || request.ulDstHeight > MaxSide ||
+        request.ulSrcPosX > MaxSide || request.ulSrcPosY > MaxSide) {
         return DIVE_ERR_INVALID_CONVERSION;
     }
     setup.SourceX = request.ulSrcPosX;
@@ -274,11 +276,13 @@ ULONG DiveSetupBlitter(HDIVE hDiveInst, PSETUP_BLITTER pSetupBlitter)
     setup.Visible.assign(request.pVisDstRects, request.pVisDstRects + request.ulNumDstRects);
     setup.ColumnMap.resize(request.ulDstWidth);
     for (ULONG x = 0; x < request.ulDstWidth; ++x) {
-        setup.ColumnMap[x] = setup.SourceX + static_cast<ULONG>(static_cast<uint64_t>(x) * setup.SourceWidth / request.ulDstWidth);
+        setup.ColumnMap[x] =
+            setup.SourceX + static_cast<ULONG>(static_cast<uint64_t>(x) * setup.SourceWidth / request.ulDstWidth);
     }
     setup.LineMap.resize(request.ulDstHeight);
     for (ULONG y = 0; y < request.ulDstHeight; ++y) {
-        setup.LineMap[y] = setup.SourceY + static_cast<ULONG>(static_cast<uint64_t>(y) * setup.SourceHeight / request.ulDstHeight);
+        setup.LineMap[y] =
+            setup.SourceY + static_cast<ULONG>(static_cast<uint64_t>(y) * setup.SourceHeight / request.ulDstHeight);
     }
     setup.Active = true;
     return DIVE_SUCCESS;
@@ -312,7 +316,8 @@ ULONG DiveBlitImage(HDIVE hDiveInst, ULONG ulSrcBufNumber, ULONG ulDstBufNumber)
             ULONG sourceLine = setup.LineMap[static_cast<size_t>(targetTop - 1 - y)];
             if (sourceLine >= image.Height) continue;
             const BYTE* source = image.Data + static_cast<size_t>(sourceLine) * image.LineBytes;
-            uint32_t* target = &window->Pixels[static_cast<size_t>(window->SurfaceHeight - 1 - y) * static_cast<size_t>(window->SurfaceWidth)];
+            uint32_t* target = &window->Pixels[static_cast<size_t>(window->SurfaceHeight - 1 - y) *
+                                               static_cast<size_t>(window->SurfaceWidth)];
             for (LONG x = left; x < right; ++x) {
                 ULONG sourceColumn = setup.ColumnMap[static_cast<size_t>(x - setup.TargetX)];
                 if (sourceColumn < image.Width) target[x] = instance->SourcePalette[source[sourceColumn]];

@@ -137,7 +137,8 @@ APIRET DosDevIOCtl(HFILE hDevice, ULONG category, ULONG function, PVOID pParams,
     DeviceHandle* handle = FindHandle(hDevice);
     if (handle == nullptr) return ERROR_INVALID_HANDLE;
     // A buffer without room, or room without a buffer, is refused before the device sees it.
-    if ((pParams == nullptr && cbParmLenMax != 0) || (pData == nullptr && cbDataLenMax != 0)) return ERROR_INVALID_PARAMETER;
+    if ((pParams == nullptr && cbParmLenMax != 0) || (pData == nullptr && cbDataLenMax != 0))
+        return ERROR_INVALID_PARAMETER;
     DeviceRecord& device = Devices[handle->Device];
     if (device.EntryPoints.IOCtl == nullptr) return ERROR_INVALID_FUNCTION;
     return device.EntryPoints.IOCtl(device.EntryPoints.Context, handle->Instance, category, function, pParams,

@@ -37,7 +37,8 @@ using namespace os2core;
 
 APIRET DosStartSession(PSTARTDATA psd, PULONG pidSession, PPID ppid)
 {
-    if (psd == nullptr || (psd->Length != sizeof(STARTDATA) && psd->Length != STARTDATA_SIZE_OS2)) return ERROR_INVALID_PARAMETER;
+    if (psd == nullptr || (psd->Length != sizeof(STARTDATA) && psd->Length != STARTDATA_SIZE_OS2))
+        return ERROR_INVALID_PARAMETER;
     if (psd->PgmName == nullptr || *psd->PgmName == '\0') return ERROR_INVALID_PARAMETER;
     static ULONG NextSession = 1;
     ++RunReport.Sessions;

@@ -119,6 +119,7 @@ BOOL GpiErase(HPS hps)
     if (ps == nullptr) return FALSE;
     uint32_t rgb = 0;
     ResolveColor(*ps, CLR_BACKGROUND, rgb);
-    if (WindowRecord* window = SurfaceOf(*ps)) FillSurfaceRect(*window, 0, 0, window->SurfaceWidth, window->SurfaceHeight, rgb);
+    if (WindowRecord* window = SurfaceOf(*ps))
+        FillSurfaceRect(*window, 0, 0, window->SurfaceWidth, window->SurfaceHeight, rgb);
     return TRUE;
 }

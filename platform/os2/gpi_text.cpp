@@ -33,7 +33,8 @@ LONG GpiCharStringPosAt(HPS hps, PPOINTL pptlStart, PRECTL prclRect, ULONG flOpt
             unsigned char ch = static_cast<unsigned char>(pchString[i]);
             for (LONG row = 0; row < FontCellHeight; ++row) {
                 for (LONG column = 0; column < FontCellWidth; ++column) {
-                    if (FontPixel(ch, column, row)) PutSurfacePixel(*window, x + column, cellTop - 1 - row, foreground, clip);
+                    if (FontPixel(ch, column, row))
+                        PutSurfacePixel(*window, x + column, cellTop - 1 - row, foreground, clip);
                 }
             }
         }

@@ -11,14 +11,10 @@ namespace {
 HostWindowKind KindOf(WindowKind kind)
 {
     switch (kind) {
-    case WindowKind::Frame:
-        return HostWindowKind::Frame;
-    case WindowKind::Client:
-        return HostWindowKind::Client;
-    case WindowKind::Dialog:
-        return HostWindowKind::Dialog;
-    case WindowKind::Control:
-        return HostWindowKind::Control;
+    case WindowKind::Frame: return HostWindowKind::Frame;
+    case WindowKind::Client: return HostWindowKind::Client;
+    case WindowKind::Dialog: return HostWindowKind::Dialog;
+    case WindowKind::Control: return HostWindowKind::Control;
     }
     return HostWindowKind::Client;
 }
@@ -60,7 +56,8 @@ std::vector<HWND> HostChildWindows(HWND parent)
     for (const WindowRecord& window : Windows) {
         if (window.InUse && window.Parent == parent) found.push_back(&window);
     }
-    std::sort(found.begin(), found.end(), [](const WindowRecord* a, const WindowRecord* b) { return a->CreationOrder < b->CreationOrder; });
+    std::sort(found.begin(), found.end(),
+              [](const WindowRecord* a, const WindowRecord* b) { return a->CreationOrder < b->CreationOrder; });
     std::vector<HWND> handles;
     for (const WindowRecord* window : found) handles.push_back(window->Handle);
     return handles;

@@ -190,20 +190,15 @@ ULONG mciSendCommand(USHORT usDeviceID, USHORT usMessage, ULONG ulParam1, PVOID 
     if (usMessage == MCI_OPEN) return Open(ulParam1, pParam2);
     WaveDevice* device = FindDevice(usDeviceID);
     switch (usMessage) {
-    case MCI_SET:
-        return device != nullptr ? Set(*device, ulParam1, pParam2) : MCIERR_INVALID_DEVICE_ID;
-    case MCI_PLAY:
-        return device != nullptr ? Play(*device, ulParam1) : MCIERR_INVALID_DEVICE_ID;
+    case MCI_SET: return device != nullptr ? Set(*device, ulParam1, pParam2) : MCIERR_INVALID_DEVICE_ID;
+    case MCI_PLAY: return device != nullptr ? Play(*device, ulParam1) : MCIERR_INVALID_DEVICE_ID;
     case MCI_STOP:
         if (device == nullptr) return MCIERR_INVALID_DEVICE_ID;
         StopDevice(*device);
         return MCIERR_SUCCESS;
-    case MCI_STATUS:
-        return device != nullptr ? Status(*device, ulParam1, pParam2) : MCIERR_INVALID_DEVICE_ID;
-    case MCI_CLOSE:
-        return device != nullptr ? Close(*device) : MCIERR_INVALID_DEVICE_ID;
-    default:
-        return MCIERR_UNRECOGNIZED_COMMAND;
+    case MCI_STATUS: return device != nullptr ? Status(*device, ulParam1, pParam2) : MCIERR_INVALID_DEVICE_ID;
+    case MCI_CLOSE: return device != nullptr ? Close(*device) : MCIERR_INVALID_DEVICE_ID;
+    default: return MCIERR_UNRECOGNIZED_COMMAND;
     }
 }
 

@@ -157,8 +157,7 @@ MRESULT WinDispatchMsg(HAB, PQMSG pqmsg)
     if (pqmsg->msg == DM_DROP && DispatchHostDrop(*pqmsg)) return nullptr;
     if (FindWindow(pqmsg->hwnd) == nullptr) return nullptr;
     // Input queued before a modal dialog opened does not reach its owner while it runs.
-    const bool input = pqmsg->msg == WM_CHAR ||
-                       (pqmsg->msg == WM_COMMAND && SHORT1FROMMP(pqmsg->mp2) == CMDSRC_MENU);
+    const bool input = pqmsg->msg == WM_CHAR || (pqmsg->msg == WM_COMMAND && SHORT1FROMMP(pqmsg->mp2) == CMDSRC_MENU);
     if (input && !TakesInput(pqmsg->hwnd)) return nullptr;
     MRESULT result = WinSendMsg(pqmsg->hwnd, pqmsg->msg, pqmsg->mp1, pqmsg->mp2);
     if (pqmsg->msg == WM_PAINT) {
@@ -171,15 +170,9 @@ MRESULT WinDispatchMsg(HAB, PQMSG pqmsg)
 MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM, MPARAM)
 {
     switch (msg) {
-    case WM_CLOSE:
-        WinPostMsg(NULLHANDLE, WM_QUIT, nullptr, nullptr);
-        return nullptr;
-    case WM_PAINT:
-        WinValidateRect(hwnd, nullptr, FALSE);
-        return nullptr;
-    case DM_DRAGOVER:
-        return MRFROM2SHORT(DOR_NEVERDROP, 0);
-    default:
-        return nullptr;
+    case WM_CLOSE: WinPostMsg(NULLHANDLE, WM_QUIT, nullptr, nullptr); return nullptr;
+    case WM_PAINT: WinValidateRect(hwnd, nullptr, FALSE); return nullptr;
+    case DM_DRAGOVER: return MRFROM2SHORT(DOR_NEVERDROP, 0);
+    default: return nullptr;
     }
 }

@@ -10,7 +10,8 @@ using namespace os2core;
 ULONG WinMessageBox(HWND, HWND, PCSZ pszText, PCSZ pszCaption, ULONG, ULONG flStyle)
 {
     ++RunReport.MessageBoxes;
-    return ActiveBackend().MessageBox(pszCaption != nullptr ? pszCaption : "", pszText != nullptr ? pszText : "", flStyle);
+    return ActiveBackend().MessageBox(pszCaption != nullptr ? pszCaption : "", pszText != nullptr ? pszText : "",
+                                      flStyle);
 }
 
 HWND WinFileDlg(HWND, HWND hwndOwner, PFILEDLG pfild)

@@ -100,8 +100,8 @@ ULONG DiveQueryCaps(PDIVE_CAPS pDiveCaps, ULONG ulPlaneBufNum);
 ULONG DiveOpen(PHDIVE phDiveInst, BOOL fNonScreenInstance, PVOID ppFrameBuffer);
 ULONG DiveClose(HDIVE hDiveInst);
 // Registers pbImageBuffer (ulLineSizeBytes x ulHeight bytes, kept in place) as a LUT8 image.
-ULONG DiveAllocImageBuffer(HDIVE hDiveInst, PULONG pulBufferNumber, FOURCC fccColorSpace, ULONG ulWidth,
-                           ULONG ulHeight, ULONG ulLineSizeBytes, PBYTE pbImageBuffer);
+ULONG DiveAllocImageBuffer(HDIVE hDiveInst, PULONG pulBufferNumber, FOURCC fccColorSpace, ULONG ulWidth, ULONG ulHeight,
+                           ULONG ulLineSizeBytes, PBYTE pbImageBuffer);
 ULONG DiveFreeImageBuffer(HDIVE hDiveInst, ULONG ulBufferNumber);
 // pbRGB2Entries: ulNumEntries RGB2 records (ULONGs 0x01RRGGBB).
 ULONG DiveSetSourcePalette(HDIVE hDiveInst, ULONG ulStartIndex, ULONG ulNumEntries, PBYTE pbRGB2Entries);

@@ -108,8 +108,8 @@ APIRET DosOpen(PCSZ pszFileName, PHFILE pHf, PULONG pulAction, ULONG cbFile, ULO
                ULONG fsOpenMode, PEAOP2 peaop2);
 APIRET DosClose(HFILE hFile);
 // pcbParmLen and pcbDataLen go in as the lengths offered and come back as the lengths used.
-APIRET DosDevIOCtl(HFILE hDevice, ULONG category, ULONG function, PVOID pParams, ULONG cbParmLenMax,
-                   PULONG pcbParmLen, PVOID pData, ULONG cbDataLenMax, PULONG pcbDataLen);
+APIRET DosDevIOCtl(HFILE hDevice, ULONG category, ULONG function, PVOID pParams, ULONG cbParmLenMax, PULONG pcbParmLen,
+                   PVOID pData, ULONG cbDataLenMax, PULONG pcbDataLen);
 
 // ---------------------------------------------------------------------------------------------
 // Sessions

@@ -125,8 +125,8 @@ LONG GpiBox(HPS hps, LONG lControl, PPOINTL pptlPoint, LONG lHRound, LONG lVRoun
 BOOL GpiErase(HPS hps);
 // Text whose baseline starts at the point; CHS_OPAQUE fills the character boxes with the
 // background colour, CHS_CLIP clips to the rectangle. adx (per-character increments) may be null.
-LONG GpiCharStringPosAt(HPS hps, PPOINTL pptlStart, PRECTL prclRect, ULONG flOptions, LONG lCount,
-                        PCSZ pchString, PLONG alAdx);
+LONG GpiCharStringPosAt(HPS hps, PPOINTL pptlStart, PRECTL prclRect, ULONG flOptions, LONG lCount, PCSZ pchString,
+                        PLONG alAdx);
 LONG GpiCharStringAt(HPS hps, PPOINTL pptlStart, LONG lCount, PCSZ pchString);
 
 // aulTable holds 0x00RRGGBB or 0x01RRGGBB entries (the flag byte is kept but does not matter here).

@@ -80,10 +80,22 @@ typedef void* MRESULT;
 // A window or dialog procedure.
 typedef MRESULT (*PFNWP)(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
-inline MPARAM MPFROMP(const void* p) { return const_cast<void*>(p); }
-inline MPARAM MPFROMHWND(HWND hwnd) { return reinterpret_cast<MPARAM>(static_cast<uintptr_t>(hwnd)); }
-inline MPARAM MPFROMCHAR(UCHAR ch) { return reinterpret_cast<MPARAM>(static_cast<uintptr_t>(ch)); }
-inline MPARAM MPFROMSHORT(USHORT s) { return reinterpret_cast<MPARAM>(static_cast<uintptr_t>(s)); }
+inline MPARAM MPFROMP(const void* p)
+{
+    return const_cast<void*>(p);
+}
+inline MPARAM MPFROMHWND(HWND hwnd)
+{
+    return reinterpret_cast<MPARAM>(static_cast<uintptr_t>(hwnd));
+}
+inline MPARAM MPFROMCHAR(UCHAR ch)
+{
+    return reinterpret_cast<MPARAM>(static_cast<uintptr_t>(ch));
+}
+inline MPARAM MPFROMSHORT(USHORT s)
+{
+    return reinterpret_cast<MPARAM>(static_cast<uintptr_t>(s));
+}
 inline MPARAM MPFROM2SHORT(USHORT low, USHORT high)
 {
     return reinterpret_cast<MPARAM>(static_cast<uintptr_t>(static_cast<ULONG>(low) | (static_cast<ULONG>(high) << 16)));
@@ -93,26 +105,80 @@ inline MPARAM MPFROMSH2CH(USHORT low, UCHAR byte2, UCHAR byte3)
     return reinterpret_cast<MPARAM>(static_cast<uintptr_t>(static_cast<ULONG>(low) | (static_cast<ULONG>(byte2) << 16) |
                                                            (static_cast<ULONG>(byte3) << 24)));
 }
-inline MPARAM MPFROMLONG(ULONG value) { return reinterpret_cast<MPARAM>(static_cast<uintptr_t>(value)); }
+inline MPARAM MPFROMLONG(ULONG value)
+{
+    return reinterpret_cast<MPARAM>(static_cast<uintptr_t>(value));
+}
 
-inline PVOID PVOIDFROMMP(MPARAM mp) { return mp; }
-inline HWND HWNDFROMMP(MPARAM mp) { return static_cast<HWND>(reinterpret_cast<uintptr_t>(mp)); }
-inline ULONG LONGFROMMP(MPARAM mp) { return static_cast<ULONG>(reinterpret_cast<uintptr_t>(mp)); }
-inline USHORT SHORT1FROMMP(MPARAM mp) { return static_cast<USHORT>(LONGFROMMP(mp)); }
-inline USHORT SHORT2FROMMP(MPARAM mp) { return static_cast<USHORT>(LONGFROMMP(mp) >> 16); }
-inline UCHAR CHAR1FROMMP(MPARAM mp) { return static_cast<UCHAR>(LONGFROMMP(mp)); }
-inline UCHAR CHAR2FROMMP(MPARAM mp) { return static_cast<UCHAR>(LONGFROMMP(mp) >> 8); }
-inline UCHAR CHAR3FROMMP(MPARAM mp) { return static_cast<UCHAR>(LONGFROMMP(mp) >> 16); }
-inline UCHAR CHAR4FROMMP(MPARAM mp) { return static_cast<UCHAR>(LONGFROMMP(mp) >> 24); }
+inline PVOID PVOIDFROMMP(MPARAM mp)
+{
+    return mp;
+}
+inline HWND HWNDFROMMP(MPARAM mp)
+{
+    return static_cast<HWND>(reinterpret_cast<uintptr_t>(mp));
+}
+inline ULONG LONGFROMMP(MPARAM mp)
+{
+    return static_cast<ULONG>(reinterpret_cast<uintptr_t>(mp));
+}
+inline USHORT SHORT1FROMMP(MPARAM mp)
+{
+    return static_cast<USHORT>(LONGFROMMP(mp));
+}
+inline USHORT SHORT2FROMMP(MPARAM mp)
+{
+    return static_cast<USHORT>(LONGFROMMP(mp) >> 16);
+}
+inline UCHAR CHAR1FROMMP(MPARAM mp)
+{
+    return static_cast<UCHAR>(LONGFROMMP(mp));
+}
+inline UCHAR CHAR2FROMMP(MPARAM mp)
+{
+    return static_cast<UCHAR>(LONGFROMMP(mp) >> 8);
+}
+inline UCHAR CHAR3FROMMP(MPARAM mp)
+{
+    return static_cast<UCHAR>(LONGFROMMP(mp) >> 16);
+}
+inline UCHAR CHAR4FROMMP(MPARAM mp)
+{
+    return static_cast<UCHAR>(LONGFROMMP(mp) >> 24);
+}
 
-inline MRESULT MRFROMP(const void* p) { return const_cast<void*>(p); }
-inline MRESULT MRFROMSHORT(USHORT s) { return MPFROMSHORT(s); }
-inline MRESULT MRFROM2SHORT(USHORT low, USHORT high) { return MPFROM2SHORT(low, high); }
-inline MRESULT MRFROMLONG(ULONG value) { return MPFROMLONG(value); }
-inline PVOID PVOIDFROMMR(MRESULT mr) { return mr; }
-inline ULONG LONGFROMMR(MRESULT mr) { return LONGFROMMP(mr); }
-inline USHORT SHORT1FROMMR(MRESULT mr) { return SHORT1FROMMP(mr); }
-inline USHORT SHORT2FROMMR(MRESULT mr) { return SHORT2FROMMP(mr); }
+inline MRESULT MRFROMP(const void* p)
+{
+    return const_cast<void*>(p);
+}
+inline MRESULT MRFROMSHORT(USHORT s)
+{
+    return MPFROMSHORT(s);
+}
+inline MRESULT MRFROM2SHORT(USHORT low, USHORT high)
+{
+    return MPFROM2SHORT(low, high);
+}
+inline MRESULT MRFROMLONG(ULONG value)
+{
+    return MPFROMLONG(value);
+}
+inline PVOID PVOIDFROMMR(MRESULT mr)
+{
+    return mr;
+}
+inline ULONG LONGFROMMR(MRESULT mr)
+{
+    return LONGFROMMP(mr);
+}
+inline USHORT SHORT1FROMMR(MRESULT mr)
+{
+    return SHORT1FROMMP(mr);
+}
+inline USHORT SHORT2FROMMR(MRESULT mr)
+{
+    return SHORT2FROMMP(mr);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Shared records. Coordinates are PM's: origin at the lower left, y grows upwards; a RECTL's

@@ -182,8 +182,8 @@ BOOL WinRegisterClass(HAB hab, PCSZ pszClassName, PFNWP pfnWndProc, ULONG flStyl
 // Creates a frame and, when pszClientClass names a registered class, its client (id FID_CLIENT),
 // which receives WM_CREATE during the call. With FCF_MENU the frame takes menu idResources from
 // the resource registry. Returns the frame, or NULLHANDLE.
-HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, PCSZ pszClientClass,
-                        PCSZ pszTitle, ULONG flClientStyle, HMODULE hmod, ULONG idResources, PHWND phwndClient);
+HWND WinCreateStdWindow(HWND hwndParent, ULONG flStyle, PULONG pflCreateFlags, PCSZ pszClientClass, PCSZ pszTitle,
+                        ULONG flClientStyle, HMODULE hmod, ULONG idResources, PHWND phwndClient);
 // Sends WM_DESTROY to the window (a frame's client first) and frees it and its children.
 BOOL WinDestroyWindow(HWND hwnd);
 

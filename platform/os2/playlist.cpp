@@ -30,10 +30,8 @@ bool CheckPlaylist(const PLAYLIST_INSTRUCTION* playlist, ULONG& length)
             at = static_cast<ULONG>(instruction.ulOperandTwo);
             if (instruction.ulOperandTwo >= MCI_MAX_PLAYLIST) return false;
             break;
-        case EXIT_OPERATION:
-            return true;
-        default:
-            return false;
+        case EXIT_OPERATION: return true;
+        default: return false;
         }
     }
 }
@@ -72,7 +70,8 @@ size_t PlaylistRender(WaveDevice& device, uint8_t* out, size_t count)
             if (take > remaining) take = static_cast<size_t>(remaining);
             // The program rewrites these bytes while they play; each is read once, untorn.
             uint8_t* data = reinterpret_cast<uint8_t*>(instruction.ulOperandOne) + device.Offset;
-            for (size_t i = 0; i < take; ++i) out[written + i] = std::atomic_ref<uint8_t>(data[i]).load(std::memory_order_relaxed);
+            for (size_t i = 0; i < take; ++i)
+                out[written + i] = std::atomic_ref<uint8_t>(data[i]).load(std::memory_order_relaxed);
             written += take;
             device.Offset += take;
             idle = 0;
@@ -84,9 +83,7 @@ size_t PlaylistRender(WaveDevice& device, uint8_t* out, size_t count)
             ++idle;
             break;
         case EXIT_OPERATION:
-        default:
-            device.Playing = false;
-            break;
+        default: device.Playing = false; break;
         }
     }
     return written;

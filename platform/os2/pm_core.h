@@ -93,7 +93,7 @@ struct WindowRecord {
     DialogControlKind ControlKind = DialogControlKind::Text;
     USHORT CheckState = 0;
     LONG ArmPosition = 0;
-    LONG ArmLimit = 0;         // highest arm position in pixels
+    LONG ArmLimit = 0;          // highest arm position in pixels
     LONG IncrementSpacing = 0;  // pixels between increments, 0 for no snapping
 };
 

@@ -15,7 +15,8 @@ namespace {
 // The default colour table: 0x00RRGGBB for each colour index CLR_BACKGROUND (0) .. CLR_PALEGRAY (15).
 //           x0        x1        x2        x3        x4        x5        x6        x7        x8        x9        xA        xB        xC        xD        xE        xF
 const uint32_t DefaultColors[16] = {
-    /* 0x */ 0xFFFFFF, 0x0000FF, 0xFF0000, 0xFF00FF, 0x00FF00, 0x00FFFF, 0xFFFF00, 0x000000, 0x808080, 0x000080, 0x800000, 0x800080, 0x008000, 0x008080, 0x808000, 0xCCCCCC,
+    /* 0x */ 0xFFFFFF, 0x0000FF, 0xFF0000, 0xFF00FF, 0x00FF00, 0x00FFFF, 0xFFFF00, 0x000000,
+    0x808080,          0x000080, 0x800000, 0x800080, 0x008000, 0x008080, 0x808000, 0xCCCCCC,
 };
 
 constexpr uint32_t White = 0xFFFFFF;
@@ -69,19 +70,12 @@ PaletteRecord* FindPalette(HPAL hpal)
 bool ResolveColor(const PresentationSpace& ps, LONG index, uint32_t& rgb)
 {
     switch (index) {
-    case CLR_FALSE:
-        rgb = Black;
-        return true;
+    case CLR_FALSE: rgb = Black; return true;
     case CLR_TRUE:
-    case CLR_WHITE:
-        rgb = White;
-        return true;
+    case CLR_WHITE: rgb = White; return true;
     case CLR_BLACK:
-    case CLR_DEFAULT:
-        rgb = Black;
-        return true;
-    default:
-        break;
+    case CLR_DEFAULT: rgb = Black; return true;
+    default: break;
     }
     if (index < 0) return false;
     if (const PaletteRecord* palette = FindPalette(ps.Palette)) {
@@ -102,7 +96,8 @@ void PutSurfacePixel(WindowRecord& window, LONG x, LONG y, uint32_t rgb, const R
     window.Pixels[row * static_cast<size_t>(window.SurfaceWidth) + static_cast<size_t>(x)] = rgb;
 }
 
-void FillSurfaceRect(WindowRecord& window, LONG left, LONG bottom, LONG right, LONG top, uint32_t rgb, const RECTL* clip)
+void FillSurfaceRect(WindowRecord& window, LONG left, LONG bottom, LONG right, LONG top, uint32_t rgb,
+                     const RECTL* clip)
 {
     left = std::max<LONG>(left, 0);
     bottom = std::max<LONG>(bottom, 0);
@@ -261,7 +256,8 @@ LONG GpiQueryBackColor(HPS hps)
 HPAL GpiCreatePalette(HAB, ULONG, ULONG ulFormat, ULONG ulCount, const ULONG* aulTable)
 {
     constexpr ULONG MaxPaletteEntries = 256;
-    if (ulFormat != LCOLF_CONSECRGB || aulTable == nullptr || ulCount == 0 || ulCount > MaxPaletteEntries) return NULLHANDLE;
+    if (ulFormat != LCOLF_CONSECRGB || aulTable == nullptr || ulCount == 0 || ulCount > MaxPaletteEntries)
+        return NULLHANDLE;
     for (int slot = 0; slot < MaxPalettes; ++slot) {
         PaletteRecord& palette = Palettes[slot];
         if (palette.InUse) continue;

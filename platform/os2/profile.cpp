@@ -121,8 +121,8 @@ BOOL PrfCloseProfile(HINI hini)
         // A file that did not parse is never overwritten without its backup.
         if (profile->Damaged) {
             std::error_code error;
-            std::filesystem::copy_file(profile->Path, profile->Path + ".bad", std::filesystem::copy_options::overwrite_existing,
-                                       error);
+            std::filesystem::copy_file(profile->Path, profile->Path + ".bad",
+                                       std::filesystem::copy_options::overwrite_existing, error);
             good = !error;
         }
         if (good) {
@@ -182,7 +182,8 @@ BOOL PrfWriteProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, const void* pData,
     if (pszKey == nullptr) {
         // Removes the whole application.
         if (application != nullptr) {
-            profile->Data.Applications.erase(profile->Data.Applications.begin() + (application - profile->Data.Applications.data()));
+            profile->Data.Applications.erase(profile->Data.Applications.begin() +
+                                             (application - profile->Data.Applications.data()));
             profile->Changed = true;
         }
         return TRUE;

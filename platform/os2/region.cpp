@@ -99,8 +99,10 @@ BOOL GpiQueryRegionRects(HPS hps, HRGN hrgn, PRECTL prclBound, PRGNRECT prgnrcCo
         }
         if (piece.xRight > piece.xLeft && piece.yTop > piece.yBottom) rects.push_back(piece);
     }
-    bool topFirst = prgnrcControl->ulDirection == RECTDIR_LFRT_TOPBOT || prgnrcControl->ulDirection == RECTDIR_RTLF_TOPBOT;
-    bool leftFirst = prgnrcControl->ulDirection != RECTDIR_RTLF_TOPBOT && prgnrcControl->ulDirection != RECTDIR_RTLF_BOTTOP;
+    bool topFirst =
+        prgnrcControl->ulDirection == RECTDIR_LFRT_TOPBOT || prgnrcControl->ulDirection == RECTDIR_RTLF_TOPBOT;
+    bool leftFirst =
+        prgnrcControl->ulDirection != RECTDIR_RTLF_TOPBOT && prgnrcControl->ulDirection != RECTDIR_RTLF_BOTTOP;
     std::stable_sort(rects.begin(), rects.end(), [&](const RECTL& a, const RECTL& b) {
         if (a.yTop != b.yTop) return topFirst ? a.yTop > b.yTop : a.yTop < b.yTop;
         return leftFirst ? a.xLeft < b.xLeft : a.xLeft > b.xLeft;

@@ -49,7 +49,8 @@ void ResizeWindow(HWND hwnd, LONG cx, LONG cy)
     window->cy = cy;
     if (window->Kind == WindowKind::Client) ResizeSurface(*window);
     window->Invalid = true;
-    WinSendMsg(hwnd, WM_SIZE, MPFROM2SHORT(SizeField(oldCx), SizeField(oldCy)), MPFROM2SHORT(SizeField(cx), SizeField(cy)));
+    WinSendMsg(hwnd, WM_SIZE, MPFROM2SHORT(SizeField(oldCx), SizeField(oldCy)),
+               MPFROM2SHORT(SizeField(cx), SizeField(cy)));
 }
 
 void LayoutClient(HWND frameHandle)
@@ -71,8 +72,7 @@ MRESULT FrameProcedure(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_DESTROY:
     case WM_SIZE:
     case WM_MOVE:
-    case WM_SHOW:
-        return nullptr;
+    case WM_SHOW: return nullptr;
     case WM_PAINT:
         // The backend draws the frame itself.
         WinValidateRect(hwnd, nullptr, FALSE);
@@ -202,7 +202,8 @@ BOOL WinSetWindowPos(HWND hwnd, HWND, LONG x, LONG y, LONG cx, LONG cy, ULONG fl
             if (WindowRecord* frame = FrameOf(*current)) ActivateFrame(frame->Handle);
         }
     }
-    if (notifying && FindWindow(notifyHandle) != nullptr) WinSendMsg(notifyHandle, WM_VRNENABLED, MPFROMLONG(TRUE), nullptr);
+    if (notifying && FindWindow(notifyHandle) != nullptr)
+        WinSendMsg(notifyHandle, WM_VRNENABLED, MPFROMLONG(TRUE), nullptr);
     if (isFrame && FindWindow(hwnd) != nullptr) ActiveBackend().WindowChanged(hwnd);
     return TRUE;
 }
@@ -286,21 +287,14 @@ LONG WinQuerySysValue(HWND, LONG iSysValue)
     const PlatformOptions& options = PlatformCurrentOptions();
     switch (iSysValue) {
     case SV_CXBORDER:
-    case SV_CYBORDER:
-        return 1;
+    case SV_CYBORDER: return 1;
     case SV_CXSIZEBORDER:
-    case SV_CYSIZEBORDER:
-        return options.SizeBorder;
-    case SV_CXSCREEN:
-        return options.ScreenWidth;
-    case SV_CYSCREEN:
-        return options.ScreenHeight;
-    case SV_CYTITLEBAR:
-        return options.TitleBarHeight;
-    case SV_CYMENU:
-        return options.MenuHeight;
-    default:
-        return 0;
+    case SV_CYSIZEBORDER: return options.SizeBorder;
+    case SV_CXSCREEN: return options.ScreenWidth;
+    case SV_CYSCREEN: return options.ScreenHeight;
+    case SV_CYTITLEBAR: return options.TitleBarHeight;
+    case SV_CYMENU: return options.MenuHeight;
+    default: return 0;
     }
 }
 

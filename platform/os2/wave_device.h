@@ -25,9 +25,9 @@ struct WaveDevice {
     bool Playing = false;
     const PLAYLIST_INSTRUCTION* Source = nullptr;  // the program's playlist
     PLAYLIST_INSTRUCTION Program[MCI_MAX_PLAYLIST] = {};
-    ULONG Length = 0;        // instructions copied
-    ULONG Instruction = 0;   // where the processor stands
-    ULONG_PTR Offset = 0;    // bytes of the current data instruction already played
+    ULONG Length = 0;             // instructions copied
+    ULONG Instruction = 0;        // where the processor stands
+    ULONG_PTR Offset = 0;         // bytes of the current data instruction already played
     void* BackendData = nullptr;  // the backend's own state for this device
 };
 

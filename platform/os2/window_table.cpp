@@ -42,15 +42,13 @@ WindowRecord* FindWindow(HWND hwnd)
 WindowRecord* FrameOf(WindowRecord& window)
 {
     switch (window.Kind) {
-    case WindowKind::Frame:
-        return &window;
+    case WindowKind::Frame: return &window;
     case WindowKind::Client: {
         WindowRecord* parent = FindWindow(window.Parent);
         return parent != nullptr && parent->Kind == WindowKind::Frame ? parent : nullptr;
     }
     case WindowKind::Dialog:
-    case WindowKind::Control:
-        return nullptr;
+    case WindowKind::Control: return nullptr;
     }
     return nullptr;
 }
@@ -213,12 +211,9 @@ HWND WinQueryWindow(HWND hwnd, LONG cmd)
     WindowRecord* window = FindWindow(hwnd);
     if (window == nullptr) return NULLHANDLE;
     switch (cmd) {
-    case QW_PARENT:
-        return window->Parent;
-    case QW_OWNER:
-        return window->Owner;
-    default:
-        return NULLHANDLE;
+    case QW_PARENT: return window->Parent;
+    case QW_OWNER: return window->Owner;
+    default: return NULLHANDLE;
     }
 }
 

@@ -128,7 +128,8 @@ TEST_F(BiosCalls, VideoRoutinesBuildTheScreen)
     const std::vector<uint8_t> bios = LoadFile(PELKOR_BIOS_IMAGE);
     ASSERT_EQ(bios.size(), BiosSize);
     const size_t glyphSpace = (bios[0x006C] | bios[0x006D] << 8) - ('0' - ' ') * 8;
-    EXPECT_EQ(Vram(0x0100, 96 * 8), std::vector<uint8_t>(bios.begin() + glyphSpace, bios.begin() + glyphSpace + 96 * 8));
+    EXPECT_EQ(Vram(0x0100, 96 * 8),
+              std::vector<uint8_t>(bios.begin() + glyphSpace, bios.begin() + glyphSpace + 96 * 8));
     EXPECT_EQ(Vram(0x0000, 0x100), std::vector<uint8_t>(0x100, 0x00)) << "cleared below the font";
 
     EXPECT_EQ(Vram(0x2000, 32), std::vector<uint8_t>(32, 0xF4));
@@ -185,18 +186,23 @@ struct PadCase {
 };
 
 const PadCase PadCases[] = {
-    {"Idle", JoyIdle, JoyIdle,
+    {"Idle",
+     JoyIdle,
+     JoyIdle,
      {0x00, 0x00, 0x00, 0x00, 0x0F, 0x00, 0x00, Untouched, 0x00, 0x0F},
      {0x00, 0x00, 0x00, 0x00, 0x0F, 0x00, 0x00, 0x00, 0x00, 0x0F},
      {0x80, 0x80, 0x80, 0x80}},
     // 1: key 5, both fires, up and right; 2: key '*', down and left
-    {"Pressed", static_cast<uint16_t>((JoyIdle & ~(JoyFireA | JoyFireB | JoyUp | JoyRight | JoyKeyMask)) | 5),
+    {"Pressed",
+     static_cast<uint16_t>((JoyIdle & ~(JoyFireA | JoyFireB | JoyUp | JoyRight | JoyKeyMask)) | 5),
      static_cast<uint16_t>((JoyIdle & ~(JoyDown | JoyLeft | JoyKeyMask)) | KeyStar),
      {0x40, 0x03, 0x00, 0x40, 0x05, 0x00, 0x0C, Untouched, 0x00, 0x0A},
      {0x40, 0x03, 0x00, 0x40, 0x05, 0x00, 0x0C, 0x00, 0x00, 0x0A},
      {0xC3, 0x8C, 0xCC, 0x86}},
     // Each fire button alone, on the other controller
-    {"FiresAlone", static_cast<uint16_t>(JoyIdle & ~JoyFireB), static_cast<uint16_t>(JoyIdle & ~JoyFireA),
+    {"FiresAlone",
+     static_cast<uint16_t>(JoyIdle & ~JoyFireB),
+     static_cast<uint16_t>(JoyIdle & ~JoyFireA),
      {0x40, 0x00, 0x00, 0x00, 0x0F, 0x00, 0x00, Untouched, 0x40, 0x0F},
      {0x40, 0x00, 0x00, 0x00, 0x0F, 0x00, 0x00, 0x00, 0x40, 0x0F},
      {0xC0, 0x80, 0x80, 0xC0}},
@@ -229,8 +235,8 @@ TEST_F(BiosCalls, KeypadKeysDecode)
     const struct {
         uint8_t Key;  // JoyState key number
         uint8_t Value;
-    } keys[] = {{0, 0},   {1, 1},   {2, 2},   {3, 3},   {4, 4},   {5, 5},   {6, 6},  {7, 7},
-                {8, 8},   {9, 9},   {KeyStar, 10}, {KeyHash, 11}, {12, 12}, {13, 13}, {KeyNone, 15}};
+    } keys[] = {{0, 0}, {1, 1}, {2, 2},        {3, 3},        {4, 4},   {5, 5},   {6, 6},       {7, 7},
+                {8, 8}, {9, 9}, {KeyStar, 10}, {KeyHash, 11}, {12, 12}, {13, 13}, {KeyNone, 15}};
     for (const auto& k : keys) {
         SCOPED_TRACE(testing::Message() << "key " << int(k.Key));
         ResetHooks();

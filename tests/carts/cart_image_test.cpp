@@ -35,45 +35,43 @@ struct Cart {
 };
 
 const Cart kCarts[] = {
-    {"modes_text", false},
-    {"modes_graphics1", true},
-    {"modes_graphics2", false},
-    {"modes_multicolour", false},
-    {"sprites", true},
-    {"collision", true},
-    {"controllers", true},
-    {"sound", false},
-    {"demo", true},
-    {"game_module", true},
+    {"modes_text", false}, {"modes_graphics1", true}, {"modes_graphics2", false}, {"modes_multicolour", false},
+    {"sprites", true},     {"collision", true},       {"controllers", true},      {"sound", false},
+    {"demo", true},        {"game_module", true},
 };
 
-void PrintTo(const Cart& cart, std::ostream* out) { *out << cart.name; }
+void PrintTo(const Cart& cart, std::ostream* out)
+{
+    *out << cart.name;
+}
 
-std::vector<std::uint8_t> LoadImage(const std::string& name) {
+std::vector<std::uint8_t> LoadImage(const std::string& name)
+{
     std::ifstream in(std::string(PELKOR_CARTS_DIR) + "/" + name + ".rom", std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 class CartImage : public ::testing::TestWithParam<Cart> {
-  protected:
-    void SetUp() override {
+protected:
+    void SetUp() override
+    {
         image_ = LoadImage(GetParam().name);
         ASSERT_FALSE(image_.empty()) << GetParam().name << ".rom is missing or empty";
     }
 
     std::uint8_t Byte(std::size_t offset) const { return image_.at(offset); }
-    std::uint16_t Word(std::size_t offset) const {
+    std::uint16_t Word(std::size_t offset) const
+    {
         return static_cast<std::uint16_t>(Byte(offset) | Byte(offset + 1) << 8);
     }
     // Offset in the image of a cartridge address, checked to lie past the header.
-    ::testing::AssertionResult IsCodeAddress(std::uint16_t address) const {
+    ::testing::AssertionResult IsCodeAddress(std::uint16_t address) const
+    {
         if (address < kCartBase + kHeaderEnd || address >= kCartBase + image_.size()) {
-            return ::testing::AssertionFailure()
-                   << "0x" << std::hex << address << " is outside the cartridge's code";
+            return ::testing::AssertionFailure() << "0x" << std::hex << address << " is outside the cartridge's code";
         }
         if (Byte(address - kCartBase) == kErased) {
-            return ::testing::AssertionFailure()
-                   << "0x" << std::hex << address << " holds erased ROM, not code";
+            return ::testing::AssertionFailure() << "0x" << std::hex << address << " holds erased ROM, not code";
         }
         return ::testing::AssertionSuccess();
     }
@@ -81,19 +79,22 @@ class CartImage : public ::testing::TestWithParam<Cart> {
     std::vector<std::uint8_t> image_;
 };
 
-TEST_P(CartImage, SizeIsWholeBlocksWithinTheCartridgeSpace) {
+TEST_P(CartImage, SizeIsWholeBlocksWithinTheCartridgeSpace)
+{
     EXPECT_GE(image_.size(), kBlockSize);
     EXPECT_LE(image_.size(), kMaxSize);
     EXPECT_EQ(image_.size() % kBlockSize, 0u);
 }
 
-TEST_P(CartImage, HeaderMarkAndStartAddress) {
+TEST_P(CartImage, HeaderMarkAndStartAddress)
+{
     EXPECT_EQ(Byte(0), kMarkFirst);
     EXPECT_EQ(Byte(1), kMarkSecond);
     EXPECT_TRUE(IsCodeAddress(Word(kStartAt)));
 }
 
-TEST_P(CartImage, RestartEntriesJumpToAReturn) {
+TEST_P(CartImage, RestartEntriesJumpToAReturn)
+{
     for (int entry = 0; entry < kRestartEntries; ++entry) {
         const std::size_t at = kJumpTableAt + entry * kJumpEntryBytes;
         SCOPED_TRACE(testing::Message() << "entry at 0x80" << std::hex << at);
@@ -104,7 +105,8 @@ TEST_P(CartImage, RestartEntriesJumpToAReturn) {
     }
 }
 
-TEST_P(CartImage, FrameInterruptEntry) {
+TEST_P(CartImage, FrameInterruptEntry)
+{
     if (GetParam().usesNmi) {
         ASSERT_EQ(Byte(kNmiAt), kOpJp);
         EXPECT_TRUE(IsCodeAddress(Word(kNmiAt + 1)));
@@ -115,8 +117,6 @@ TEST_P(CartImage, FrameInterruptEntry) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllCarts, CartImage, ::testing::ValuesIn(kCarts),
-                         [](const ::testing::TestParamInfo<Cart>& param) {
-                             return std::string(param.param.name);
-                         });
+                         [](const ::testing::TestParamInfo<Cart>& param) { return std::string(param.param.name); });
 
 }  // namespace

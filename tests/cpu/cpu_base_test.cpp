@@ -26,7 +26,8 @@ protected:
     void SetUp() override { ResetBus(); }
 };
 
-TEST_P(Unprefixed, ResultFlagsAndCycles) {
+TEST_P(Unprefixed, ResultFlagsAndCycles)
+{
     const InstructionCase& t = GetParam();
     CpuState cpu = MakeCpu();
     for (size_t i = 0; i < t.code.size(); ++i) Bus.memory[i] = t.code[i];
@@ -90,7 +91,8 @@ protected:
     void SetUp() override { ResetBus(); }
 };
 
-TEST_F(UnprefixedBus, CallsReachTheBusInInstructionOrder) {
+TEST_F(UnprefixedBus, CallsReachTheBusInInstructionOrder)
+{
     struct BusCase {
         const char* name;
         std::vector<uint8_t> code;
@@ -128,7 +130,8 @@ TEST_F(UnprefixedBus, CallsReachTheBusInInstructionOrder) {
     }
 }
 
-TEST_F(UnprefixedBus, ExchangeWithStackLoadsTheOldStackWord) {
+TEST_F(UnprefixedBus, ExchangeWithStackLoadsTheOldStackWord)
+{
     CpuState cpu = MakeCpu();
     Load(0x0000, {0xE3});
     Load(0x8000, {0xAA, 0xBB});
@@ -138,7 +141,8 @@ TEST_F(UnprefixedBus, ExchangeWithStackLoadsTheOldStackWord) {
     EXPECT_EQ(cpu.HL, 0xBBAA);
 }
 
-TEST_F(UnprefixedBus, AddressesWrapAtSixteenBits) {
+TEST_F(UnprefixedBus, AddressesWrapAtSixteenBits)
+{
     CpuState cpu = MakeCpu();
     Load(0xFFFF, {0x3E});  // LD A,n with its operand at 0x0000
     Load(0x0000, {0x77});
@@ -150,11 +154,12 @@ TEST_F(UnprefixedBus, AddressesWrapAtSixteenBits) {
 
 // Every unprefixed opcode costs its table entry, plus the taken extra for the conditional ones
 // and nothing else: run each with all flags clear and all set, one condition holds in one run.
-TEST_F(UnprefixedBus, EachOpcodeCostsItsTableEntry) {
+TEST_F(UnprefixedBus, EachOpcodeCostsItsTableEntry)
+{
     auto extraWhenTaken = [](int op) {
         if (op == 0x10 || op == 0x20 || op == 0x28 || op == 0x30 || op == 0x38) return 5;  // DJNZ, JR cc
-        if ((op & 0xC7) == 0xC4) return 7;                                                  // CALL cc
-        if ((op & 0xC7) == 0xC0) return 6;                                                  // RET cc
+        if ((op & 0xC7) == 0xC4) return 7;                                                 // CALL cc
+        if ((op & 0xC7) == 0xC0) return 6;                                                 // RET cc
         return 0;
     };
     for (int op = 0; op < 256; ++op) {
@@ -177,7 +182,8 @@ TEST_F(UnprefixedBus, EachOpcodeCostsItsTableEntry) {
     }
 }
 
-TEST(FlagTables, SignZeroAndParity) {
+TEST(FlagTables, SignZeroAndParity)
+{
     EXPECT_EQ(FlagsSZ[0x00], 0x40);
     EXPECT_EQ(FlagsSZ[0x7F], 0x00);
     EXPECT_EQ(FlagsSZ[0x80], 0x80);

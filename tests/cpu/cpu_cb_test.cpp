@@ -8,8 +8,8 @@ namespace {
 struct BitCase {
     const char* name;
     std::vector<uint8_t> code;
-    uint16_t af, bc, hl;     // before
-    uint8_t memoryBefore;    // at 0x7005 (HL and IX+5 point there) and 0x6FFF (IY-1)
+    uint16_t af, bc, hl;   // before
+    uint8_t memoryBefore;  // at 0x7005 (HL and IX+5 point there) and 0x6FFF (IY-1)
     uint16_t wantAF, wantBC;
     uint8_t wantMemory;
     int cycles;
@@ -20,7 +20,8 @@ protected:
     void SetUp() override { ResetBus(); }
 };
 
-TEST_P(BitInstructions, ResultFlagsAndCycles) {
+TEST_P(BitInstructions, ResultFlagsAndCycles)
+{
     const BitCase& t = GetParam();
     for (size_t i = 0; i < t.code.size(); ++i) Bus.memory[i] = t.code[i];
     Bus.memory[0x7005] = t.memoryBefore;
@@ -58,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
         BitCase{"IndexedRotate", {0xDD, 0xCB, 0x05, 0x06}, 0x0000, 0, 0x7005, 0x80, 0x0001, 0, 0x01, 23},
         BitCase{"IndexedNegativeDisplacement", {0xFD, 0xCB, 0xFF, 0x46}, 0x0000, 0, 0x7005, 0x00, 0x0050, 0, 0x00, 20},
         BitCase{"IndexedBitIgnoresLowBits", {0xDD, 0xCB, 0x05, 0x47}, 0x0000, 0, 0x7005, 0x01, 0x0010, 0, 0x01, 20},
-        BitCase{"IndexedSetCopiesToNoRegister", {0xDD, 0xCB, 0x05, 0xC6}, 0x0000, 0, 0x7005, 0x00, 0x0000, 0, 0x01, 23}),
+        BitCase{
+            "IndexedSetCopiesToNoRegister", {0xDD, 0xCB, 0x05, 0xC6}, 0x0000, 0, 0x7005, 0x00, 0x0000, 0, 0x01, 23}),
     [](const ::testing::TestParamInfo<BitCase>& param) { return std::string(param.param.name); });
 
 class IndexedBitUnrecognized : public ::testing::Test {
@@ -68,7 +70,8 @@ protected:
 
 // Low bits other than 6 outside the BIT group: four bytes consumed, nothing read at the address,
 // nothing charged; the NOP after it is the only cost of the step.
-TEST_F(IndexedBitUnrecognized, IsSkippedFreeAndReported) {
+TEST_F(IndexedBitUnrecognized, IsSkippedFreeAndReported)
+{
     struct Case {
         uint8_t prefix;
         const char* message;
@@ -94,7 +97,8 @@ TEST_F(IndexedBitUnrecognized, IsSkippedFreeAndReported) {
     }
 }
 
-TEST_F(IndexedBitUnrecognized, IsSilentWithoutReporting) {
+TEST_F(IndexedBitUnrecognized, IsSilentWithoutReporting)
+{
     Load(0x0000, {0xDD, 0xCB, 0x02, 0x00, 0x00});
     CpuState cpu = MakeCpu();
     testing::internal::CaptureStdout();

@@ -19,7 +19,8 @@ struct ArithmeticCase {
     int cycles;
 };
 
-TEST_F(EdInstructions, ArithmeticFlagsAndCycles) {
+TEST_F(EdInstructions, ArithmeticFlagsAndCycles)
+{
     const std::vector<ArithmeticCase> cases = {
         {"ADC HL,DE into the sign", {0xED, 0x5A}, 0x0001, 0x0000, 0x7FFF, 0x0094, 0x8000, 15},
         {"ADC HL,DE carry out", {0xED, 0x5A}, 0x0000, 0x0001, 0xFFFF, 0x0051, 0x0000, 15},
@@ -47,7 +48,8 @@ TEST_F(EdInstructions, ArithmeticFlagsAndCycles) {
     }
 }
 
-TEST_F(EdInstructions, RotateDigitsWriteMemory) {
+TEST_F(EdInstructions, RotateDigitsWriteMemory)
+{
     Load(0x0000, {0xED, 0x6F, 0xED, 0x67});
     Load(0x4000, {0x34});
     CpuState cpu = MakeCpu();
@@ -61,7 +63,8 @@ TEST_F(EdInstructions, RotateDigitsWriteMemory) {
     EXPECT_EQ(cpu.AF >> 8, 0x12);
 }
 
-TEST_F(EdInstructions, LoadAIShowsIff1) {
+TEST_F(EdInstructions, LoadAIShowsIff1)
+{
     Load(0x0000, {0xED, 0x57});
     CpuState cpu = MakeCpu();
     cpu.AF = 0xFF01;
@@ -77,7 +80,8 @@ TEST_F(EdInstructions, LoadAIShowsIff1) {
 }
 
 // R does not count fetches: LD A,R takes R + 1 less the cycles left in the budget.
-TEST_F(EdInstructions, LoadARDependsOnTheBudgetAndLoadRADoesNothing) {
+TEST_F(EdInstructions, LoadARDependsOnTheBudgetAndLoadRADoesNothing)
+{
     Load(0x0000, {0xED, 0x5F, 0x76});
     CpuState cpu = MakeCpu();
     cpu.R = 0x10;
@@ -96,15 +100,16 @@ TEST_F(EdInstructions, LoadARDependsOnTheBudgetAndLoadRADoesNothing) {
     EXPECT_EQ(cpu.AF >> 8, static_cast<uint8_t>(0x12 - 73));  // 100 - 9 - 9 - 9
 }
 
-TEST_F(EdInstructions, InterruptReturns) {
+TEST_F(EdInstructions, InterruptReturns)
+{
     struct Case {
         const char* name;
         uint8_t op;
         uint8_t flagsBefore, flagsAfter;
     };
-    for (const Case& t : {Case{"RETN copies Iff2 into Iff1", 0x45, Iff2 | Im1, Iff1 | Iff2 | Im1},
-                          Case{"RETN clears Iff1 from Iff2", 0x45, Iff1, 0},
-                          Case{"RETI leaves both", 0x4D, Iff2, Iff2}}) {
+    for (const Case& t :
+         {Case{"RETN copies Iff2 into Iff1", 0x45, Iff2 | Im1, Iff1 | Iff2 | Im1},
+          Case{"RETN clears Iff1 from Iff2", 0x45, Iff1, 0}, Case{"RETI leaves both", 0x4D, Iff2, Iff2}}) {
         ResetBus();
         Load(0x0000, {0xED, t.op});
         Load(0x8000, {0x34, 0x12});
@@ -118,7 +123,8 @@ TEST_F(EdInstructions, InterruptReturns) {
     }
 }
 
-TEST_F(EdInstructions, InterruptModes) {
+TEST_F(EdInstructions, InterruptModes)
+{
     Load(0x0000, {0xED, 0x5E, 0xED, 0x56, 0xED, 0x46});
     CpuState cpu = MakeCpu();
     cpu.IntFlags = Iff1;
@@ -130,7 +136,8 @@ TEST_F(EdInstructions, InterruptModes) {
     EXPECT_EQ(cpu.IntFlags, Iff1);
 }
 
-TEST_F(EdInstructions, PortsAreRegisterCAlone) {
+TEST_F(EdInstructions, PortsAreRegisterCAlone)
+{
     Load(0x0000, {0xED, 0x78, 0xED, 0x70, 0xED, 0x41});  // IN A,(C); IN (C); OUT (C),B
     Bus.portValue[0x34] = 0x00;
     CpuState cpu = MakeCpu();
@@ -146,7 +153,8 @@ TEST_F(EdInstructions, PortsAreRegisterCAlone) {
     EXPECT_EQ(log.back(), (BusEvent{BusOp::Out, 0x34, 0x12}));
 }
 
-TEST_F(EdInstructions, SixteenBitLoadsLowByteFirst) {
+TEST_F(EdInstructions, SixteenBitLoadsLowByteFirst)
+{
     Load(0x0000, {0xED, 0x43, 0xFF, 0xFF, 0xED, 0x7B, 0xFF, 0xFF});  // LD (FFFF),BC; LD SP,(FFFF)
     CpuState cpu = MakeCpu();
     cpu.BC = 0xA1B2;
@@ -160,7 +168,8 @@ TEST_F(EdInstructions, SixteenBitLoadsLowByteFirst) {
 }
 
 // Block copy and compare.
-TEST_F(EdInstructions, LdirRunsToTheEndWithAmpleBudget) {
+TEST_F(EdInstructions, LdirRunsToTheEndWithAmpleBudget)
+{
     Load(0x0000, {0xED, 0xB0});
     Load(0x4000, {1, 2, 3});
     CpuState cpu = MakeCpu();
@@ -178,7 +187,8 @@ TEST_F(EdInstructions, LdirRunsToTheEndWithAmpleBudget) {
     EXPECT_EQ(cpu.PC, 2);
 }
 
-TEST_F(EdInstructions, LdirYieldsAtTheBudgetEndAndResumesFree) {
+TEST_F(EdInstructions, LdirYieldsAtTheBudgetEndAndResumesFree)
+{
     Load(0x0000, {0xED, 0xB0});
     Load(0x4000, {1, 2, 3, 4, 5});
     CpuState cpu = MakeCpu();
@@ -201,7 +211,7 @@ TEST_F(EdInstructions, LdirYieldsAtTheBudgetEndAndResumesFree) {
     Bus.logging = true;
     CpuRun(cpu, Bus);
     ASSERT_EQ(ticks.size(), 2u);
-    EXPECT_EQ(ticks[0].pc, 0);   // back on the ED byte
+    EXPECT_EQ(ticks[0].pc, 0);  // back on the ED byte
     EXPECT_EQ(ticks[0].bc, 3);
     EXPECT_EQ(ticks[0].count, -12);  // 30 -> 9 -> -12
     EXPECT_EQ(ticks[0].f, FlagPV);   // P/V set, H and N cleared
@@ -211,7 +221,8 @@ TEST_F(EdInstructions, LdirYieldsAtTheBudgetEndAndResumesFree) {
     EXPECT_EQ(ticks[1].pc, 2 + (1000 - 58 + 3) / 4);
 }
 
-TEST_F(EdInstructions, CpirStopsOnAMatch) {
+TEST_F(EdInstructions, CpirStopsOnAMatch)
+{
     struct Case {
         const char* name;
         uint8_t op;
@@ -235,7 +246,8 @@ TEST_F(EdInstructions, CpirStopsOnAMatch) {
     }
 }
 
-TEST_F(EdInstructions, CpdrAlsoYieldsAtTheBudgetEnd) {
+TEST_F(EdInstructions, CpdrAlsoYieldsAtTheBudgetEnd)
+{
     Load(0x0000, {0xED, 0xB9});
     CpuState cpu = MakeCpu();
     cpu.AF = 0x2200;  // memory is all 0: no match
@@ -253,7 +265,8 @@ TEST_F(EdInstructions, CpdrAlsoYieldsAtTheBudgetEnd) {
     EXPECT_EQ(cpu.HL, 0x3FFD);
 }
 
-TEST_F(EdInstructions, CompareSingleStepSetsHalfBorrow) {
+TEST_F(EdInstructions, CompareSingleStepSetsHalfBorrow)
+{
     Load(0x0000, {0xED, 0xA1});
     Load(0x4000, {0x01});
     CpuState cpu = MakeCpu();
@@ -264,7 +277,8 @@ TEST_F(EdInstructions, CompareSingleStepSetsHalfBorrow) {
     EXPECT_EQ(cpu.AF, 0x1012);  // 0x10 - 0x01: H, N; BC now 0 so P/V clear
 }
 
-TEST_F(EdInstructions, BlockInputAndOutput) {
+TEST_F(EdInstructions, BlockInputAndOutput)
+{
     // INIR with B 0: 256 inputs; OTIR with B 2: two outputs, carry cleared.
     Load(0x0000, {0xED, 0xB2});
     Bus.portValue[0x10] = 0x5A;
@@ -305,7 +319,8 @@ TEST_F(EdInstructions, BlockInputAndOutput) {
     EXPECT_EQ(cpu.BC, 0x0220);
 }
 
-TEST_F(EdInstructions, UnrecognizedOpcodeIsFreeAndReported) {
+TEST_F(EdInstructions, UnrecognizedOpcodeIsFreeAndReported)
+{
     Load(0x8000, {0xED, 0x4C, 0x00});
     CpuState cpu = MakeCpu();
     cpu.PC = 0x8000;
@@ -319,7 +334,8 @@ TEST_F(EdInstructions, UnrecognizedOpcodeIsFreeAndReported) {
     EXPECT_EQ(cpu.PC, 0x8003);
 }
 
-TEST_F(EdInstructions, RepeatedAndReservedPrefixes) {
+TEST_F(EdInstructions, RepeatedAndReservedPrefixes)
+{
     Load(0x0000, {0xED, 0xED, 0x44, 0xED, 0xFE, 0x00});
     CpuState cpu = MakeCpu();
     cpu.AF = 0x0100;

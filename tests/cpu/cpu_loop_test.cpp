@@ -12,7 +12,8 @@ protected:
     void SetUp() override { ResetBus(); }
 };
 
-TEST_F(CpuLoop, ResetGivesPowerOnStateAndKeepsTheOwnersFields) {
+TEST_F(CpuLoop, ResetGivesPowerOnStateAndKeepsTheOwnersFields)
+{
     CpuState cpu;
     std::memset(&cpu, 0xA5, sizeof cpu);
     cpu.CyclePeriod = 215;
@@ -33,7 +34,8 @@ TEST_F(CpuLoop, ResetGivesPowerOnStateAndKeepsTheOwnersFields) {
 }
 
 // A budget's overshoot is dropped: the next budget is the full period.
-TEST_F(CpuLoop, OvershootIsDroppedAtTheEndOfABudget) {
+TEST_F(CpuLoop, OvershootIsDroppedAtTheEndOfABudget)
+{
     CpuState cpu = MakeCpu();
     cpu.CyclePeriod = 215;
     cpu.CycleCount = 3;
@@ -51,7 +53,8 @@ TEST_F(CpuLoop, OvershootIsDroppedAtTheEndOfABudget) {
     EXPECT_EQ(ticks[1], std::make_pair(uint16_t{1 + 54}, int32_t{215 - 54 * 4}));
 }
 
-TEST_F(CpuLoop, QuitReturnsTheCurrentPcWithoutAcceptingAnything) {
+TEST_F(CpuLoop, QuitReturnsTheCurrentPcWithoutAcceptingAnything)
+{
     CpuState cpu = MakeCpu();
     cpu.IntFlags = Iff1 | Im1;
     cpu.PendingVector = 0x0038;
@@ -72,7 +75,8 @@ struct AcceptCase {
 
 class InterruptAcceptance : public CpuLoop, public ::testing::WithParamInterface<AcceptCase> {};
 
-TEST_P(InterruptAcceptance, PushesThePcAndJumps) {
+TEST_P(InterruptAcceptance, PushesThePcAndJumps)
+{
     const AcceptCase& t = GetParam();
     CpuState cpu = MakeCpu();
     cpu.CyclePeriod = 400;  // 100 NOPs after the interrupt
@@ -109,17 +113,19 @@ TEST_P(InterruptAcceptance, PushesThePcAndJumps) {
     EXPECT_EQ(writes[1], (BusEvent{BusOp::Write, 0x8FFE, 0x22}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, InterruptAcceptance,
-    ::testing::Values(AcceptCase{"NmiWithInterruptsOff", 0, NmiVector, true, 0x0066},
-                      AcceptCase{"NmiWithInterruptsOn", Iff1 | Im1, NmiVector, true, 0x0066},
-                      AcceptCase{"MaskableWhileDisabledIsDropped", Im1, 0x0038, false, 0},
-                      AcceptCase{"Mode0JumpsToTheCode", Iff1, 0x0038, true, 0x0038},
-                      AcceptCase{"Mode1IgnoresTheCode", Iff1 | Im1, 0x1234, true, 0x0038},
-                      AcceptCase{"Mode2ReadsTheTable", Iff1 | Im2, 0x00FF, true, 0x5634}),
-    [](const ::testing::TestParamInfo<AcceptCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, InterruptAcceptance,
+                         ::testing::Values(AcceptCase{"NmiWithInterruptsOff", 0, NmiVector, true, 0x0066},
+                                           AcceptCase{"NmiWithInterruptsOn", Iff1 | Im1, NmiVector, true, 0x0066},
+                                           AcceptCase{"MaskableWhileDisabledIsDropped", Im1, 0x0038, false, 0},
+                                           AcceptCase{"Mode0JumpsToTheCode", Iff1, 0x0038, true, 0x0038},
+                                           AcceptCase{"Mode1IgnoresTheCode", Iff1 | Im1, 0x1234, true, 0x0038},
+                                           AcceptCase{"Mode2ReadsTheTable", Iff1 | Im2, 0x00FF, true, 0x5634}),
+                         [](const ::testing::TestParamInfo<AcceptCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
-TEST_F(CpuLoop, Mode2ReadsTheVectorLowByteFirst) {
+TEST_F(CpuLoop, Mode2ReadsTheVectorLowByteFirst)
+{
     CpuState cpu = MakeCpu();
     cpu.IntFlags = Iff1 | Im2;
     cpu.I = 0x12;
@@ -133,7 +139,8 @@ TEST_F(CpuLoop, Mode2ReadsTheVectorLowByteFirst) {
     EXPECT_EQ(cpu.PC, 0x5634);
 }
 
-TEST_F(CpuLoop, MaskableRequestWhileDisabledIsNotTakenAfterALaterEi) {
+TEST_F(CpuLoop, MaskableRequestWhileDisabledIsNotTakenAfterALaterEi)
+{
     CpuState cpu = MakeCpu();
     cpu.IntFlags = Im1;
     cpu.CyclePeriod = 400;
@@ -148,7 +155,8 @@ TEST_F(CpuLoop, MaskableRequestWhileDisabledIsNotTakenAfterALaterEi) {
     EXPECT_EQ(cpu.PC, 0x0002 + 99);  // EI and 99 NOPs fill the second budget
 }
 
-TEST_F(CpuLoop, HaltSpinsOneBudgetAtATimeUntilAnNmi) {
+TEST_F(CpuLoop, HaltSpinsOneBudgetAtATimeUntilAnNmi)
+{
     CpuState cpu = MakeCpu();
     cpu.CyclePeriod = 215;
     Load(0x0100, {0x76});
@@ -175,7 +183,8 @@ TEST_F(CpuLoop, HaltSpinsOneBudgetAtATimeUntilAnNmi) {
     EXPECT_EQ(pcs[3], 0x0066 + 54);  // NOPs from the NMI handler until the next budget ends
 }
 
-TEST_F(CpuLoop, HaltedFlagIsSetAndThePcStaysOnTheHalt) {
+TEST_F(CpuLoop, HaltedFlagIsSetAndThePcStaysOnTheHalt)
+{
     CpuState cpu = MakeCpu();
     Load(0x0000, {0x76});
     uint8_t flagsSeen = 0;
@@ -190,7 +199,8 @@ TEST_F(CpuLoop, HaltedFlagIsSetAndThePcStaysOnTheHalt) {
 
 // EI with a waiting request: one more instruction runs, then the request is offered without a
 // LineTick and the budget continues where it would have been.
-TEST_F(CpuLoop, EiDelayOffersThePendingVectorAfterOneInstruction) {
+TEST_F(CpuLoop, EiDelayOffersThePendingVectorAfterOneInstruction)
+{
     CpuState cpu = MakeCpu();
     cpu.IntFlags = Im1;
     cpu.PendingVector = 0x0038;
@@ -213,7 +223,8 @@ TEST_F(CpuLoop, EiDelayOffersThePendingVectorAfterOneInstruction) {
     EXPECT_EQ(countAtTick, 0);  // HALT zeroes the budget
 }
 
-TEST_F(CpuLoop, EiDelayRestoresTheBudgetMinusTheNextInstruction) {
+TEST_F(CpuLoop, EiDelayRestoresTheBudgetMinusTheNextInstruction)
+{
     CpuState cpu = MakeCpu();
     cpu.IntFlags = Im1;
     cpu.PendingVector = 0x0038;
@@ -233,7 +244,8 @@ TEST_F(CpuLoop, EiDelayRestoresTheBudgetMinusTheNextInstruction) {
     EXPECT_EQ(Bus.lineTicks, 1);
 }
 
-TEST_F(CpuLoop, EiWithoutPendingRequestOnlyEnables) {
+TEST_F(CpuLoop, EiWithoutPendingRequestOnlyEnables)
+{
     CpuState cpu = MakeCpu();
     Load(0x0000, {0xFB});
     EXPECT_EQ(Step(cpu), 4);

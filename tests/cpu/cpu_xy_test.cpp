@@ -14,7 +14,7 @@ namespace {
 struct IndexCase {
     const char* name;
     std::vector<uint8_t> code;
-    uint16_t af, hl, ix;   // before (IY = IX)
+    uint16_t af, hl, ix;  // before (IY = IX)
     uint16_t wantAF, wantHL, wantIX, wantDE;
     uint16_t pc;
     int cycles;
@@ -25,7 +25,8 @@ protected:
     void SetUp() override { ResetBus(); }
 };
 
-TEST_P(IndexInstructions, ResultFlagsAndCycles) {
+TEST_P(IndexInstructions, ResultFlagsAndCycles)
+{
     const IndexCase& t = GetParam();
     for (size_t i = 0; i < t.code.size(); ++i) Bus.memory[i] = t.code[i];
     Bus.memory[0x7005] = 0xAB;
@@ -51,7 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, IndexInstructions,
     ::testing::Values(
         IndexCase{"LoadIndex", {0xDD, 0x21, 0x34, 0x12}, 0, 0x2222, 0, 0, 0x2222, 0x1234, 0x1111, 4, 14},
-        IndexCase{"AddIndexKeepsBits5And3", {0xDD, 0x09}, 0x0028, 0x2222, 0x8000, 0x0029, 0x2222, 0x0000, 0x1111, 2, 15},
+        IndexCase{
+            "AddIndexKeepsBits5And3", {0xDD, 0x09}, 0x0028, 0x2222, 0x8000, 0x0029, 0x2222, 0x0000, 0x1111, 2, 15},
         IndexCase{"LoadHFromIndexedMemory", {0xDD, 0x66, 0x05}, 0, 0x2222, 0x7000, 0, 0xAB22, 0x7000, 0x1111, 3, 19},
         IndexCase{"LoadHighHalf", {0xDD, 0x26, 0x12}, 0, 0x2222, 0x7000, 0, 0x2222, 0x1200, 0x1111, 3, 9},
         IndexCase{"AddHighHalf", {0xDD, 0x84}, 0x0100, 0x2222, 0x7F00, 0x8094, 0x2222, 0x7F00, 0x1111, 2, 9},
@@ -60,7 +62,17 @@ INSTANTIATE_TEST_SUITE_P(
         IndexCase{"IncLowHalf", {0xDD, 0x2C}, 0x0001, 0x2222, 0x12FF, 0x0051, 0x2222, 0x1200, 0x1111, 2, 9},
         IndexCase{"CompareIndexedMemory", {0xDD, 0xBE, 0x05}, 0xAB00, 0, 0x7000, 0xAB42, 0, 0x7000, 0x1111, 3, 19},
         IndexCase{"ExchangeIgnoresPrefix", {0xDD, 0xEB}, 0, 0x2222, 0x7000, 0, 0x1111, 0x7000, 0x2222, 2, 8},
-        IndexCase{"RepeatedPrefixLastDecides", {0xDD, 0xDD, 0x21, 0x34, 0x12}, 0, 0x2222, 0, 0, 0x2222, 0x1234, 0x1111, 5, 18},
+        IndexCase{"RepeatedPrefixLastDecides",
+                  {0xDD, 0xDD, 0x21, 0x34, 0x12},
+                  0,
+                  0x2222,
+                  0,
+                  0,
+                  0x2222,
+                  0x1234,
+                  0x1111,
+                  5,
+                  18},
         IndexCase{"FdThenDdLoadsIx", {0xFD, 0xDD, 0x21, 0x34, 0x12}, 0, 0x2222, 0, 0, 0x2222, 0x1234, 0x1111, 5, 18},
         IndexCase{"PrefixOnNopCostsFour", {0xDD, 0x00}, 0, 0x2222, 0, 0, 0x2222, 0, 0x1111, 2, 8},
         IndexCase{"PrefixOnLoadAFromNn", {0xDD, 0x3A, 0x05, 0x70}, 0, 0x2222, 0, 0xAB00, 0x2222, 0, 0x1111, 4, 17}),
@@ -71,7 +83,8 @@ protected:
     void SetUp() override { ResetBus(); }
 };
 
-TEST_F(IndexBus, StoreImmediateReadsDisplacementBeforeTheValue) {
+TEST_F(IndexBus, StoreImmediateReadsDisplacementBeforeTheValue)
+{
     Load(0x0000, {0xDD, 0x36, 0x05, 0x77});
     CpuState cpu = MakeCpu();
     cpu.IX = 0x7000;
@@ -86,7 +99,8 @@ TEST_F(IndexBus, StoreImmediateReadsDisplacementBeforeTheValue) {
     EXPECT_EQ(cpu.PC, 4);
 }
 
-TEST_F(IndexBus, StoreHAndLUseTheRealRegisters) {
+TEST_F(IndexBus, StoreHAndLUseTheRealRegisters)
+{
     Load(0x0000, {0xFD, 0x74, 0xFF, 0xFD, 0x75, 0x00});  // LD (IY-1),H; LD (IY+0),L
     CpuState cpu = MakeCpu();
     cpu.IY = 0x7000;
@@ -97,7 +111,8 @@ TEST_F(IndexBus, StoreHAndLUseTheRealRegisters) {
     EXPECT_EQ(Bus.memory[0x7000], 0xB2);
 }
 
-TEST_F(IndexBus, IndexedHaltStaysOnTheHaltByte) {
+TEST_F(IndexBus, IndexedHaltStaysOnTheHaltByte)
+{
     Load(0x0000, {0xDD, 0x76});
     CpuState cpu = MakeCpu();
     uint8_t flags = 0;
@@ -110,14 +125,14 @@ TEST_F(IndexBus, IndexedHaltStaysOnTheHaltByte) {
     EXPECT_TRUE(flags & Halted);
 }
 
-TEST_F(IndexBus, EdAfterPrefixIsSkippedAndTheNextByteRunsAlone) {
+TEST_F(IndexBus, EdAfterPrefixIsSkippedAndTheNextByteRunsAlone)
+{
     struct Case {
         uint8_t prefix;
         uint8_t reportIllegal;
         const char* message;
     };
-    for (const Case& t : {Case{0xDD, 0, ""},
-                          Case{0xDD, 1, "[Z80 7] Unrecognized instruction: DD ED at PC=8000\n"},
+    for (const Case& t : {Case{0xDD, 0, ""}, Case{0xDD, 1, "[Z80 7] Unrecognized instruction: DD ED at PC=8000\n"},
                           Case{0xFD, 0, "Unrecognized instruction: FD ED at PC=8000\n"}}) {
         ResetBus();
         Load(0x8000, {t.prefix, 0xED, 0x44});  // the 44 runs as LD B,H, not as NEG
@@ -141,7 +156,8 @@ TEST_F(IndexBus, EdAfterPrefixIsSkippedAndTheNextByteRunsAlone) {
 // A run of prefixes costs only what the prefixes cost: with memory full of them the processor
 // never leaves ExecDD/ExecFD, and only that cost ends the budget so that LineTick runs again. A
 // processor that never gets there is stopped by the alarm, which fails the test.
-TEST(PrefixRun, EndlessPrefixesStillEndBudgets) {
+TEST(PrefixRun, EndlessPrefixesStillEndBudgets)
+{
     for (uint8_t prefix : {uint8_t{0xDD}, uint8_t{0xFD}}) {
         EXPECT_EXIT(
             {
@@ -162,7 +178,8 @@ TEST(PrefixRun, EndlessPrefixesStillEndBudgets) {
 
 // FD ED is reported at every verbosity, so a cartridge looping over one must not flood the
 // terminal: one line per address until the next reset.
-TEST_F(IndexBus, FdEdIsReportedOncePerAddressUntilReset) {
+TEST_F(IndexBus, FdEdIsReportedOncePerAddressUntilReset)
+{
     ResetBus();
     Load(0x8000, {0xFD, 0xED, 0x00, 0xFD, 0xED, 0x00, 0x18, 0xF8});  // twice, then JR back to the first
     CpuState cpu = MakeCpu();

@@ -7,36 +7,45 @@
 
 TestBus Bus;
 
-uint8_t TestBus::BusRead(uint16_t address) {
+uint8_t TestBus::BusRead(uint16_t address)
+{
     if (logging) log.push_back({BusOp::Read, address, memory[address]});
     return memory[address];
 }
 
-void TestBus::BusWrite(uint16_t address, uint8_t value) {
+void TestBus::BusWrite(uint16_t address, uint8_t value)
+{
     if (logging) log.push_back({BusOp::Write, address, value});
     memory[address] = value;
 }
 
-uint8_t TestBus::PortIn(uint8_t port) {
+uint8_t TestBus::PortIn(uint8_t port)
+{
     if (logging) log.push_back({BusOp::In, port, portValue[port]});
     return portValue[port];
 }
 
-void TestBus::PortOut(uint8_t port, uint8_t value) {
+void TestBus::PortOut(uint8_t port, uint8_t value)
+{
     if (logging) log.push_back({BusOp::Out, port, value});
 }
 
-uint16_t TestBus::LineTick(CpuState& cpu) {
+uint16_t TestBus::LineTick(CpuState& cpu)
+{
     ++lineTicks;
     return lineTick(cpu);
 }
 
-void TestBus::Log(const char* line) { std::fputs(line, stdout); }
+void TestBus::Log(const char* line)
+{
+    std::fputs(line, stdout);
+}
 
 template uint16_t CpuRun<TestBus>(CpuState&, TestBus&);
 template void CpuInterrupt<TestBus>(CpuState&, TestBus&, uint16_t);
 
-void ResetBus() {
+void ResetBus()
+{
     std::memset(Bus.memory, 0, sizeof Bus.memory);
     std::memset(Bus.portValue, 0xFF, sizeof Bus.portValue);
     Bus.log.clear();
@@ -45,18 +54,21 @@ void ResetBus() {
     Bus.lineTicks = 0;
 }
 
-void Load(uint16_t address, std::initializer_list<uint8_t> bytes) {
+void Load(uint16_t address, std::initializer_list<uint8_t> bytes)
+{
     for (uint8_t b : bytes) Bus.memory[address++] = b;
 }
 
-CpuState MakeCpu() {
+CpuState MakeCpu()
+{
     CpuState cpu{};
     cpu.CyclePeriod = 100000;
     CpuReset(cpu);
     return cpu;
 }
 
-int Step(CpuState& cpu, int32_t budget) {
+int Step(CpuState& cpu, int32_t budget)
+{
     int32_t left = 0;
     auto saved = Bus.lineTick;
     Bus.lineTick = [&left](CpuState& c) {
@@ -69,7 +81,8 @@ int Step(CpuState& cpu, int32_t budget) {
     return budget - left;
 }
 
-std::vector<BusEvent> StepLogged(CpuState& cpu) {
+std::vector<BusEvent> StepLogged(CpuState& cpu)
+{
     Bus.log.clear();
     Bus.logging = true;
     Step(cpu);
@@ -77,7 +90,8 @@ std::vector<BusEvent> StepLogged(CpuState& cpu) {
     return Bus.log;
 }
 
-std::string Describe(const std::vector<BusEvent>& log) {
+std::string Describe(const std::vector<BusEvent>& log)
+{
     static const char* names[] = {"read", "write", "in", "out"};
     std::string text;
     for (const BusEvent& e : log) {

@@ -66,13 +66,15 @@ bool HogTakesTimers = false;
 bool HogTakesName = false;
 
 void HogTimer() {}
-uint32_t HogEntry(uint32_t, uint32_t, uint32_t) { return 1; }
+uint32_t HogEntry(uint32_t, uint32_t, uint32_t)
+{
+    return 1;
+}
 
 void HogStrategy(RequestPacket& packet)
 {
     const DevHlpEntry entry = PacketDword(packet, InitDevHlp);
-    while (HogTakesTimers && DevHlpSetTimerHandler(entry, HogTimer)) {
-    }
+    while (HogTakesTimers && DevHlpSetTimerHandler(entry, HogTimer)) {}
     if (HogTakesName) DevHlpRegisterPddEntry(entry, "GAME$   ", HogEntry);
     SetPacketWord(packet, PacketStatus, StatusDone);
 }
@@ -109,11 +111,26 @@ TEST_F(DravikTest, CommandTableAnswers)
         uint8_t Byte14;
         uint16_t Status;
     } cases[] = {
-        {1, 0, 0, 0x8103},  {2, 0, 0, 0x8103},  {3, 0, 0, 0x0100},  {4, 0, 0, 0x0100},  {5, 0, 0, 0x0100},
-        {6, 0, 0, 0x0100},  {7, 0, 0, 0x0100},  {8, 0, 0, 0x0100},  {9, 0, 0, 0x8103},  {10, 0, 0, 0x0100},
-        {11, 0, 0, 0x0100}, {12, 0, 0, 0x0100}, {15, 0, 0, 0x8103}, {17, 0, 0, 0x8103}, {255, 0, 0, 0x8103},
+        {1, 0, 0, 0x8103},
+        {2, 0, 0, 0x8103},
+        {3, 0, 0, 0x0100},
+        {4, 0, 0, 0x0100},
+        {5, 0, 0, 0x0100},
+        {6, 0, 0, 0x0100},
+        {7, 0, 0, 0x0100},
+        {8, 0, 0, 0x0100},
+        {9, 0, 0, 0x8103},
+        {10, 0, 0, 0x0100},
+        {11, 0, 0, 0x0100},
+        {12, 0, 0, 0x0100},
+        {15, 0, 0, 0x8103},
+        {17, 0, 0, 0x8103},
+        {255, 0, 0, 0x8103},
         // The printer's activate-font request, whatever the command code.
-        {4, 5, 0x48, 0x8103}, {14, 5, 0x48, 0x8103}, {16, 5, 0x48, 0x8103}, {4, 5, 0x47, 0x0100},
+        {4, 5, 0x48, 0x8103},
+        {14, 5, 0x48, 0x8103},
+        {16, 5, 0x48, 0x8103},
+        {4, 5, 0x47, 0x0100},
     };
     for (const auto& c : cases) {
         RequestPacket packet = {};

@@ -136,8 +136,8 @@ void WatcherStrategy(RequestPacket& packet)
     SetPacketWord(packet, PacketStatus, StatusDone);
 }
 
-const DeviceDriverImage WatcherImage = {"WATCH.SYS", WatcherFile, WatcherSegment, sizeof WatcherSegment,
-                                         WatcherStrategy, &WatcherSelector};
+const DeviceDriverImage WatcherImage = {"WATCH.SYS",           WatcherFile,     WatcherSegment,
+                                        sizeof WatcherSegment, WatcherStrategy, &WatcherSelector};
 
 TEST_F(DravikThreads, TimerNeverSeesHalfAConfiguration)
 {

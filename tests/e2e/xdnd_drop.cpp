@@ -117,7 +117,8 @@ Time ServerTime(Window own)
     XChangeProperty(Connection, own, Names.Timestamp, XA_STRING, 8, PropModeAppend, &nothing, 0);
     XEvent event;
     auto stamped = [&](const XEvent& e) { return e.type == PropertyNotify && e.xproperty.window == own; };
-    if (!WaitFor(event, stamped, [](const XSelectionRequestEvent&) {}, StepTimeoutMilliseconds)) {
+    if (!WaitFor(
+            event, stamped, [](const XSelectionRequestEvent&) {}, StepTimeoutMilliseconds)) {
         Fail("the X server sent no timestamp");
     }
     return event.xproperty.time;
@@ -131,8 +132,8 @@ long AwareVersion(Window target)
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
     long version = 0;
-    if (XGetWindowProperty(Connection, target, Names.Aware, 0, 1, False, AnyPropertyType, &type, &format, &count, &after,
-                           &data) == Success &&
+    if (XGetWindowProperty(Connection, target, Names.Aware, 0, 1, False, AnyPropertyType, &type, &format, &count,
+                           &after, &data) == Success &&
         data != nullptr && count == 1 && format == 32) {
         version = *reinterpret_cast<long*>(data);
     }
@@ -168,8 +169,8 @@ int main(int argc, char** argv)
     Connection = XOpenDisplay(nullptr);
     if (Connection == nullptr) Fail("cannot open the display (is DISPLAY set?)");
     XSetErrorHandler(CatchXError);
-    Names = Atoms{Intern("XdndAware"),      Intern("XdndSelection"), Intern("XdndEnter"),  Intern("XdndPosition"),
-                  Intern("XdndStatus"),     Intern("XdndLeave"),     Intern("XdndDrop"),   Intern("XdndFinished"),
+    Names = Atoms{Intern("XdndAware"),      Intern("XdndSelection"), Intern("XdndEnter"),     Intern("XdndPosition"),
+                  Intern("XdndStatus"),     Intern("XdndLeave"),     Intern("XdndDrop"),      Intern("XdndFinished"),
                   Intern("XdndActionCopy"), Intern("text/uri-list"), Intern("XDND_DROP_TIME")};
 
     const long version = AwareVersion(target);

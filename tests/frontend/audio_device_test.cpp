@@ -101,8 +101,7 @@ ULONG mciSendCommand(USHORT usDeviceID, USHORT usMessage, ULONG ulParam1, PVOID 
         call.Callback = static_cast<MCI_GENERIC_PARMS*>(pParam2)->hwndCallback;
         call.Playlist = PlaylistAt(AudioDevice.Playlist);
         break;
-    default:
-        break;
+    default: break;
     }
     Fake.Calls.push_back(call);
     return usMessage == Fake.FailMessage ? Fake.FailCode : MCIERR_SUCCESS;
@@ -168,9 +167,8 @@ TEST_F(AudioDeviceTest, OpenPlaysASilentBufferInALoopAndStartsTheSynthesizer)
     EXPECT_EQ(open.Alias, nullptr);
     const auto buffer = reinterpret_cast<ULONG_PTR>(AudioDevice.SampleBuffer);
     ASSERT_EQ(open.Playlist.size(), 3u);
-    const ULONG_PTR expected[3][4] = {{DATA_OPERATION, buffer, 768, 0},
-                                      {BRANCH_OPERATION, 0, 0, 0},
-                                      {EXIT_OPERATION, 0, 0, 0}};
+    const ULONG_PTR expected[3][4] = {
+        {DATA_OPERATION, buffer, 768, 0}, {BRANCH_OPERATION, 0, 0, 0}, {EXIT_OPERATION, 0, 0, 0}};
     for (int i = 0; i < 3; ++i) {
         const PLAYLIST_INSTRUCTION& got = open.Playlist[i];
         EXPECT_EQ(got.ulOperation, expected[i][0]) << "instruction " << i;
@@ -237,7 +235,10 @@ struct RefusedCase {
     uint32_t Length;
 };
 
-std::ostream& operator<<(std::ostream& os, const RefusedCase& c) { return os << c.Name; }
+std::ostream& operator<<(std::ostream& os, const RefusedCase& c)
+{
+    return os << c.Name;
+}
 
 class AudioRefusedTest : public AudioDeviceTest, public ::testing::WithParamInterface<RefusedCase> {};
 
@@ -266,7 +267,10 @@ struct FailureCase {
     std::vector<USHORT> Sent;  // commands AudioOpen sends
 };
 
-std::ostream& operator<<(std::ostream& os, const FailureCase& c) { return os << c.Name; }
+std::ostream& operator<<(std::ostream& os, const FailureCase& c)
+{
+    return os << c.Name;
+}
 
 class AudioFailureTest : public AudioDeviceTest, public ::testing::WithParamInterface<FailureCase> {};
 
@@ -311,10 +315,10 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"OpenWithoutText", MCI_OPEN, 5999, false, "Error #: 5999", {MCI_OPEN}},
         FailureCase{"NegativeCodeWithoutText", MCI_OPEN, 0xFFFFFFFEu, false, "Error #: -2", {MCI_OPEN}},
         // A device whose set-up failed is closed again at once, without a second box.
-        FailureCase{"Set", MCI_SET, MCIERR_UNSUPPORTED_FORMAT, true, "Error: device says 5011",
-                    {MCI_OPEN, MCI_SET, MCI_CLOSE}},
-        FailureCase{"Play", MCI_PLAY, MCIERR_HARDWARE, false, "Error #: 5012",
-                    {MCI_OPEN, MCI_SET, MCI_PLAY, MCI_CLOSE}}),
+        FailureCase{
+            "Set", MCI_SET, MCIERR_UNSUPPORTED_FORMAT, true, "Error: device says 5011", {MCI_OPEN, MCI_SET, MCI_CLOSE}},
+        FailureCase{
+            "Play", MCI_PLAY, MCIERR_HARDWARE, false, "Error #: 5012", {MCI_OPEN, MCI_SET, MCI_PLAY, MCI_CLOSE}}),
     [](const auto& tested) { return std::string(tested.param.Name); });
 
 TEST_F(AudioDeviceTest, FailedCloseIsReportedAndStillFreesTheBuffer)

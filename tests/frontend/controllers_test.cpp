@@ -37,8 +37,7 @@ const MergeCase MergeCases[] = {
     {"StickBGoesToController2", true, {0, 0, 0, 0, 1, -1, 1, 1}, 0xFFF1, 0xFBF9, 0xFFFF, 0xBCBF, 0xFFF1, 0xBCB9},
     {"BothSticks", true, {-1, 1, 0, 1, 1, 0, 1, 0}, 0xFFFF, 0xFFFF, 0xF3BF, 0xBDFF, 0xF3BF, 0xBDFF},
     {"AnyNonzeroButtonIsPressed", true, {0, 0, 7, -1, 0, 0, 0, 0}, 0xFFFF, 0xFFFF, 0xBFBF, 0xFFFF, 0xBFBF, 0xFFFF},
-    {"PositionsOtherThanOneAreCentre", true, {2, -2, 0, 0, 0, 0, 0, 0}, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF,
-     0xFFFF},
+    {"PositionsOtherThanOneAreCentre", true, {2, -2, 0, 0, 0, 0, 0, 0}, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF},
 };
 
 class Merge : public ::testing::TestWithParam<MergeCase> {
@@ -86,7 +85,10 @@ TEST_F(HeadlessTest, WithoutJoystickTheKeyboardSuppliesEverything)
 
 namespace {
 
-constexpr uint32_t Bit(int button) { return 1u << button; }
+constexpr uint32_t Bit(int button)
+{
+    return 1u << button;
+}
 
 struct PadCase {
     const char* Name;

@@ -156,7 +156,9 @@ const CommandCase CommandCases[] = {
     {"AToggles", {"+A", "-A"}, State(8, 3, true, 20), State(8, 3, false, 0)},
     {"ATogglesBack", {"+Shift+A", "-Shift+A"}, State(8, 3, false, 20), State(8, 3, true, 0)},
     // Commands act on the release only.
-    {"PressAloneDoesNothing", {"+=", "+-", "+A", "+P", "+N", "+O", "+Escape"}, State(8, 3, true, 20),
+    {"PressAloneDoesNothing",
+     {"+=", "+-", "+A", "+P", "+N", "+O", "+Escape"},
+     State(8, 3, true, 20),
      State(8, 3, true, 20)},
     {"PPauses", {"+P", "-P"}, Flags(0, 0, false, false), Flags(1, 0, false, false)},
     {"PResumes", {"+P", "-P"}, Flags(1, 0, false, false), Flags(0, 0, false, false)},
@@ -164,8 +166,7 @@ const CommandCase CommandCases[] = {
     // N asks for a cartridge; the headless dialog cancels without a scripted answer: the game goes on.
     {"NCancelledLeavesTheGame", {"+N", "-N"}, Flags(0, 0, false, false), Flags(0, 0, false, false)},
     {"EscapeQuits", {"+Escape", "-Escape"}, Flags(0, 0, false, false), Flags(0, 0, true, false)},
-    {"HeldEscapeDoesNothing", {"+Escape", "~Escape", "~Escape"}, Flags(0, 0, false, false),
-     Flags(0, 0, false, false)},
+    {"HeldEscapeDoesNothing", {"+Escape", "~Escape", "~Escape"}, Flags(0, 0, false, false), Flags(0, 0, false, false)},
     {"OTurnsScopeOn", {"+O", "-O"}, Flags(0, 0, false, false), Flags(0, 8, false, false)},
     {"OTurnsScopeOff", {"+O", "-O"}, Flags(0, 8, false, false), Flags(0, 0, false, false)},
     {"ControlPDoesNothing", {"+Ctrl+P", "-Ctrl+P"}, Flags(0, 0, false, false), Flags(0, 0, false, false)},

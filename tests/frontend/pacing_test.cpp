@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr uint64_t Second = 1000000;  // microseconds
+constexpr uint64_t Second = 1000000;          // microseconds
 constexpr uint64_t NtscPeriod = Second / 60;  // 16666.7 us, rounded down
 
 // The numbers of a status line.

@@ -48,9 +48,8 @@ struct SampleCase {
 
 // Each band of 32 values lights one line, the largest values the top line; a sample of 0 none.
 const SampleCase SampleCases[] = {
-    {255, 0}, {225, 0}, {224, 1}, {193, 1}, {192, 2}, {161, 2}, {160, 3}, {129, 3},
-    {128, 4}, {97, 4},  {96, 5},  {65, 5},  {64, 6},  {33, 6},  {32, 7},  {1, 7},
-    {0, NoLine},
+    {255, 0}, {225, 0}, {224, 1}, {193, 1}, {192, 2}, {161, 2}, {160, 3}, {129, 3},    {128, 4},
+    {97, 4},  {96, 5},  {65, 5},  {64, 6},  {33, 6},  {32, 7},  {1, 7},   {0, NoLine},
 };
 
 TEST_F(ScopeTest, EachSampleLightsTheLineOfItsBand)

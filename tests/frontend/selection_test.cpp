@@ -37,8 +37,7 @@ MRESULT TestClientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         ++Drops;
         Drop(mp1);
         return WinDefWindowProc(hwnd, msg, mp1, mp2);
-    default:
-        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 }
 
@@ -125,7 +124,10 @@ struct NameCase {
     std::string Docs;
 };
 
-std::ostream& operator<<(std::ostream& os, const NameCase& c) { return os << c.Name; }
+std::ostream& operator<<(std::ostream& os, const NameCase& c)
+{
+    return os << c.Name;
+}
 
 class SelectionNameTest : public SelectionTest, public ::testing::WithParamInterface<NameCase> {};
 
@@ -166,8 +168,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         NameCase{"HostPath", "/home/u/roms/maze.rom", "Pelkor/2- maze    ", "/home/u/roms/../docs/", "maze.doc",
                  "/home/u/roms/../docs/maze.doc"},
-        NameCase{"BackslashPath", "D:\\EMU\\ROMS\\MAZE.ROM", "Pelkor/2- MAZE    ", "D:\\EMU\\ROMS/../docs/",
-                 "MAZE.doc", "D:\\EMU\\ROMS/../docs/MAZE.doc"},
+        NameCase{"BackslashPath", "D:\\EMU\\ROMS\\MAZE.ROM", "Pelkor/2- MAZE    ", "D:\\EMU\\ROMS/../docs/", "MAZE.doc",
+                 "D:\\EMU\\ROMS/../docs/MAZE.doc"},
         NameCase{"BareName", "game.rom", "Pelkor/2- game    ", "$CWD/../docs/", "game.doc", "$CWD/../docs/game.doc"},
         NameCase{"RootDirectory", "/a.rom", "Pelkor/2- a    ", "/../docs/", "a.doc", "/../docs/a.doc"},
         NameCase{"NoExtension", "roms/NOEXT", "Pelkor/2- NOEXT", "roms/../docs/", "NOEXT", "roms/../docs/NOEXT"},
@@ -179,11 +181,10 @@ INSTANTIATE_TEST_SUITE_P(
         NameCase{"LongNameCutInTheTitle", Name100 + ".rom", ("Pelkor/2- " + Name100).substr(0, 63), "$CWD/../docs/",
                  Name100 + ".doc", "$CWD/../docs/" + Name100 + ".doc"},
         // Directory and name fit the slots, the two joined do not: no documentation path.
-        NameCase{"DocumentationPathTooLong", Dir250 + "/g.rom", "Pelkor/2- g    ", Dir250 + "/../docs/", "g.doc",
-                 ""},
+        NameCase{"DocumentationPathTooLong", Dir250 + "/g.rom", "Pelkor/2- g    ", Dir250 + "/../docs/", "g.doc", ""},
         // The name with ".doc" would not fit its slot.
-        NameCase{"DocumentationNameTooLong", Name256 + ".c", ("Pelkor/2- " + Name256).substr(0, 63), "$CWD/../docs/", "",
-                 ""}),
+        NameCase{"DocumentationNameTooLong", Name256 + ".c", ("Pelkor/2- " + Name256).substr(0, 63), "$CWD/../docs/",
+                 "", ""}),
     [](const auto& tested) { return std::string(tested.param.Name); });
 
 // ---------------------------------------------------------------------------------------------
@@ -309,7 +310,10 @@ struct DragCase {
     bool Allowed;
 };
 
-std::ostream& operator<<(std::ostream& os, const DragCase& c) { return os << c.Name; }
+std::ostream& operator<<(std::ostream& os, const DragCase& c)
+{
+    return os << c.Name;
+}
 
 class DragOverTest : public SelectionTest, public ::testing::WithParamInterface<DragCase> {};
 
@@ -329,16 +333,15 @@ TEST_P(DragOverTest, AnswersDropOrNeverDrop)
     EXPECT_STREQ(PendingCartridge, c.Allowed ? c.File.c_str() : "nada");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Drags, DragOverTest,
-    ::testing::Values(DragCase{"LowerCaseRom", "/g/a.rom", true},
-                      DragCase{"UpperCaseRom", "/g/A.ROM", true},
-                      DragCase{"MixedCaseRom", "/g/a.Rom", false},
-                      DragCase{"OtherExtension", "/g/a.bin", false},
-                      DragCase{"NameShorterThanTheSuffix", "/g/rom", false},
-                      DragCase{"LongestPathThatFits", LongDirectory + "abc.rom", true},
-                      DragCase{"PathLongerThanTheSlots", LongDirectory + "abcd.rom", false}),
-    [](const auto& tested) { return std::string(tested.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Drags, DragOverTest,
+                         ::testing::Values(DragCase{"LowerCaseRom", "/g/a.rom", true},
+                                           DragCase{"UpperCaseRom", "/g/A.ROM", true},
+                                           DragCase{"MixedCaseRom", "/g/a.Rom", false},
+                                           DragCase{"OtherExtension", "/g/a.bin", false},
+                                           DragCase{"NameShorterThanTheSuffix", "/g/rom", false},
+                                           DragCase{"LongestPathThatFits", LongDirectory + "abc.rom", true},
+                                           DragCase{"PathLongerThanTheSlots", LongDirectory + "abcd.rom", false}),
+                         [](const auto& tested) { return std::string(tested.param.Name); });
 
 TEST_F(SelectionTest, TwoFilesAreNeverDroppedEvenBothRoms)
 {
@@ -374,7 +377,7 @@ TEST(NameEndsWith, ComparesTheLastFourCharactersExactly)
         const char* Name;
         bool Expected;
     } cases[] = {
-        {".rom", "a.rom", true}, {".rom", ".rom", true},  {".ROM", "a.ROM", true}, {".rom", "a.ROM", false},
+        {".rom", "a.rom", true},  {".rom", ".rom", true}, {".ROM", "a.ROM", true}, {".rom", "a.ROM", false},
         {".rom", "a.Rom", false}, {".rom", "rom", false}, {".rom", "", false},     {".rom", "a.rom ", false},
     };
     for (const auto& c : cases) {

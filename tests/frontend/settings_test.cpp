@@ -87,9 +87,8 @@ TEST_F(SettingsTest, SaveWritesFourLittleEndianBytesPerKeyAndLoadReadsThemBack)
     SaveSettings();
 
     const std::string text = ReadProfile();
-    for (const char* line : {"[pelkor]", "frt=01000000", "maxskip=0c000000", "minskip=01000000",
-                             "initskip=05000000", "windowsize=09000000", "volume=00000000", "buflen=00080000",
-                             "AUDIOfreq=112b0000"}) {
+    for (const char* line : {"[pelkor]", "frt=01000000", "maxskip=0c000000", "minskip=01000000", "initskip=05000000",
+                             "windowsize=09000000", "volume=00000000", "buflen=00080000", "AUDIOfreq=112b0000"}) {
         EXPECT_NE(text.find(std::string(line) + "\n"), std::string::npos) << line << " in\n" << text;
     }
 
@@ -115,7 +114,10 @@ struct StoredCase {
     SettingValues Expected;
 };
 
-std::ostream& operator<<(std::ostream& os, const StoredCase& c) { return os << c.Name; }
+std::ostream& operator<<(std::ostream& os, const StoredCase& c)
+{
+    return os << c.Name;
+}
 
 SettingValues DefaultsWith(void (*change)(SettingValues&))
 {
@@ -141,10 +143,11 @@ INSTANTIATE_TEST_SUITE_P(
         StoredCase{"TwoByteMaxSkipIsIgnored", "maxskip=0a00\n", Defaults},
         StoredCase{"EightByteValueIsIgnored", "windowsize=0200000000000000\n", Defaults},
         StoredCase{"EmptyValueIsIgnored", "buflen=\n", Defaults},
-        StoredCase{"VolumeZeroIsKept", "volume=00000000\n",
-                   DefaultsWith([](SettingValues& v) { v.Volume = 0; })},
-        StoredCase{"PalAndLargestWindow", "frt=01000000\nwindowsize=09000000\n",
-                   DefaultsWith([](SettingValues& v) { v.Video = 1; v.Window = 9; })},
+        StoredCase{"VolumeZeroIsKept", "volume=00000000\n", DefaultsWith([](SettingValues& v) { v.Volume = 0; })},
+        StoredCase{"PalAndLargestWindow", "frt=01000000\nwindowsize=09000000\n", DefaultsWith([](SettingValues& v) {
+                       v.Video = 1;
+                       v.Window = 9;
+                   })},
         StoredCase{"LowestRate", "AUDIOfreq=401f0000\n", DefaultsWith([](SettingValues& v) { v.Rate = 8000; })},
         StoredCase{"BufferLengthOnTheSteps", "buflen=20030000\n",
                    DefaultsWith([](SettingValues& v) { v.Length = 800; })},
@@ -163,9 +166,12 @@ INSTANTIATE_TEST_SUITE_P(
         StoredCase{"RateZero", "AUDIOfreq=00000000\n", Defaults},
         StoredCase{"RateNotListed", "AUDIOfreq=e02e0000\n", Defaults},
         StoredCase{"SkipLevelsInOrder", "maxskip=0c000000\nminskip=02000000\ninitskip=02000000\n",
-                   DefaultsWith([](SettingValues& v) { v.Max = 12; v.Min = 2; v.Init = 2; })},
-        StoredCase{"InitAboveMaxResetsAllThree", "maxskip=05000000\nminskip=01000000\ninitskip=08000000\n",
-                   Defaults},
+                   DefaultsWith([](SettingValues& v) {
+                       v.Max = 12;
+                       v.Min = 2;
+                       v.Init = 2;
+                   })},
+        StoredCase{"InitAboveMaxResetsAllThree", "maxskip=05000000\nminskip=01000000\ninitskip=08000000\n", Defaults},
         StoredCase{"MinAboveInitResetsAllThree", "minskip=0a000000\ninitskip=08000000\n", Defaults},
         StoredCase{"GoodValuesStayNextToBadOnes", "frt=07000000\nwindowsize=03000000\nvolume=09000000\n",
                    DefaultsWith([](SettingValues& v) { v.Window = 3; })}),

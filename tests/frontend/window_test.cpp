@@ -235,8 +235,8 @@ TEST_F(Desktop, ResizedWindowKeepsTheAspectWithTheBackdropAround)
     BgColour = 7;  // cyan
     for (int y = 0; y < ScreenImageHeight; ++y) {
         for (int x = 0; x < ScreenImageWidth; ++x) {
-            const bool picture = x >= PictureLeft && x < PictureLeft + PictureWidth && y >= PictureTop &&
-                                 y < PictureTop + PictureHeight;
+            const bool picture =
+                x >= PictureLeft && x < PictureLeft + PictureWidth && y >= PictureTop && y < PictureTop + PictureHeight;
             ScreenImage[y * ScreenImageWidth + x] = picture ? 4 : BgColour;
         }
     }
@@ -362,8 +362,8 @@ TEST(Activation, PauseStateTransitions)
 struct PumpCase {
     const char* Name;
     const char* Script;
-    int64_t Poll;       // the frame whose poll is watched
-    int64_t Returns;    // frame count when that poll returns
+    int64_t Poll;     // the frame whose poll is watched
+    int64_t Returns;  // frame count when that poll returns
     bool Quit;
     bool Change;
     uint32_t PauseAfter = 0;

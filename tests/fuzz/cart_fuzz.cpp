@@ -26,20 +26,26 @@ constexpr int InputShift = 6;
 long FramesLeft;
 uint16_t Pressed;
 
-std::string ImagePath() {
+std::string ImagePath()
+{
     return "/dev/shm/pelkor-fuzz-" + std::to_string(getpid()) + ".rom";
 }
 
-void PollFrame(void*) {
+void PollFrame(void*)
+{
     JoyState[0] = JoyState[1] = static_cast<uint16_t>(JoyIdle & ~Pressed);
     if (--FramesLeft <= 0) QuitRequested = true;
 }
 
-void PrintLog(void*, const char* text) { std::fputs(text, stdout); }
+void PrintLog(void*, const char* text)
+{
+    std::fputs(text, stdout);
+}
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
     // Unrecognized-instruction reports would drown the fuzzer's own output.
     if (!std::freopen("/dev/null", "w", stdout)) return 1;
     std::snprintf(BiosPath, sizeof BiosPath, "%s", PELKOR_FUZZ_BIOS);
@@ -48,7 +54,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
     if (size == 0) return 0;
     uint8_t flags = data[0];
     std::vector<uint8_t> image(data + 1, data + size);

@@ -38,9 +38,15 @@ struct PositionCase {
 TEST_F(GamePortTest, DeflectionLengthensTheOneShot)
 {
     const PositionCase cases[] = {
-        {-1.0, 40}, {-0.5, 140}, {0.0, 240}, {0.25, 290}, {1.0, 440},
+        {-1.0, 40},
+        {-0.5, 140},
+        {0.0, 240},
+        {0.25, 290},
+        {1.0, 440},
         // Out of range, or no number at all, is taken as the nearest end or the centre.
-        {-3.0, 40}, {7.5, 440}, {std::nan(""), 240},
+        {-3.0, 40},
+        {7.5, 440},
+        {std::nan(""), 240},
     };
     for (const PositionCase& c : cases) {
         EXPECT_EQ(GamePortAxisReads(c.Position), c.Reads) << c.Position;

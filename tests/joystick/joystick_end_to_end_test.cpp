@@ -36,8 +36,10 @@ TEST_F(StickEndToEnd, StickALeftWithBothButtonsShowsOnTheControllersCartridge)
         "60");
     ASSERT_EQ(r.Status, 0) << r.Err;
     EXPECT_NE(r.Out.find("picture matches"), std::string::npos) << r.Out;
-    EXPECT_EQ(r.Out.rfind("\nOrvane Joystick Device Driver Version 1.0\n\rJoystick A detected and calibrated\n\r\n", 0), 0u)
-        << "the driver loads first:\n" << r.Out;
+    EXPECT_EQ(r.Out.rfind("\nOrvane Joystick Device Driver Version 1.0\n\rJoystick A detected and calibrated\n\r\n", 0),
+              0u)
+        << "the driver loads first:\n"
+        << r.Out;
     // The calibration saved at the end is the range the stick swept: 40 to 440 polling passes.
     const std::string profile = ReadWholeFile(dir / "pelkor.ini");
     EXPECT_NE(profile.find("min0=28000000\n"), std::string::npos) << profile;

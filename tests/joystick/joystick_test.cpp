@@ -156,7 +156,10 @@ struct LoadCase {
     std::vector<int32_t> Expected;  // JoyMin 0-3, JoyMax 0-3
 };
 
-std::ostream& operator<<(std::ostream& os, const LoadCase& c) { return os << c.Name; }
+std::ostream& operator<<(std::ostream& os, const LoadCase& c)
+{
+    return os << c.Name;
+}
 
 class CalibrationLoadTest : public JoystickTest, public ::testing::WithParamInterface<LoadCase> {};
 
@@ -182,11 +185,15 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"NegativeMinimumUnsetsAll", FullSet + "min3=f6ffffff\n", false, AllUnset},
         LoadCase{"MinimumAbove65535UnsetsAll", FullSet + "min0=00000100\n", false, AllUnset},
         LoadCase{"WrongSizeIsIgnored", "min0=6400\nmax0=bc0200000000\n", true, AllUnset},
-        LoadCase{"MaximumNotAboveMinimumUnsetsItsAxis", FullSet + "max3=90010000\n", true,
+        LoadCase{"MaximumNotAboveMinimumUnsetsItsAxis",
+                 FullSet + "max3=90010000\n",
+                 true,
                  {100, 200, 300, U, 700, 800, 900, 0}},
         LoadCase{"MaximumWithoutMinimumIsDropped", "max0=bc020000\n", true, AllUnset},
         // Only an unplugged stick ever stretched a range to the sampling limit.
-        LoadCase{"MaximumAtTheSamplingLimitUnsetsItsAxis", FullSet + "max1=00040000\n", true,
+        LoadCase{"MaximumAtTheSamplingLimitUnsetsItsAxis",
+                 FullSet + "max1=00040000\n",
+                 true,
                  {100, U, 300, 400, 700, 0, 900, 1000}}),
     [](const auto& tested) { return std::string(tested.param.Name); });
 
@@ -227,7 +234,10 @@ struct ReadCase {
     std::vector<int32_t> After;
 };
 
-std::ostream& operator<<(std::ostream& os, const ReadCase& c) { return os << c.Name; }
+std::ostream& operator<<(std::ostream& os, const ReadCase& c)
+{
+    return os << c.Name;
+}
 
 class JoyReadTest : public JoystickTest, public ::testing::WithParamInterface<ReadCase> {};
 
@@ -255,35 +265,65 @@ const std::vector<int32_t> Range100To700 = {100, 100, 100, 100, 700, 700, 700, 7
 INSTANTIATE_TEST_SUITE_P(
     Readings, JoyReadTest,
     ::testing::Values(
-        ReadCase{"RestingRightAfterAResetReadsUpLeft", AllUnset, {{500, 500, 500, 500}, 0xF0, {}},
-                 {-1, -1, 0, 0, -1, -1, 0, 0}, {500, 500, 500, 500, 501, 501, 501, 501}},
-        ReadCase{"LowThird", Range100To700, {{100, 299, 100, 299}, 0xF0, {}}, {-1, -1, 0, 0, -1, -1, 0, 0},
-                 Range100To700},
-        ReadCase{"MiddleThird", Range100To700, {{300, 499, 300, 499}, 0xF0, {}}, {0, 0, 0, 0, 0, 0, 0, 0},
-                 Range100To700},
+        ReadCase{"RestingRightAfterAResetReadsUpLeft",
+                 AllUnset,
+                 {{500, 500, 500, 500}, 0xF0, {}},
+                 {-1, -1, 0, 0, -1, -1, 0, 0},
+                 {500, 500, 500, 500, 501, 501, 501, 501}},
+        ReadCase{
+            "LowThird", Range100To700, {{100, 299, 100, 299}, 0xF0, {}}, {-1, -1, 0, 0, -1, -1, 0, 0}, Range100To700},
+        ReadCase{
+            "MiddleThird", Range100To700, {{300, 499, 300, 499}, 0xF0, {}}, {0, 0, 0, 0, 0, 0, 0, 0}, Range100To700},
         ReadCase{"TopThird", Range100To700, {{500, 700, 500, 700}, 0xF0, {}}, {1, 1, 0, 0, 1, 1, 0, 0}, Range100To700},
-        ReadCase{"OutsideTheRangeWidensIt", Range100To700, {{900, 50, 300, 300}, 0xF0, {}}, {1, -1, 0, 0, 0, 0, 0, 0},
+        ReadCase{"OutsideTheRangeWidensIt",
+                 Range100To700,
+                 {{900, 50, 300, 300}, 0xF0, {}},
+                 {1, -1, 0, 0, 0, 0, 0, 0},
                  {100, 50, 100, 100, 900, 700, 700, 700}},
         // A count of 0 centres its axis (an X count of 0 its whole stick) and widens nothing.
-        ReadCase{"StickWithoutXCountIsCentred", Range100To700, {{0, 650, 650, 0}, 0xF0, {}}, {0, 0, 0, 0, 1, 0, 0, 0},
+        ReadCase{"StickWithoutXCountIsCentred",
+                 Range100To700,
+                 {{0, 650, 650, 0}, 0xF0, {}},
+                 {0, 0, 0, 0, 1, 0, 0, 0},
                  Range100To700},
-        ReadCase{"AxisWithoutYCountIsCentred", Range100To700, {{150, 0, 150, 0}, 0xF0, {}}, {-1, 0, 0, 0, -1, 0, 0, 0},
+        ReadCase{"AxisWithoutYCountIsCentred",
+                 Range100To700,
+                 {{150, 0, 150, 0}, 0xF0, {}},
+                 {-1, 0, 0, 0, -1, 0, 0, 0},
                  Range100To700},
         // A count at the sampling limit is an unplugged stick: centred, and the range is kept.
-        ReadCase{"CountAtTheLimitIsCentredAndKeepsTheRange", Range100To700, {{1024, 1024, 650, 1024}, 0xF0, {}},
-                 {0, 0, 0, 0, 1, 0, 0, 0}, Range100To700},
-        ReadCase{"UnpluggedRightAfterAResetStaysUnset", AllUnset, {{1024, 1024, 0, 0}, 0xF0, {}},
-                 {0, 0, 0, 0, 0, 0, 0, 0}, AllUnset},
-        ReadCase{"ButtonWordE0IsAButton1", Range100To700, {{300, 300, 300, 300}, 0xE0, {}}, {0, 0, 1, 0, 0, 0, 0, 0},
+        ReadCase{"CountAtTheLimitIsCentredAndKeepsTheRange",
+                 Range100To700,
+                 {{1024, 1024, 650, 1024}, 0xF0, {}},
+                 {0, 0, 0, 0, 1, 0, 0, 0},
                  Range100To700},
-        ReadCase{"ButtonsActiveLow", Range100To700, {{300, 300, 300, 300}, 0x50, {}}, {0, 0, 0, 1, 0, 0, 0, 1},
+        ReadCase{"UnpluggedRightAfterAResetStaysUnset",
+                 AllUnset,
+                 {{1024, 1024, 0, 0}, 0xF0, {}},
+                 {0, 0, 0, 0, 0, 0, 0, 0},
+                 AllUnset},
+        ReadCase{"ButtonWordE0IsAButton1",
+                 Range100To700,
+                 {{300, 300, 300, 300}, 0xE0, {}},
+                 {0, 0, 1, 0, 0, 0, 0, 0},
                  Range100To700},
-        ReadCase{"CountsAreSigned", Range100To700, {{0xFFFF, 300, 300, 300}, 0x00, {}}, {-1, 0, 1, 1, 0, 0, 1, 1},
+        ReadCase{"ButtonsActiveLow",
+                 Range100To700,
+                 {{300, 300, 300, 300}, 0x50, {}},
+                 {0, 0, 0, 1, 0, 0, 0, 1},
+                 Range100To700},
+        ReadCase{"CountsAreSigned",
+                 Range100To700,
+                 {{0xFFFF, 300, 300, 300}, 0x00, {}},
+                 {-1, 0, 1, 1, 0, 0, 1, 1},
                  {-1, 100, 100, 100, 700, 700, 700, 700}},
         // Only a hand-edited profile or memory gives a maximum not above the minimum; the divisor
         // stays positive.
-        ReadCase{"EmptyRangeStaysDivisible", {500, 500, 500, 500, 500, 400, 500, 500}, {{500, 500, 500, 500}, 0xF0, {}},
-                 {-1, -1, 0, 0, -1, -1, 0, 0}, {500, 500, 500, 500, 501, 501, 501, 501}}),
+        ReadCase{"EmptyRangeStaysDivisible",
+                 {500, 500, 500, 500, 500, 400, 500, 500},
+                 {{500, 500, 500, 500}, 0xF0, {}},
+                 {-1, -1, 0, 0, -1, -1, 0, 0},
+                 {500, 500, 500, 500, 501, 501, 501, 501}}),
     [](const auto& tested) { return std::string(tested.param.Name); });
 
 TEST_F(JoystickTest, ReadingFailsWithoutAHandleOrAnAnswer)
@@ -310,7 +350,10 @@ struct ProbeCase {
     std::vector<int32_t> Expected;
 };
 
-std::ostream& operator<<(std::ostream& os, const ProbeCase& c) { return os << c.Name; }
+std::ostream& operator<<(std::ostream& os, const ProbeCase& c)
+{
+    return os << c.Name;
+}
 
 class CalibrationProbeTest : public JoystickTest, public ::testing::WithParamInterface<ProbeCase> {};
 
@@ -336,7 +379,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ProbeCase{"BothSticks", true, Here, Here, {100, 200, 300, 400, 700, 800, 900, 1000}},
                       ProbeCase{"NoStickB", true, Here, Gone, {100, 200, U, U, 700, 800, 0, 0}},
                       ProbeCase{"NoStickA", true, Gone, Here, {U, U, 300, 400, 0, 0, 900, 1000}},
-                      ProbeCase{"NoDeviceChangesNothing", false, Gone, Gone, {100, 200, 300, 400, 700, 800, 900, 1000}}),
+                      ProbeCase{
+                          "NoDeviceChangesNothing", false, Gone, Gone, {100, 200, 300, 400, 700, 800, 900, 1000}}),
     [](const auto& tested) { return std::string(tested.param.Name); });
 
 TEST_F(JoystickTest, ProbeReadsThroughTheOpenHandle)

@@ -136,7 +136,8 @@ TEST_F(KernelTest, DosCallsBecomeRequestPackets)
 {
     HFILE handle = 0;
     ULONG action = 0;
-    ASSERT_EQ(DosOpen("probe$", &handle, &action, 0, FILE_READONLY, OPEN_ACTION_OPEN_IF_EXISTS, 0x40, nullptr), NO_ERROR);
+    ASSERT_EQ(DosOpen("probe$", &handle, &action, 0, FILE_READONLY, OPEN_ACTION_OPEN_IF_EXISTS, 0x40, nullptr),
+              NO_ERROR);
     EXPECT_EQ(PacketByte(Probe.LastPacket, PacketCommand), CommandOpen);
     EXPECT_EQ(PacketByte(Probe.LastPacket, PacketLength), OpenClosePacketSize);
     const uint16_t fileNumber = PacketWord(Probe.LastPacket, OpenCloseFileNumber);

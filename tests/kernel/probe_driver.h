@@ -15,7 +15,7 @@ struct ProbeDriver {
     // Set by the test at any time.
     uint16_t Status = StatusDone;
     std::function<void(RequestPacket&)> OnRequest;  // runs inside the strategy call
-    std::function<void()> OnTick;                  // runs inside the timer handler
+    std::function<void()> OnTick;                   // runs inside the timer handler
     uint32_t IdcResult = 1;
 
     // What happened.

@@ -175,8 +175,8 @@ TEST_P(CartridgeStart, SilencesBlanksAndJumpsToTheStartAddress)
     EXPECT_EQ(Cpu.SP, BiosStack);
     EXPECT_EQ(Cpu.IntFlags, Im1 | Halted) << "interrupts off, mode 1";
     const std::vector<PortAccess> expected = {
-        {true, 0xFF, 0x9F}, {true, 0xFF, 0xBF}, {true, 0xFF, 0xDF}, {true, 0xFF, 0xFF},
-        {false, 0xBF, 0x9F},  // the power-on status
+        {true, 0xFF, 0x9F}, {true, 0xFF, 0xBF},  {true, 0xFF, 0xDF},
+        {true, 0xFF, 0xFF}, {false, 0xBF, 0x9F},  // the power-on status
         {true, 0xBF, 0x80}, {true, 0xBF, 0x81},
     };
     EXPECT_EQ(Trace, expected);
@@ -196,8 +196,7 @@ struct RestartCase {
 };
 
 const RestartCase RestartCases[] = {
-    {0xCF, 0x800C}, {0xD7, 0x800F}, {0xDF, 0x8012}, {0xE7, 0x8015},
-    {0xEF, 0x8018}, {0xF7, 0x801B}, {0xFF, 0x801E},
+    {0xCF, 0x800C}, {0xD7, 0x800F}, {0xDF, 0x8012}, {0xE7, 0x8015}, {0xEF, 0x8018}, {0xF7, 0x801B}, {0xFF, 0x801E},
 };
 
 // RST 08h ... RST 38h: the restart address sits in bits 3-5 of the opcode.
@@ -236,22 +235,22 @@ TEST_F(BiosBoot, CartridgeNmiHandlerRunsEveryFrameOnceEnabled)
     constexpr int Frames = 10;
     Cartridge cartridge(0x55, 0xAA, Start);
     cartridge.Bytes(Start, {
-        0xAF,              // XOR A
-        0x32, 0x00, 0x70,  // LD (Counter),A
-        0x3E, 0xE0,        // LD A,0xE0     16 KB, display on, frame interrupt on
-        0xD3, 0xBF,        // OUT (0xBF),A
-        0x3E, 0x81,        // LD A,0x81
-        0xD3, 0xBF,        // OUT (0xBF),A
-        0x76,              // HALT
-        0x18, 0xFD,        // JR back to the HALT
-    });
+                               0xAF,              // XOR A
+                               0x32, 0x00, 0x70,  // LD (Counter),A
+                               0x3E, 0xE0,        // LD A,0xE0     16 KB, display on, frame interrupt on
+                               0xD3, 0xBF,        // OUT (0xBF),A
+                               0x3E, 0x81,        // LD A,0x81
+                               0xD3, 0xBF,        // OUT (0xBF),A
+                               0x76,              // HALT
+                               0x18, 0xFD,        // JR back to the HALT
+                           });
     cartridge.Bytes(NmiEntry, {OpJp, Handler & 0xFF, Handler >> 8});
     cartridge.Bytes(Handler, {
-        0x21, 0x00, 0x70,  // LD HL,Counter
-        0x34,              // INC (HL)
-        0xDB, 0xBF,        // IN A,(0xBF)
-        0xED, 0x45,        // RETN
-    });
+                                 0x21, 0x00, 0x70,  // LD HL,Counter
+                                 0x34,              // INC (HL)
+                                 0xDB, 0xBF,        // IN A,(0xBF)
+                                 0xED, 0x45,        // RETN
+                             });
 
     Boot(cartridge, Frames);
 

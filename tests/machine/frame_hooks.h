@@ -16,7 +16,7 @@ struct FrameHooks {
     void (*OnPoll)(int poll);  // runs inside the poll hook, before the quit check
     void (*OnDisplay)();       // runs inside the display hook
     FrameEvent Events[MaxFrameEvents];
-    int EventCount;            // events past MaxFrameEvents are counted, not kept
+    int EventCount;  // events past MaxFrameEvents are counted, not kept
 };
 
 extern FrameHooks Hooks;

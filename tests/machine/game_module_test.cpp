@@ -74,17 +74,16 @@ TEST_F(GameModuleRun, CartridgeFindsAndUsesTheModule)
         uint8_t Expected;
         const char* What;
     };
-    for (const Seen s : {Seen{0x01, 0xFF, "0x2000 before the module is on"},
-                         Seen{0x02, 0x00, "module RAM bytes that did not read back"},
-                         Seen{0x03, 0x00, "the module's own byte where the console's mark is"},
-                         Seen{0x04, 0xC5, "the console's mark once the module is off"},
-                         Seen{0x05, 0xFF, "module RAM while it is off"},
-                         Seen{0x06, 0x00, "0x0000 once the module replaced the BIOS"},
-                         Seen{0x07, 0x42, "the routine run from the module's RAM at 0x1000"},
-                         Seen{0x09, bios[0], "0x0000 once the BIOS is back"},
-                         Seen{0x0A, 0x77, "module RAM kept while it was off"},
-                         Seen{0x0B, 0xAB, "sound chip register 0 read back"},
-                         Seen{0x0C, 0x0F, "sound chip register 1 read back, masked"}}) {
+    for (const Seen s :
+         {Seen{0x01, 0xFF, "0x2000 before the module is on"},
+          Seen{0x02, 0x00, "module RAM bytes that did not read back"},
+          Seen{0x03, 0x00, "the module's own byte where the console's mark is"},
+          Seen{0x04, 0xC5, "the console's mark once the module is off"}, Seen{0x05, 0xFF, "module RAM while it is off"},
+          Seen{0x06, 0x00, "0x0000 once the module replaced the BIOS"},
+          Seen{0x07, 0x42, "the routine run from the module's RAM at 0x1000"},
+          Seen{0x09, bios[0], "0x0000 once the BIOS is back"}, Seen{0x0A, 0x77, "module RAM kept while it was off"},
+          Seen{0x0B, 0xAB, "sound chip register 0 read back"},
+          Seen{0x0C, 0x0F, "sound chip register 1 read back, masked"}}) {
         EXPECT_EQ(CpuMemory[Results + s.Offset], s.Expected) << s.What;
     }
     EXPECT_GE(CpuMemory[Results + 0x08], 2) << "frame interrupts taken through the module's 0x0066";

@@ -137,10 +137,8 @@ struct AutofireCase {
 };
 
 const AutofireCase AutofireCases[] = {
-    {"AOnFireAHeld", true, false, 0xFFBF, 0xFFFF},
-    {"BOnFireBHeld", false, true, 0xBFFF, 0xFFFF},
-    {"BothOnBothHeld", true, true, 0xBFB3, 0xFFF3},
-    {"AOnBothHeld", true, false, 0xBEBF, 0xBEFF},
+    {"AOnFireAHeld", true, false, 0xFFBF, 0xFFFF},         {"BOnFireBHeld", false, true, 0xBFFF, 0xFFFF},
+    {"BothOnBothHeld", true, true, 0xBFB3, 0xFFF3},        {"AOnBothHeld", true, false, 0xBEBF, 0xBEFF},
     {"OffLeavesWordsAlone", false, false, 0x1234, 0x1234},
 };
 
@@ -187,10 +185,8 @@ struct InterruptCase {
 };
 
 const InterruptCase InterruptCases[] = {
-    {"EnabledLatchEmpty", 0xE0, false, NmiVector},
-    {"EnabledDisplayOff", 0xA0, false, NmiVector},
-    {"EnabledHalfWritten", 0xE0, true, IntNone},
-    {"Disabled", 0xC0, false, IntNone},
+    {"EnabledLatchEmpty", 0xE0, false, NmiVector}, {"EnabledDisplayOff", 0xA0, false, NmiVector},
+    {"EnabledHalfWritten", 0xE0, true, IntNone},   {"Disabled", 0xC0, false, IntNone},
     {"DisabledHalfWritten", 0xC0, true, IntNone},
 };
 
@@ -250,10 +246,8 @@ struct CollisionCase {
 };
 
 const CollisionCase CollisionCases[] = {
-    {"TextModeOverlapping", 0x00, 0xD0, true, false},
-    {"Graphics1Overlapping", 0x00, 0xC0, true, true},
-    {"Graphics1Apart", 0x00, 0xC0, false, false},
-    {"Graphics2Overlapping", 0x02, 0xC0, true, true},
+    {"TextModeOverlapping", 0x00, 0xD0, true, false},   {"Graphics1Overlapping", 0x00, 0xC0, true, true},
+    {"Graphics1Apart", 0x00, 0xC0, false, false},       {"Graphics2Overlapping", 0x02, 0xC0, true, true},
     {"MulticolourOverlapping", 0x00, 0xC8, true, true},
 };
 
@@ -294,9 +288,9 @@ INSTANTIATE_TEST_SUITE_P(Modes, CollisionCheck, ::testing::ValuesIn(CollisionCas
 // flag and leaves the other bits as the lines and the last status read left them.
 struct LineStatusCase {
     const char* Name;
-    uint8_t SpriteY;     // both sprites
+    uint8_t SpriteY;  // both sprites
     uint8_t StatusBefore;
-    uint8_t Expected;    // collision and fifth-sprite bits after the frame
+    uint8_t Expected;  // collision and fifth-sprite bits after the frame
 };
 
 const LineStatusCase LineStatusCases[] = {

@@ -17,10 +17,10 @@ namespace {
 
 constexpr int Banks = 8;
 constexpr int LastBank = Banks - 1;
-constexpr uint8_t BankMarkerBase = 0x40;  // first byte of banks 0-6
-constexpr uint8_t BankCodeBase = 0x60;    // stored by each bank's own routine
+constexpr uint8_t BankMarkerBase = 0x40;    // first byte of banks 0-6
+constexpr uint8_t BankCodeBase = 0x60;      // stored by each bank's own routine
 constexpr uint8_t BankSelectedBase = 0xB0;  // each bank's top 64 bytes
-constexpr uint8_t HeaderFirst = 0xAA;     // the last bank's first byte
+constexpr uint8_t HeaderFirst = 0xAA;       // the last bank's first byte
 constexpr uint8_t FixedMark = 0x5A;
 constexpr uint8_t DoneMark = 0xD0;
 

@@ -241,9 +241,7 @@ TEST_F(PortMap, EveryPortReadsFromItsBlock)
             EXPECT_EQ(VdpStatus, 0x05);  // the read clears the frame flag
             EXPECT_TRUE(VdpLatchEmpty);
             break;
-        case Block::Controller:
-            EXPECT_EQ(got, (port & 2) ? 0x77 : 0x7D);
-            break;
+        case Block::Controller: EXPECT_EQ(got, (port & 2) ? 0x77 : 0x7D); break;
         case Block::Module:
         case Block::None:
         case Block::KeypadMode:
@@ -288,15 +286,9 @@ TEST_F(PortMap, EveryPortWritesToItsBlock)
             const bool videoData = Decode(port) == Block::VideoData;
             EXPECT_EQ(videoRam_[WriteAt], videoData ? value : 0);
             switch (Decode(port)) {
-            case Block::KeypadMode:
-                EXPECT_FALSE(JoystickMode);
-                break;
-            case Block::JoystickMode:
-                EXPECT_TRUE(JoystickMode);
-                break;
-            case Block::VideoData:
-                EXPECT_EQ(VdpWriteAddress, WriteAt + 1);
-                break;
+            case Block::KeypadMode: EXPECT_FALSE(JoystickMode); break;
+            case Block::JoystickMode: EXPECT_TRUE(JoystickMode); break;
+            case Block::VideoData: EXPECT_EQ(VdpWriteAddress, WriteAt + 1); break;
             case Block::VideoControl:
                 EXPECT_FALSE(VdpLatchEmpty);
                 EXPECT_EQ(VdpLatchByte, value);

@@ -44,9 +44,8 @@ std::string CartridgeLine(const std::string& path)
 std::string SuccessTranscript(const std::string& path, int loaded, int vperiod, int hperiod)
 {
     return CartridgeLine(path) + std::to_string(loaded) + " bytes loaded\n" +
-           "Initializing CPU and System Hardware:\n" + "  VBlank = " + std::to_string(vperiod) +
-           " cycles\n" + "  HBlank = " + std::to_string(hperiod) + " cycles\n" + "RUNNING ROM CODE...\n" +
-           "EXITED at PC = 1ABCh.\n";
+           "Initializing CPU and System Hardware:\n" + "  VBlank = " + std::to_string(vperiod) + " cycles\n" +
+           "  HBlank = " + std::to_string(hperiod) + " cycles\n" + "RUNNING ROM CODE...\n" + "EXITED at PC = 1ABCh.\n";
 }
 
 struct StartResult {
@@ -124,7 +123,7 @@ struct FailureCase {
     uint8_t First;        // cartridge header
     uint8_t Second;
     const char* Word;
-    bool AtBios;          // the word completes the BIOS line, not the cartridge line
+    bool AtBios;  // the word completes the BIOS line, not the cartridge line
 };
 
 const FailureCase FailureCases[] = {
@@ -256,8 +255,8 @@ struct MegaCartCase {
     const char* Name;
     size_t FileBytes;
     HeaderAt Header;
-    uint32_t Banks;     // 0: read as a plain cartridge
-    const char* Word;   // null: loads
+    uint32_t Banks;    // 0: read as a plain cartridge
+    const char* Word;  // null: loads
 };
 
 constexpr size_t K = 1024;
@@ -450,12 +449,9 @@ struct TimingCase {
 };
 
 const TimingCase TimingCases[] = {
-    {300, 60000, 76800},    // 200 lines' worth is raised to 256
-    {215, 60000, 60000},
-    {215, 55039, 55040},    // one cycle short of 256 lines
-    {215, 55040, 55040},
-    {100, 1000, 25600},
-    {3000, 100000, 768000},
+    {300, 60000, 76800},                       // 200 lines' worth is raised to 256
+    {215, 60000, 60000}, {215, 55039, 55040},  // one cycle short of 256 lines
+    {215, 55040, 55040}, {100, 1000, 25600},  {3000, 100000, 768000},
 };
 
 class TimingCheck : public StartMachineTest, public ::testing::WithParamInterface<TimingCase> {};

@@ -82,7 +82,8 @@ RunResult RunProgram(const std::string& directory)
     MCI_WAVE_SET_PARMS set{};
     set.ulSamplesPerSec = 11025;
     set.usBitsPerSample = 8;
-    mciSendCommand(open.usDeviceID, MCI_SET, MCI_WAIT | MCI_WAVE_SET_SAMPLESPERSEC | MCI_WAVE_SET_BITSPERSAMPLE, &set, 0);
+    mciSendCommand(open.usDeviceID, MCI_SET, MCI_WAIT | MCI_WAVE_SET_SAMPLESPERSEC | MCI_WAVE_SET_BITSPERSAMPLE, &set,
+                   0);
     MCI_PLAY_PARMS play{};
     mciSendCommand(open.usDeviceID, MCI_PLAY, 0, &play, 0);
 

@@ -14,7 +14,8 @@ DialogResource SettingsLikeDialog()
     dialog.Title = "Pelkor/2 Settings";
     dialog.cx = 300;
     dialog.cy = 150;
-    auto add = [&dialog](ULONG id, DialogControlKind kind, const char* text, ULONG style, LONG increments = 0, LONG spacing = 0) {
+    auto add = [&dialog](ULONG id, DialogControlKind kind, const char* text, ULONG style, LONG increments = 0,
+                         LONG spacing = 0) {
         DialogControlResource control;
         control.Id = id;
         control.Kind = kind;
@@ -57,25 +58,18 @@ MRESULT DialogProcedure(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         WinSendDlgItemMsg(hwnd, 103, BM_SETCHECK, MPFROMSHORT(1), nullptr);
         WinSendDlgItemMsg(hwnd, 107, BM_SETCHECK, MPFROMSHORT(1), nullptr);
         WinSetDlgItemShort(hwnd, 118, 768, TRUE);
-        WinSendDlgItemMsg(hwnd, 117, SLM_SETSLIDERINFO, MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_RANGEVALUE), MPFROMLONG(16));
+        WinSendDlgItemMsg(hwnd, 117, SLM_SETSLIDERINFO, MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_RANGEVALUE),
+                          MPFROMLONG(16));
         return nullptr;
-    case WM_CONTROL:
-        Seen.push_back({msg, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1), LONGFROMMP(mp2)});
-        return nullptr;
+    case WM_CONTROL: Seen.push_back({msg, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1), LONGFROMMP(mp2)}); return nullptr;
     case WM_COMMAND:
         Seen.push_back({msg, SHORT1FROMMP(mp1), SHORT1FROMMP(mp2), 0});
         switch (SHORT1FROMMP(mp1)) {
-        case 113:
-            WinDismissDlg(hwnd, 1);
-            return nullptr;
-        case 114:
-            WinDismissDlg(hwnd, 2);
-            return nullptr;
-        default:
-            return nullptr;  // as the settings dialog does: other commands change nothing
+        case 113: WinDismissDlg(hwnd, 1); return nullptr;
+        case 114: WinDismissDlg(hwnd, 2); return nullptr;
+        default: return nullptr;  // as the settings dialog does: other commands change nothing
         }
-    default:
-        return WinDefDlgProc(hwnd, msg, mp1, mp2);
+    default: return WinDefDlgProc(hwnd, msg, mp1, mp2);
     }
 }
 
@@ -140,7 +134,8 @@ TEST_F(Dialogs, ControlStateFollowsCheckAndGroupRules)
         WinSendDlgItemMsg(hwnd, 104, BM_SETCHECK, MPFROMSHORT(1), nullptr);
         checks.push_back(SHORT1FROMMR(WinSendDlgItemMsg(hwnd, 103, BM_QUERYCHECK, nullptr, nullptr)));
         checks.push_back(SHORT1FROMMR(WinSendDlgItemMsg(hwnd, 107, BM_QUERYCHECK, nullptr, nullptr)));
-        arm = LONGFROMMR(WinSendDlgItemMsg(hwnd, 117, SLM_QUERYSLIDERINFO, MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_RANGEVALUE), nullptr));
+        arm = LONGFROMMR(WinSendDlgItemMsg(hwnd, 117, SLM_QUERYSLIDERINFO,
+                                           MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_RANGEVALUE), nullptr));
         WinQueryDlgItemText(hwnd, 118, sizeof text, text);
         WinDismissDlg(hwnd, 2);
         return result;
@@ -160,7 +155,8 @@ TEST_F(Dialogs, EscapeAsksForCancelWhichThisDialogIgnoresUntilTheRunEnds)
     RunWith("0 key down Escape\n0 key up Escape\n", 3);
     ULONG result = WinDlgBox(HWND_DESKTOP, Client, DialogProcedure, NULLHANDLE, DialogId, nullptr);
     EXPECT_EQ(result, DID_CANCEL);
-    bool cancelAsked = std::any_of(::Seen.begin(), ::Seen.end(), [](const auto& s) { return s.Message == WM_COMMAND && s.Id == DID_CANCEL; });
+    bool cancelAsked = std::any_of(::Seen.begin(), ::Seen.end(),
+                                   [](const auto& s) { return s.Message == WM_COMMAND && s.Id == DID_CANCEL; });
     EXPECT_TRUE(cancelAsked);
     // The run ended while the dialog was open: the quit ended the dialog and is left for the caller.
     QMSG message{};

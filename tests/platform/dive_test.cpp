@@ -21,12 +21,14 @@ protected:
         ASSERT_EQ(DiveOpen(&Instance, FALSE, nullptr), DIVE_SUCCESS);
         // Pixel value = (line + column) % 17, a pattern every palette entry appears in.
         for (ULONG line = 0; line < ImageHeight; ++line) {
-            for (ULONG column = 0; column < ImageWidth; ++column) Image[line][column] = static_cast<BYTE>((line + column) % 17);
+            for (ULONG column = 0; column < ImageWidth; ++column)
+                Image[line][column] = static_cast<BYTE>((line + column) % 17);
         }
         for (ULONG i = 0; i < 17; ++i) Palette[i] = 0x01000000u | (i * 0x0F0F0F);
         ASSERT_EQ(DiveSetSourcePalette(Instance, 0, 17, reinterpret_cast<PBYTE>(Palette)), DIVE_SUCCESS);
-        ASSERT_EQ(DiveAllocImageBuffer(Instance, &Buffer, FOURCC_LUT8, ImageWidth, ImageHeight, ImageWidth, &Image[0][0]),
-                  DIVE_SUCCESS);
+        ASSERT_EQ(
+            DiveAllocImageBuffer(Instance, &Buffer, FOURCC_LUT8, ImageWidth, ImageHeight, ImageWidth, &Image[0][0]),
+            DIVE_SUCCESS);
     }
 
     void TearDown() override
@@ -59,7 +61,8 @@ protected:
     {
         ClientSurface surface;
         EXPECT_TRUE(PlatformQuerySurface(Client, surface));
-        return surface.Pixels[static_cast<size_t>(surface.Height - 1 - y) * static_cast<size_t>(surface.Width) + static_cast<size_t>(x)];
+        return surface.Pixels[static_cast<size_t>(surface.Height - 1 - y) * static_cast<size_t>(surface.Width) +
+                              static_cast<size_t>(x)];
     }
 
     uint32_t ColorOf(ULONG line, ULONG column) const { return Palette[Image[line][column]] & 0x00FFFFFF; }

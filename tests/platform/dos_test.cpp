@@ -131,7 +131,8 @@ TEST_F(Dos, PathInfoReportsSizeAndAttributes)
     ASSERT_EQ(DosQueryPathInfo(Directory.string().c_str(), FIL_STANDARD, &status, sizeof status), NO_ERROR);
     EXPECT_NE(status.attrFile & FILE_DIRECTORY, 0u);
 
-    EXPECT_EQ(DosQueryPathInfo(PathOf("docs/MAZE.doc").c_str(), FIL_STANDARD, &status, sizeof status), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(DosQueryPathInfo(PathOf("docs/MAZE.doc").c_str(), FIL_STANDARD, &status, sizeof status),
+              ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(DosQueryPathInfo((path + "/inside").c_str(), FIL_STANDARD, &status, sizeof status), ERROR_PATH_NOT_FOUND);
     EXPECT_EQ(DosQueryPathInfo(path.c_str(), FIL_STANDARD, &status, 23), ERROR_BUFFER_OVERFLOW);
     EXPECT_EQ(DosQueryPathInfo(path.c_str(), 2, &status, sizeof status), ERROR_INVALID_LEVEL);
@@ -149,7 +150,8 @@ TEST_F(Dos, CurrentDirectoryChangesOrStays)
     FILESTATUS3 status{};
     EXPECT_EQ(DosQueryPathInfo("game.rom", FIL_STANDARD, &status, sizeof status), NO_ERROR) << "relative names follow";
     EXPECT_EQ(DosSetCurrentDir("NOSUCHDIR"), ERROR_PATH_NOT_FOUND);
-    EXPECT_EQ(DosQueryPathInfo("game.rom", FIL_STANDARD, &status, sizeof status), NO_ERROR) << "a failed change stays put";
+    EXPECT_EQ(DosQueryPathInfo("game.rom", FIL_STANDARD, &status, sizeof status), NO_ERROR)
+        << "a failed change stays put";
     ASSERT_EQ(chdir(before), 0);
 }
 

@@ -27,7 +27,8 @@ protected:
     {
         ClientSurface surface;
         EXPECT_TRUE(PlatformQuerySurface(Client, surface));
-        return surface.Pixels[static_cast<size_t>(surface.Height - 1 - y) * static_cast<size_t>(surface.Width) + static_cast<size_t>(x)];
+        return surface.Pixels[static_cast<size_t>(surface.Height - 1 - y) * static_cast<size_t>(surface.Width) +
+                              static_cast<size_t>(x)];
     }
 
     int CountColor(uint32_t rgb) const
@@ -132,9 +133,9 @@ TEST_F(Gpi, ColoursOutsideTheTableAreRefused)
 
 TEST_F(Gpi, APaletteReplacesTheColourTable)
 {
-    const ULONG entries[17] = {0x01000000, 0x01000000, 0x0121C842, 0x015EDC78, 0x015455ED, 0x017D76FC, 0x01D4524D,
-                               0x0142EBF5, 0x01FC5554, 0x01FF7978, 0x01D4C154, 0x01E6CE80, 0x0121B03B, 0x01C95BBA,
-                               0x01CCCCCC, 0x01FFFFFF, 0x0000FF00};
+    const ULONG entries[17] = {0x01000000, 0x01000000, 0x0121C842, 0x015EDC78, 0x015455ED, 0x017D76FC,
+                               0x01D4524D, 0x0142EBF5, 0x01FC5554, 0x01FF7978, 0x01D4C154, 0x01E6CE80,
+                               0x0121B03B, 0x01C95BBA, 0x01CCCCCC, 0x01FFFFFF, 0x0000FF00};
     HPAL palette = GpiCreatePalette(Hab, LCOL_PURECOLOR, LCOLF_CONSECRGB, 17, entries);
     ASSERT_NE(palette, NULLHANDLE);
     EXPECT_EQ(GpiSelectPalette(Ps, palette), NULLHANDLE);

@@ -13,7 +13,8 @@ static_assert((FDS_OPEN_DIALOG | FDS_PRELOAD_VOLINFO | FDS_CENTER) == 0x121);
 static_assert((MCI_WAIT | MCI_OPEN_PLAYLIST | MCI_OPEN_SHAREABLE) == 0x2802);
 static_assert((MCI_WAIT | MCI_WAVE_SET_SAMPLESPERSEC | MCI_WAVE_SET_BITSPERSAMPLE) == 0x81000002);
 static_assert((MB_OK | MB_INFORMATION) == 0x30);
-static_assert((FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINMAX | FCF_TASKLIST | FCF_ICON) == 0x483F);
+static_assert((FCF_TITLEBAR | FCF_SYSMENU | FCF_MENU | FCF_SIZEBORDER | FCF_MINMAX | FCF_TASKLIST | FCF_ICON) ==
+              0x483F);
 static_assert((PU_PELS | GPIT_MICRO | GPIA_ASSOC) == 0x5008);
 static_assert((CHS_OPAQUE | CHS_CLIP) == 0x11);
 static_assert(sizeof(FILESTATUS3) == 24);
@@ -28,10 +29,8 @@ struct PackCase {
 };
 
 const PackCase PackCases[] = {
-    {"Zero", 0x0000, 0x0000, 0x00000000},
-    {"LowOnly", 0x1234, 0x0000, 0x00001234},
-    {"HighOnly", 0x0000, 0xBFFF, 0xBFFF0000},
-    {"DropAnswer", DOR_DROP, DO_UNKNOWN, 0xBFFF0001},
+    {"Zero", 0x0000, 0x0000, 0x00000000},     {"LowOnly", 0x1234, 0x0000, 0x00001234},
+    {"HighOnly", 0x0000, 0xBFFF, 0xBFFF0000}, {"DropAnswer", DOR_DROP, DO_UNKNOWN, 0xBFFF0001},
     {"AllOnes", 0xFFFF, 0xFFFF, 0xFFFFFFFF},
 };
 

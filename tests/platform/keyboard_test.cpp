@@ -99,7 +99,8 @@ std::string CaseName(const ::testing::TestParamInfo<KeyCase>& row)
     for (const char* p = row.param.KeyText; *p != '\0'; ++p) {
         name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
     }
-    return name + (row.param.Down ? "_down" : "_up") + (row.param.Repeat ? "_repeat" : "") + "_" + std::to_string(row.index);
+    return name + (row.param.Down ? "_down" : "_up") + (row.param.Repeat ? "_repeat" : "") + "_" +
+           std::to_string(row.index);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, KeyTranslation, ::testing::ValuesIn(KeyCases), CaseName);

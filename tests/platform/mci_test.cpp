@@ -95,10 +95,10 @@ TEST_F(Mci, AKnownBufferPlayedForAKnownTimeGivesKnownBytes)
     EXPECT_NE(OpenParms.usDeviceID, 0);
     ASSERT_EQ(SetRate(8000), MCIERR_SUCCESS);
     ASSERT_EQ(Play(), MCIERR_SUCCESS);
-    PlatformSleepMicroseconds(10000);   // 80 samples
-    DosSleep(10);                        // 80 more, wrapping round the 100-byte loop
+    PlatformSleepMicroseconds(10000);  // 80 samples
+    DosSleep(10);                      // 80 more, wrapping round the 100-byte loop
     ASSERT_EQ(Close(), MCIERR_SUCCESS);
-    PlatformSleepMicroseconds(10000);   // a closed device plays nothing
+    PlatformSleepMicroseconds(10000);  // a closed device plays nothing
     uint32_t rate = 0;
     std::string played = Finish(rate);
     EXPECT_EQ(rate, 8000u);
@@ -174,7 +174,7 @@ TEST_F(Mci, PlaybackRestartsAtANewRateAndTheFileKeepsTheFirst)
     SetRate(8000);
     Play();
     PlatformSleepMicroseconds(5000);  // 40 samples at 8000
-    SetRate(4000);                     // playback goes on at the new rate from the current place
+    SetRate(4000);                    // playback goes on at the new rate from the current place
     PlatformSleepMicroseconds(5000);  // 20 samples at 4000, each written twice
     Close();
     uint32_t rate = 0;
@@ -215,13 +215,18 @@ struct OpenFailure {
 const OpenFailure OpenFailures[] = {
     {"CdAudio", [](MCI_OPEN_PARMS& o, PLAYLIST_INSTRUCTION*, ULONG&) { o.pszDeviceType = const_cast<PSZ>("CDaudio"); },
      MCIERR_INVALID_DEVICE_NAME},
-    {"NoType", [](MCI_OPEN_PARMS& o, PLAYLIST_INSTRUCTION*, ULONG&) { o.pszDeviceType = nullptr; }, MCIERR_INVALID_DEVICE_NAME},
+    {"NoType", [](MCI_OPEN_PARMS& o, PLAYLIST_INSTRUCTION*, ULONG&) { o.pszDeviceType = nullptr; },
+     MCIERR_INVALID_DEVICE_NAME},
     {"FileElement", [](MCI_OPEN_PARMS&, PLAYLIST_INSTRUCTION*, ULONG& f) { f = MCI_WAIT | MCI_OPEN_ELEMENT; },
      MCIERR_UNSUPPORTED_FUNCTION},
-    {"NoPlaylist", [](MCI_OPEN_PARMS& o, PLAYLIST_INSTRUCTION*, ULONG&) { o.pszElementName = nullptr; }, MCIERR_INVALID_PLAYLIST},
-    {"BranchOutside", [](MCI_OPEN_PARMS&, PLAYLIST_INSTRUCTION* p, ULONG&) { p[1].ulOperandTwo = 5000; }, MCIERR_INVALID_PLAYLIST},
-    {"UnknownOperation", [](MCI_OPEN_PARMS&, PLAYLIST_INSTRUCTION* p, ULONG&) { p[2].ulOperation = 77; }, MCIERR_SUCCESS},
-    {"LoopWithoutData", [](MCI_OPEN_PARMS&, PLAYLIST_INSTRUCTION* p, ULONG&) { p[0].ulOperandTwo = 0; }, MCIERR_INVALID_PLAYLIST},
+    {"NoPlaylist", [](MCI_OPEN_PARMS& o, PLAYLIST_INSTRUCTION*, ULONG&) { o.pszElementName = nullptr; },
+     MCIERR_INVALID_PLAYLIST},
+    {"BranchOutside", [](MCI_OPEN_PARMS&, PLAYLIST_INSTRUCTION* p, ULONG&) { p[1].ulOperandTwo = 5000; },
+     MCIERR_INVALID_PLAYLIST},
+    {"UnknownOperation", [](MCI_OPEN_PARMS&, PLAYLIST_INSTRUCTION* p, ULONG&) { p[2].ulOperation = 77; },
+     MCIERR_SUCCESS},
+    {"LoopWithoutData", [](MCI_OPEN_PARMS&, PLAYLIST_INSTRUCTION* p, ULONG&) { p[0].ulOperandTwo = 0; },
+     MCIERR_INVALID_PLAYLIST},
     {"DataWithoutAddress", [](MCI_OPEN_PARMS&, PLAYLIST_INSTRUCTION* p, ULONG&) { p[0].ulOperandOne = 0; },
      MCIERR_INVALID_PLAYLIST},
     {"StrangeFlag", [](MCI_OPEN_PARMS&, PLAYLIST_INSTRUCTION*, ULONG& f) { f |= 0x00100000; }, MCIERR_INVALID_FLAG},

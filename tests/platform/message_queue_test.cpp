@@ -10,7 +10,8 @@ TEST_F(MessageQueue, PostedMessagesComeOutInOrderAndPeekLeavesThem)
 {
     HWND client = NULLHANDLE;
     MakeWindow(client);
-    for (ULONG msg : {WM_USER + 1, WM_USER + 2, WM_USER + 3}) ASSERT_TRUE(WinPostMsg(client, msg, MPFROMLONG(msg), nullptr));
+    for (ULONG msg : {WM_USER + 1, WM_USER + 2, WM_USER + 3})
+        ASSERT_TRUE(WinPostMsg(client, msg, MPFROMLONG(msg), nullptr));
 
     QMSG message{};
     ASSERT_TRUE(WinPeekMsg(Hab, &message, NULLHANDLE, 0, 0, PM_NOREMOVE));

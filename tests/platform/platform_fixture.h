@@ -32,10 +32,8 @@ inline MRESULT RecordingProcedure(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     MRESULT result = nullptr;
     if (React && React(hwnd, msg, mp1, mp2, result)) return result;
     switch (msg) {
-    case WM_CREATE:
-        return nullptr;
-    default:
-        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case WM_CREATE: return nullptr;
+    default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 }
 
@@ -93,7 +91,8 @@ protected:
     {
         EXPECT_TRUE(WinRegisterClass(Hab, "TestClient", RecordingProcedure, CS_SIZEREDRAW, 0));
         ULONG createFlags = flags;
-        HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &createFlags, "TestClient", nullptr, 0, NULLHANDLE, resources, &client);
+        HWND frame =
+            WinCreateStdWindow(HWND_DESKTOP, 0, &createFlags, "TestClient", nullptr, 0, NULLHANDLE, resources, &client);
         EXPECT_NE(frame, NULLHANDLE);
         return frame;
     }

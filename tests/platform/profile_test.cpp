@@ -127,8 +127,8 @@ struct DamageCase {
     const char* Name;
     std::string_view Text;
     int BadLine;
-    const char* Key;   // an entry that still reads, or null
-    size_t Entries;    // good entries read
+    const char* Key;  // an entry that still reads, or null
+    size_t Entries;   // good entries read
 };
 
 const DamageCase DamageCases[] = {
@@ -145,7 +145,8 @@ const DamageCase DamageCases[] = {
 TEST(ProfileText, GoodTextParsesCleanly)
 {
     ProfileData data;
-    ProfileParseResult result = ParseProfileText("; a comment\r\n[pelkor]\r\nmaxskip=0F000000\r\n\r\n# another\n", data);
+    ProfileParseResult result =
+        ParseProfileText("; a comment\r\n[pelkor]\r\nmaxskip=0F000000\r\n\r\n# another\n", data);
     EXPECT_FALSE(result.Damaged);
     ASSERT_EQ(data.Applications.size(), 1u);
     ASSERT_EQ(data.Applications[0].Entries.size(), 1u);
@@ -178,7 +179,8 @@ TEST_F(Profile, ADamagedFileIsBackedUpBeforeItIsOverwritten)
     HINI ini = PrfOpenProfile(Hab, path.c_str());
     ASSERT_NE(ini, NULLHANDLE);
     ULONG size = 0;
-    EXPECT_FALSE(PrfQueryProfileSize(ini, "pelkor", "maxskip", &size)) << "the damaged entry is not there: defaults apply";
+    EXPECT_FALSE(PrfQueryProfileSize(ini, "pelkor", "maxskip", &size))
+        << "the damaged entry is not there: defaults apply";
     ASSERT_TRUE(PrfQueryProfileSize(ini, "pelkor", "volume", &size));
     const LONG eight = 8;
     PrfWriteProfileData(ini, "pelkor", "maxskip", &eight, 4);
@@ -272,8 +274,8 @@ TEST_F(Profile, PlainFileKeepsItsModeAcrossASave)
 {
     const std::string path = PathOf("pelkor.ini");
     WriteText(path, "[pelkor]\nfrt=00000000\n");
-    const auto mode = std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
-                      std::filesystem::perms::group_read;
+    const auto mode =
+        std::filesystem::perms::owner_read | std::filesystem::perms::owner_write | std::filesystem::perms::group_read;
     std::filesystem::permissions(path, mode);
     HINI ini = PrfOpenProfile(Hab, path.c_str());
     const LONG value = 1;

@@ -137,8 +137,10 @@ TEST_F(ScriptRun, ABadScriptStopsTheStart)
 TEST_F(ScriptRun, MessageBoxesAreLoggedAndAnsweredInOrder)
 {
     StartWith("0 messagebox 2\n3 messagebox 6\n");
-    EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "game.doc", "No helpfile found for this game!", 0, 0x30), MBID_CANCEL);
-    EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "text", "title", 0, 0x30), MBID_OK) << "later answers are not due yet";
+    EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "game.doc", "No helpfile found for this game!", 0, 0x30),
+              MBID_CANCEL);
+    EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "text", "title", 0, 0x30), MBID_OK)
+        << "later answers are not due yet";
     for (int i = 0; i < 4; ++i) PlatformFrameBoundary();
     EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "text", "title", 0, MB_YESNO), MBID_YES);
     const std::vector<HeadlessMessageBox>& boxes = HeadlessMessageBoxes();
@@ -152,7 +154,8 @@ TEST_F(ScriptRun, MessageBoxesAreLoggedAndAnsweredInOrder)
 TEST_F(ScriptRun, TheMessageBoxLineGoesToStandardError)
 {
     testing::internal::CaptureStderr();
-    WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Error: The sound hardware could not be opened.", "MCI Error has occurred!", 0, 0x30);
+    WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Error: The sound hardware could not be opened.",
+                  "MCI Error has occurred!", 0, 0x30);
     std::string printed = testing::internal::GetCapturedStderr();
     EXPECT_EQ(printed, "messagebox: MCI Error has occurred!: Error: The sound hardware could not be opened.\n");
 }
@@ -210,11 +213,12 @@ TEST_F(ScriptRun, StateLinesCallTheInstalledHandlerAtTheirFrame)
     };
     static std::vector<Call> calls;
     calls.clear();
-    PlatformSetStateHandler([](PlatformStateAction action, const std::string& path, int64_t frames, std::string& error) {
-        calls.push_back({HeadlessFrameNumber(), action, path, frames});
-        error = "the save state belongs to another cartridge";
-        return action != PlatformStateAction::Load;
-    });
+    PlatformSetStateHandler(
+        [](PlatformStateAction action, const std::string& path, int64_t frames, std::string& error) {
+            calls.push_back({HeadlessFrameNumber(), action, path, frames});
+            error = "the save state belongs to another cartridge";
+            return action != PlatformStateAction::Load;
+        });
     StartWith("1 save /s/a b.state\n1 rewind 30\n2 load /s/c.state\n");
     for (int i = 0; i < 3; ++i) PlatformFrameBoundary();
     PlatformSetStateHandler(nullptr);

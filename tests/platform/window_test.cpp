@@ -38,12 +38,14 @@ TEST_F(Windows, CreationFailsCleanly)
 {
     ULONG flags = StandardFlags;
     HWND client = 1;
-    EXPECT_EQ(WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "NoSuchClass", nullptr, 0, NULLHANDLE, 0, &client), NULLHANDLE);
+    EXPECT_EQ(WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "NoSuchClass", nullptr, 0, NULLHANDLE, 0, &client),
+              NULLHANDLE);
     EXPECT_EQ(client, NULLHANDLE);
 
     ASSERT_TRUE(WinRegisterClass(Hab, "TestClient", RecordingProcedure, 0, 0));
     flags = StandardFlags | FCF_MENU;
-    EXPECT_EQ(WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "TestClient", nullptr, 0, NULLHANDLE, MenuId, &client), NULLHANDLE)
+    EXPECT_EQ(WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "TestClient", nullptr, 0, NULLHANDLE, MenuId, &client),
+              NULLHANDLE)
         << "a frame whose menu is not registered is not made";
 
     React = [](HWND, ULONG msg, MPARAM, MPARAM, MRESULT& result) {
@@ -51,7 +53,8 @@ TEST_F(Windows, CreationFailsCleanly)
         return msg == WM_CREATE;
     };
     flags = StandardFlags;
-    EXPECT_EQ(WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "TestClient", nullptr, 0, NULLHANDLE, 0, &client), NULLHANDLE);
+    EXPECT_EQ(WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "TestClient", nullptr, 0, NULLHANDLE, 0, &client),
+              NULLHANDLE);
     EXPECT_EQ(CountOf(WM_DESTROY), 1) << "a refused client is destroyed again";
 }
 
@@ -189,12 +192,14 @@ struct SysValueCase {
 };
 
 const SysValueCase SysValueCases[] = {
-    {SV_CXSCREEN, 1024}, {SV_CYSCREEN, 768}, {SV_CXSIZEBORDER, 4}, {SV_CYSIZEBORDER, 4}, {SV_CYTITLEBAR, 20}, {SV_CYMENU, 37},
+    {SV_CXSCREEN, 1024},  {SV_CYSCREEN, 768},  {SV_CXSIZEBORDER, 4},
+    {SV_CYSIZEBORDER, 4}, {SV_CYTITLEBAR, 20}, {SV_CYMENU, 37},
 };
 
 TEST_F(Windows, SystemValuesFollowTheOptions)
 {
-    for (const SysValueCase& c : SysValueCases) EXPECT_EQ(WinQuerySysValue(HWND_DESKTOP, c.Index), c.Default) << c.Index;
+    for (const SysValueCase& c : SysValueCases)
+        EXPECT_EQ(WinQuerySysValue(HWND_DESKTOP, c.Index), c.Default) << c.Index;
     PlatformOptions options;
     options.ScreenWidth = 1920;
     options.ScreenHeight = 1080;

@@ -64,8 +64,7 @@ bool operator==(const Settings& a, const Settings& b)
 std::ostream& operator<<(std::ostream& os, const Settings& s)
 {
     return os << "verbose " << s.Verbose << " hperiod " << s.HPeriodValue << " vperiod " << s.VPeriodValue
-              << " uperiod " << s.Update << " autoa " << s.AutoA << " autob " << s.AutoB << " logsnd "
-              << s.SoundLog;
+              << " uperiod " << s.Update << " autoa " << s.AutoA << " autob " << s.AutoB << " logsnd " << s.SoundLog;
 }
 
 Settings With(void (*change)(Settings&))
@@ -83,9 +82,15 @@ struct OptionCase {
     std::string Output;  // everything printed
 };
 
-std::ostream& operator<<(std::ostream& os, const OptionCase& c) { return os << c.Name; }
+std::ostream& operator<<(std::ostream& os, const OptionCase& c)
+{
+    return os << c.Name;
+}
 
-std::string Line(const std::string& text) { return std::string(Program) + ": " + text + "\n"; }
+std::string Line(const std::string& text)
+{
+    return std::string(Program) + ": " + text + "\n";
+}
 
 class OptionTest : public ::testing::TestWithParam<OptionCase> {};
 
@@ -100,75 +105,114 @@ TEST_P(OptionTest, SettingsCartridgeAndMessages)
     EXPECT_EQ(parsed.Output, c.Output);
 }
 
-const std::string LongName(PathBufferSize, 'x');          // one character too many
+const std::string LongName(PathBufferSize, 'x');         // one character too many
 const std::string LongestName(PathBufferSize - 1, 'y');  // just fits
 
 INSTANTIATE_TEST_SUITE_P(
     Options, OptionTest,
     ::testing::Values(
         OptionCase{"NoArguments", {}, Settings{}, 0, ""},
-        OptionCase{"VPeriodInLinesUsesTheDefaultHPeriod", {"-vperiod", "300"},
-                   With([](Settings& s) { s.VPeriodValue = 300 * 215; }), 0, ""},
-        OptionCase{"LaterHPeriodLeavesTheProductAlone", {"-vperiod", "300", "-hperiod", "100"},
-                   With([](Settings& s) { s.VPeriodValue = 300 * 215; s.HPeriodValue = 100; }), 0, ""},
-        OptionCase{"EarlierHPeriodEntersTheProduct", {"-hperiod", "100", "-vperiod", "300"},
-                   With([](Settings& s) { s.VPeriodValue = 300 * 100; s.HPeriodValue = 100; }), 0, ""},
-        OptionCase{"VPeriodLineRangeEnds", {"-vperiod", "256", "-vperiod", "999"},
-                   With([](Settings& s) { s.VPeriodValue = 999 * 215; }), 0, ""},
-        OptionCase{"VPeriodCycleRangeEnds", {"-vperiod", "1000"},
-                   With([](Settings& s) { s.VPeriodValue = 1000; }), 0, ""},
-        OptionCase{"VPeriodHighestCycles", {"-vperiod", "100000"},
-                   With([](Settings& s) { s.VPeriodValue = 100000; }), 0, ""},
-        OptionCase{"VPeriodOutsideBothRanges", {"-vperiod", "255", "-vperiod", "100001", "-vperiod", "0"},
-                   Settings{}, 0, ""},
-        OptionCase{"HPeriodEndsAccepted", {"-hperiod", "30"}, With([](Settings& s) { s.HPeriodValue = 30; }), 0,
+        OptionCase{"VPeriodInLinesUsesTheDefaultHPeriod",
+                   {"-vperiod", "300"},
+                   With([](Settings& s) { s.VPeriodValue = 300 * 215; }),
+                   0,
                    ""},
-        OptionCase{"HPeriodHighestAccepted", {"-hperiod", "3000"},
-                   With([](Settings& s) { s.HPeriodValue = 3000; }), 0, ""},
-        OptionCase{"HPeriodOutsideIgnored", {"-hperiod", "29", "-hperiod", "3001", "-hperiod", "-200"},
-                   Settings{}, 0, ""},
+        OptionCase{"LaterHPeriodLeavesTheProductAlone",
+                   {"-vperiod", "300", "-hperiod", "100"},
+                   With([](Settings& s) {
+                       s.VPeriodValue = 300 * 215;
+                       s.HPeriodValue = 100;
+                   }),
+                   0,
+                   ""},
+        OptionCase{"EarlierHPeriodEntersTheProduct",
+                   {"-hperiod", "100", "-vperiod", "300"},
+                   With([](Settings& s) {
+                       s.VPeriodValue = 300 * 100;
+                       s.HPeriodValue = 100;
+                   }),
+                   0,
+                   ""},
+        OptionCase{"VPeriodLineRangeEnds",
+                   {"-vperiod", "256", "-vperiod", "999"},
+                   With([](Settings& s) { s.VPeriodValue = 999 * 215; }),
+                   0,
+                   ""},
+        OptionCase{
+            "VPeriodCycleRangeEnds", {"-vperiod", "1000"}, With([](Settings& s) { s.VPeriodValue = 1000; }), 0, ""},
+        OptionCase{
+            "VPeriodHighestCycles", {"-vperiod", "100000"}, With([](Settings& s) { s.VPeriodValue = 100000; }), 0, ""},
+        OptionCase{
+            "VPeriodOutsideBothRanges", {"-vperiod", "255", "-vperiod", "100001", "-vperiod", "0"}, Settings{}, 0, ""},
+        OptionCase{"HPeriodEndsAccepted", {"-hperiod", "30"}, With([](Settings& s) { s.HPeriodValue = 30; }), 0, ""},
+        OptionCase{
+            "HPeriodHighestAccepted", {"-hperiod", "3000"}, With([](Settings& s) { s.HPeriodValue = 3000; }), 0, ""},
+        OptionCase{
+            "HPeriodOutsideIgnored", {"-hperiod", "29", "-hperiod", "3001", "-hperiod", "-200"}, Settings{}, 0, ""},
         OptionCase{"HugeNumberIsOutOfRange", {"-hperiod", "99999999999999999999999"}, Settings{}, 0, ""},
         OptionCase{"UPeriodRange", {"-uperiod", "20"}, With([](Settings& s) { s.Update = 20; }), 0, ""},
         OptionCase{"UPeriodOutsideIgnored", {"-uperiod", "0", "-uperiod", "21"}, Settings{}, 0, ""},
-        OptionCase{"VerboseTruncatedTo8Bits", {"-verbose", "260"}, With([](Settings& s) { s.Verbose = 4; }), 0,
-                   ""},
+        OptionCase{"VerboseTruncatedTo8Bits", {"-verbose", "260"}, With([](Settings& s) { s.Verbose = 4; }), 0, ""},
         OptionCase{"VerboseNegative", {"-verbose", "-1"}, With([](Settings& s) { s.Verbose = 255; }), 0, ""},
-        OptionCase{"NumberWithBlanksSignAndTail", {"-verbose", "  +7x"},
-                   With([](Settings& s) { s.Verbose = 7; }), 0, ""},
-        OptionCase{"NumberWithoutDigitsIsZero", {"-verbose", "abc"}, With([](Settings& s) { s.Verbose = 0; }),
-                   0, ""},
-        OptionCase{"ValueIsTakenWhateverItLooksLike", {"-verbose", "-autoa"},
-                   With([](Settings& s) { s.Verbose = 0; }), 0, ""},
-        OptionCase{"AutofireSwitches", {"-autoa", "-autob", "-noautob"},
-                   With([](Settings& s) { s.AutoA = true; }), 0, ""},
+        OptionCase{
+            "NumberWithBlanksSignAndTail", {"-verbose", "  +7x"}, With([](Settings& s) { s.Verbose = 7; }), 0, ""},
+        OptionCase{"NumberWithoutDigitsIsZero", {"-verbose", "abc"}, With([](Settings& s) { s.Verbose = 0; }), 0, ""},
+        OptionCase{
+            "ValueIsTakenWhateverItLooksLike", {"-verbose", "-autoa"}, With([](Settings& s) { s.Verbose = 0; }), 0, ""},
+        OptionCase{
+            "AutofireSwitches", {"-autoa", "-autob", "-noautob"}, With([](Settings& s) { s.AutoA = true; }), 0, ""},
         OptionCase{"AutofireLastWins", {"-autob", "-noautoa"}, With([](Settings& s) { s.AutoB = true; }), 0, ""},
-        OptionCase{"LogSndStoresTheName", {"-logsnd", "tune.snd"},
-                   With([](Settings& s) { s.SoundLog = "tune.snd"; }), 0, ""},
+        OptionCase{
+            "LogSndStoresTheName", {"-logsnd", "tune.snd"}, With([](Settings& s) { s.SoundLog = "tune.snd"; }), 0, ""},
         OptionCase{"SoundLeavesAFileName", {"-sound", "game.rom"}, Settings{}, 2, ""},
         OptionCase{"SoundConsumesANumber", {"-sound", "3", "game.rom"}, Settings{}, 3, ""},
         OptionCase{"SoundConsumesASignedNumberWithBlanks", {"-sound", " -5", "game.rom"}, Settings{}, 3, ""},
         OptionCase{"SoundLastAndNoSound", {"-nosound", "-sound"}, Settings{}, 0, ""},
-        OptionCase{"SecondFileNameIsExcessive", {"a.rom", "b.rom", "c.rom"}, Settings{}, 1,
+        OptionCase{"SecondFileNameIsExcessive",
+                   {"a.rom", "b.rom", "c.rom"},
+                   Settings{},
+                   1,
                    Line("Excessive filename 'b.rom'") + Line("Excessive filename 'c.rom'")},
-        OptionCase{"OptionsAroundTheCartridge", {"-autoa", "game.rom", "-hperiod", "200"},
-                   With([](Settings& s) { s.AutoA = true; s.HPeriodValue = 200; }), 2, ""},
-        OptionCase{"WrongOptionsAsTyped", {"-trap", "-vsync", "-shm", "-noshm", "-saver", "-nosaver", "-novsync"},
-                   Settings{}, 0,
+        OptionCase{"OptionsAroundTheCartridge",
+                   {"-autoa", "game.rom", "-hperiod", "200"},
+                   With(
+                       [](Settings& s) {
+                           s.AutoA = true;
+                           s.HPeriodValue = 200;
+                       }),
+                   2,
+                   ""},
+        OptionCase{"WrongOptionsAsTyped",
+                   {"-trap", "-vsync", "-shm", "-noshm", "-saver", "-nosaver", "-novsync"},
+                   Settings{},
+                   0,
                    Line("Wrong option '-trap'") + Line("Wrong option '-vsync'") + Line("Wrong option '-shm'") +
-                       Line("Wrong option '-noshm'") + Line("Wrong option '-saver'") +
-                       Line("Wrong option '-nosaver'") + Line("Wrong option '-novsync'")},
-        OptionCase{"UnknownCaseAndBareDash", {"-Verbose", "-", "-helpme"}, Settings{}, 0,
+                       Line("Wrong option '-noshm'") + Line("Wrong option '-saver'") + Line("Wrong option '-nosaver'") +
+                       Line("Wrong option '-novsync'")},
+        OptionCase{"UnknownCaseAndBareDash",
+                   {"-Verbose", "-", "-helpme"},
+                   Settings{},
+                   0,
                    Line("Wrong option '-Verbose'") + Line("Wrong option '-'") + Line("Wrong option '-helpme'")},
-        OptionCase{"ReadingGoesOnAfterAWrongOption", {"-bogus", "-autob"},
-                   With([](Settings& s) { s.AutoB = true; }), 0, Line("Wrong option '-bogus'")},
+        OptionCase{"ReadingGoesOnAfterAWrongOption",
+                   {"-bogus", "-autob"},
+                   With([](Settings& s) { s.AutoB = true; }),
+                   0,
+                   Line("Wrong option '-bogus'")},
         OptionCase{"VerboseLast", {"-verbose"}, Settings{}, 0, Line("No verbose level supplied")},
-        OptionCase{"HPeriodLast", {"-autoa", "-hperiod"}, With([](Settings& s) { s.AutoA = true; }), 0,
+        OptionCase{"HPeriodLast",
+                   {"-autoa", "-hperiod"},
+                   With([](Settings& s) { s.AutoA = true; }),
+                   0,
                    Line("No HBlank period supplied")},
         OptionCase{"VPeriodLast", {"-vperiod"}, Settings{}, 0, Line("No VBlank period supplied")},
         OptionCase{"UPeriodLast", {"-uperiod"}, Settings{}, 0, Line("No screen update period supplied")},
         OptionCase{"LogSndLast", {"-logsnd"}, Settings{}, 0, Line("No file for soundtrack logging")},
         OptionCase{"LongestCartridgeNameFits", {LongestName}, Settings{}, 1, ""},
-        OptionCase{"OverlongCartridgeNameIsRefused", {LongName, "b.rom"}, Settings{}, 0,
+        OptionCase{"OverlongCartridgeNameIsRefused",
+                   {LongName, "b.rom"},
+                   Settings{},
+                   0,
                    Line("Cartridge name longer than 259 characters refused: '" + LongName + "'") +
                        Line("Excessive filename 'b.rom'")}),
     [](const auto& tested) { return std::string(tested.param.Name); });
@@ -193,7 +237,10 @@ struct PathCase {
     bool Fits;
 };
 
-std::ostream& operator<<(std::ostream& os, const PathCase& c) { return os << c.Name; }
+std::ostream& operator<<(std::ostream& os, const PathCase& c)
+{
+    return os << c.Name;
+}
 
 class PathTest : public ::testing::TestWithParam<PathCase> {};
 
@@ -237,7 +284,10 @@ struct VideoTimingCase {
     int32_t VPeriodValue;
 };
 
-std::ostream& operator<<(std::ostream& os, const VideoTimingCase& c) { return os << c.Name; }
+std::ostream& operator<<(std::ostream& os, const VideoTimingCase& c)
+{
+    return os << c.Name;
+}
 
 class VideoTiming : public ::testing::TestWithParam<VideoTimingCase> {
 protected:
@@ -278,10 +328,15 @@ INSTANTIATE_TEST_SUITE_P(
         VideoTimingCase{"GivenVPeriodStays", {"-vperiod", "70000"}, 1, false, true, 228, 70000},
         VideoTimingCase{"VPeriodLinesOfTheConsolesLine", {"-vperiod", "300"}, 1, false, true, 228, 300 * 228},
         VideoTimingCase{"VPeriodLinesInTheSimplified", {"-vperiod", "300"}, 0, false, false, 215, 300 * 215},
-        VideoTimingCase{"EarlierHPeriodEntersTheLines", {"-hperiod", "100", "-vperiod", "300"}, 1, false, true,
-                        100, 300 * 100},
-        VideoTimingCase{"LaterHPeriodLeavesTheProductAlone", {"-vperiod", "300", "-hperiod", "100"}, 1, false,
-                        true, 100, 300 * 215}),
+        VideoTimingCase{
+            "EarlierHPeriodEntersTheLines", {"-hperiod", "100", "-vperiod", "300"}, 1, false, true, 100, 300 * 100},
+        VideoTimingCase{"LaterHPeriodLeavesTheProductAlone",
+                        {"-vperiod", "300", "-hperiod", "100"},
+                        1,
+                        false,
+                        true,
+                        100,
+                        300 * 215}),
     [](const auto& tested) { return std::string(tested.param.Name); });
 
 }  // namespace

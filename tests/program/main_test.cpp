@@ -161,8 +161,8 @@ protected:
     void WriteCartridge(const std::filesystem::path& path)
     {
         const std::vector<uint8_t> image = LoopingCartridge();
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(image.data()),
-                                                   static_cast<std::streamsize>(image.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
     }
 
     RunResult Run(std::vector<std::string> arguments)
@@ -364,8 +364,8 @@ TEST_F(PelkorMainTest, DroppedCartridgeThatDoesNotLoadIsReportedAndTheChoiceStar
         ResetGlobals();
         const std::filesystem::path broken = folder / "ROMS" / file.Name;
         MakeBroken(broken, file);
-        StartPlatform(12, "3 drop " + broken.string() + "\n3 filedialog " + (folder / "ROMS" / "second.rom").string() +
-                              "\n");
+        StartPlatform(
+            12, "3 drop " + broken.string() + "\n3 filedialog " + (folder / "ROMS" / "second.rom").string() + "\n");
         const RunResult result = Run({"-verbose", "1", "first.rom"});
         StopPlatform();
         EXPECT_EQ(result.Status, 0) << result.Errors;

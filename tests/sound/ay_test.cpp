@@ -154,10 +154,10 @@ TEST(AyMixer, ChannelSoundsWhileToneAndNoiseAllowIt)
         double Share;  // of the time channel A is up
         double Within;
     };
-    for (const Case c : {Case{0x3F, 1.0, 0.0},     // both off: held level
-                         Case{0x3E, 0.5, 0.002},   // tone alone
-                         Case{0x37, 0.5, 0.02},    // noise alone
-                         Case{0x36, 0.25, 0.02},   // both: up only when both are
+    for (const Case c : {Case{0x3F, 1.0, 0.0},       // both off: held level
+                         Case{0x3E, 0.5, 0.002},     // tone alone
+                         Case{0x37, 0.5, 0.02},      // noise alone
+                         Case{0x36, 0.25, 0.02},     // both: up only when both are
                          Case{0x00, 0.25, 0.02}}) {  // B and C enabled too, but silent
         SCOPED_TRACE(int{c.Mixer});
         Chip chip;
@@ -192,7 +192,7 @@ TEST(AyEnvelope, EveryShapeFollowsItsPattern)
         Chip chip;
         chip.Set(AyMixerRegister, 0x3F);  // channel A holds the envelope's level
         chip.Set(AyLevelRegister, AyLevelUsesEnvelope);
-        chip.Set(AyEnvelopeFine, 3);       // a step every 6 ticks
+        chip.Set(AyEnvelopeFine, 3);  // a step every 6 ticks
         chip.Set(AyShapeRegister, static_cast<uint8_t>(shape));
         std::vector<int> levels;
         for (int step = 0; step < 48; ++step) {

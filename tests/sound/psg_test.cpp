@@ -110,20 +110,19 @@ INSTANTIATE_TEST_SUITE_P(
         Scenario{"Channel2Latch", false, {W(0xCE), W(0x0F)}, {{2, 440, 0}}},
         Scenario{"HighestDividerIsLowestTone", false, {W(0x8F), W(0x3F)}, {{0, 109, 0}}},
         Scenario{"Divider8IsHighestTone", false, {W(0x88), W(0x00)}, {{0, 13982, 0}}},
-        Scenario{"Divider1SilencesASoundingTone", false,
-                 {W(0x8E), W(0x0F), W(0x81), W(0x00)}, {{0, 440, 0}, {0, 0, 0}}},
-        Scenario{"Divider7SilencesASoundingTone", false,
-                 {W(0x88), W(0x00), W(0x87), W(0x00)}, {{0, 13982, 0}, {0, 0, 0}}},
+        Scenario{
+            "Divider1SilencesASoundingTone", false, {W(0x8E), W(0x0F), W(0x81), W(0x00)}, {{0, 440, 0}, {0, 0, 0}}},
+        Scenario{
+            "Divider7SilencesASoundingTone", false, {W(0x88), W(0x00), W(0x87), W(0x00)}, {{0, 13982, 0}, {0, 0, 0}}},
         // Divider 0 after reset is still 0 Hz: nothing changed, nothing is sent.
         Scenario{"Divider0AfterResetSendsNothing", false, {W(0x80), W(0x00)}, {}},
         Scenario{"DataBeforeAnyLatchIsIgnored", false, {W(0x0F), W(0x3F)}, {}},
-        Scenario{"SameDividerTwiceSendsOnce", false,
-                 {W(0x80), W(0x3F), W(0x3F)}, {{0, 110, 0}}},
+        Scenario{"SameDividerTwiceSendsOnce", false, {W(0x80), W(0x3F), W(0x3F)}, {{0, 110, 0}}},
         // The latch keeps its low bits: a second data byte re-uses them.
-        Scenario{"SecondDataByteReusesLatch", false,
-                 {W(0x8E), W(0x0F), W(0x07)}, {{0, 440, 0}, {0, 887, 0}}},
+        Scenario{"SecondDataByteReusesLatch", false, {W(0x8E), W(0x0F), W(0x07)}, {{0, 440, 0}, {0, 887, 0}}},
         // Volume and noise bytes in between do not move the latched channel.
-        Scenario{"DataFollowsLatchPastOtherBytes", false,
+        Scenario{"DataFollowsLatchPastOtherBytes",
+                 false,
                  {W(0xAE), W(0x90), W(0xE1), W(0x0F)},
                  {{0, 0, 240}, {3, 3495, 0}, {1, 440, 0}}},
         // A data byte never reaches the channel of a volume byte.
@@ -132,24 +131,25 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     NoiseControl, PsgScenarioTest,
-    ::testing::Values(
-        Scenario{"Rate0AfterResetChangesNothing", false, {W(0xE0), W(0xE4)}, {}},
-        Scenario{"Rate1ThenRate0", false, {W(0xE1), W(0xE0)}, {{3, 3495, 0}, {3, 6991, 0}}},
-        Scenario{"Rate2", false, {W(0xE2)}, {{3, 1747, 0}}},
-        Scenario{"WhiteNoiseBitIsIgnored", false, {W(0xE5), W(0xE1)}, {{3, 3495, 0}}},
-        Scenario{"SameRateTwiceSendsOnce", false, {W(0xE2), W(0xE6)}, {{3, 1747, 0}}},
-        Scenario{"Rate3TakesTone2", false,
-                 {W(0xCE), W(0x0F), W(0xE3)}, {{2, 440, 0}, {3, 440, 0}}},
-        // The noise channel hears a tone-2 change before the tone channel itself.
-        Scenario{"Rate3FollowsLaterTone2Changes", false,
-                 {W(0xE3), W(0xCE), W(0x0F), W(0x07)},
-                 {{3, 0, 0}, {3, 440, 0}, {2, 440, 0}, {3, 887, 0},
-                  {2, 887, 0}}},
-        Scenario{"Rate3IgnoresOtherTones", false,
-                 {W(0xE3), W(0x8E), W(0x0F), W(0xAE), W(0x0F)},
-                 {{3, 0, 0}, {0, 440, 0}, {1, 440, 0}}},
-        Scenario{"LeavingRate3StopsFollowing", false,
-                 {W(0xE3), W(0xE2), W(0xCE), W(0x0F)}, {{3, 0, 0}, {3, 1747, 0}, {2, 440, 0}}}),
+    ::testing::Values(Scenario{"Rate0AfterResetChangesNothing", false, {W(0xE0), W(0xE4)}, {}},
+                      Scenario{"Rate1ThenRate0", false, {W(0xE1), W(0xE0)}, {{3, 3495, 0}, {3, 6991, 0}}},
+                      Scenario{"Rate2", false, {W(0xE2)}, {{3, 1747, 0}}},
+                      Scenario{"WhiteNoiseBitIsIgnored", false, {W(0xE5), W(0xE1)}, {{3, 3495, 0}}},
+                      Scenario{"SameRateTwiceSendsOnce", false, {W(0xE2), W(0xE6)}, {{3, 1747, 0}}},
+                      Scenario{"Rate3TakesTone2", false, {W(0xCE), W(0x0F), W(0xE3)}, {{2, 440, 0}, {3, 440, 0}}},
+                      // The noise channel hears a tone-2 change before the tone channel itself.
+                      Scenario{"Rate3FollowsLaterTone2Changes",
+                               false,
+                               {W(0xE3), W(0xCE), W(0x0F), W(0x07)},
+                               {{3, 0, 0}, {3, 440, 0}, {2, 440, 0}, {3, 887, 0}, {2, 887, 0}}},
+                      Scenario{"Rate3IgnoresOtherTones",
+                               false,
+                               {W(0xE3), W(0x8E), W(0x0F), W(0xAE), W(0x0F)},
+                               {{3, 0, 0}, {0, 440, 0}, {1, 440, 0}}},
+                      Scenario{"LeavingRate3StopsFollowing",
+                               false,
+                               {W(0xE3), W(0xE2), W(0xCE), W(0x0F)},
+                               {{3, 0, 0}, {3, 1747, 0}, {2, 440, 0}}}),
     [](const auto& p) { return p.param.Name; });
 
 // Synchronous mode: nothing leaves before the flush; then one call per changed channel, 0 to 3.
@@ -157,33 +157,34 @@ INSTANTIATE_TEST_SUITE_P(
     FrameFlush, PsgScenarioTest,
     ::testing::Values(
         Scenario{"NothingBeforeTheFrameEnd", true, {W(0x8E), W(0x0F), W(0x90)}, {}},
-        Scenario{"FlushSendsFinalValues", true,
-                 {W(0x8E), W(0x0F), W(0x9F), W(0x95), W(0x81), W(0x00), W(0x8E), W(0x07),
-                  Sync(PsgFlushOnly)},
+        Scenario{"FlushSendsFinalValues",
+                 true,
+                 {W(0x8E), W(0x0F), W(0x9F), W(0x95), W(0x81), W(0x00), W(0x8E), W(0x07), Sync(PsgFlushOnly)},
                  {{0, 887, 160}}},
-        Scenario{"ChannelOrderNotWriteOrder", true,
+        Scenario{"ChannelOrderNotWriteOrder",
+                 true,
                  {W(0xF0), W(0xD0), W(0xB0), W(0x90), Sync(PsgFlushOnly)},
                  {{0, 0, 240}, {1, 0, 240}, {2, 0, 240}, {3, 0, 240}}},
         // Back to the stored value within the frame: still sent, with the value the sink had.
-        Scenario{"ChangeAndRevertIsStillSent", true,
-                 {W(0x90), W(0x9F), Sync(PsgFlushOnly)}, {{0, 0, 0}}},
-        Scenario{"UnchangedWritesMarkNothing", true,
-                 {W(0x9F), W(0xE0), W(0x80), W(0x00), Sync(PsgFlushOnly)}, {}},
-        Scenario{"FlushClearsTheMarks", true,
-                 {W(0x90), Sync(PsgFlushOnly), Sync(PsgFlushOnly)}, {{0, 0, 240}}},
-        Scenario{"FlushKeepsSynchronousMode", true,
-                 {W(0x90), Sync(PsgFlushOnly), W(0xB0), W(0xD0)}, {{0, 0, 240}}},
-        Scenario{"Rate3AndTone2AtFrameEnd", true,
-                 {W(0xCE), W(0x0F), Sync(PsgFlushOnly), W(0xE3), Sync(PsgFlushOnly), W(0xC8),
-                  W(0x00), Sync(PsgFlushOnly)},
-                 {{2, 440, 0}, {3, 440, 0}, {2, 13982, 0}, {3, 13982, 0}}},
+        Scenario{"ChangeAndRevertIsStillSent", true, {W(0x90), W(0x9F), Sync(PsgFlushOnly)}, {{0, 0, 0}}},
+        Scenario{"UnchangedWritesMarkNothing", true, {W(0x9F), W(0xE0), W(0x80), W(0x00), Sync(PsgFlushOnly)}, {}},
+        Scenario{"FlushClearsTheMarks", true, {W(0x90), Sync(PsgFlushOnly), Sync(PsgFlushOnly)}, {{0, 0, 240}}},
+        Scenario{"FlushKeepsSynchronousMode", true, {W(0x90), Sync(PsgFlushOnly), W(0xB0), W(0xD0)}, {{0, 0, 240}}},
+        Scenario{
+            "Rate3AndTone2AtFrameEnd",
+            true,
+            {W(0xCE), W(0x0F), Sync(PsgFlushOnly), W(0xE3), Sync(PsgFlushOnly), W(0xC8), W(0x00), Sync(PsgFlushOnly)},
+            {{2, 440, 0}, {3, 440, 0}, {2, 13982, 0}, {3, 13982, 0}}},
         // Leaving synchronous mode flushes what was collected, then sends at once.
-        Scenario{"Mode0FlushesThenGoesImmediate", true,
-                 {W(0x90), Sync(PsgModeImmediate), W(0xB0)}, {{0, 0, 240}, {1, 0, 240}}},
-        Scenario{"FlushInImmediateModeSendsNothingMore", false,
-                 {W(0x90), Sync(PsgFlushOnly), W(0xB0)}, {{0, 0, 240}, {1, 0, 240}}},
-        Scenario{"Mode1FromImmediateStartsCollecting", false,
-                 {Sync(PsgModeSynchronous), W(0x90), W(0xB0)}, {}}),
+        Scenario{"Mode0FlushesThenGoesImmediate",
+                 true,
+                 {W(0x90), Sync(PsgModeImmediate), W(0xB0)},
+                 {{0, 0, 240}, {1, 0, 240}}},
+        Scenario{"FlushInImmediateModeSendsNothingMore",
+                 false,
+                 {W(0x90), Sync(PsgFlushOnly), W(0xB0)},
+                 {{0, 0, 240}, {1, 0, 240}}},
+        Scenario{"Mode1FromImmediateStartsCollecting", false, {Sync(PsgModeSynchronous), W(0x90), W(0xB0)}, {}}),
     [](const auto& p) { return p.param.Name; });
 
 struct VolumeCase {
@@ -212,11 +213,10 @@ TEST_P(PsgVolumeTest, AttenuationBecomesVolume)
 }
 
 INSTANTIATE_TEST_SUITE_P(AllChannels, PsgVolumeTest,
-                         ::testing::Values(VolumeCase{0x9F, 0, 0}, VolumeCase{0x90, 0, 240},
-                                           VolumeCase{0x97, 0, 128}, VolumeCase{0xBE, 1, 16},
-                                           VolumeCase{0xB5, 1, 160}, VolumeCase{0xD0, 2, 240},
-                                           VolumeCase{0xDC, 2, 48}, VolumeCase{0xF8, 3, 112},
-                                           VolumeCase{0xF0, 3, 240}, VolumeCase{0xFF, 3, 0}));
+                         ::testing::Values(VolumeCase{0x9F, 0, 0}, VolumeCase{0x90, 0, 240}, VolumeCase{0x97, 0, 128},
+                                           VolumeCase{0xBE, 1, 16}, VolumeCase{0xB5, 1, 160}, VolumeCase{0xD0, 2, 240},
+                                           VolumeCase{0xDC, 2, 48}, VolumeCase{0xF8, 3, 112}, VolumeCase{0xF0, 3, 240},
+                                           VolumeCase{0xFF, 3, 0}));
 
 TEST_F(PsgTest, EveryDividerGivesSilenceOrAToneInRangeFallingWithTheDivider)
 {

@@ -72,7 +72,10 @@ protected:
         for (uint8_t b : bytes) SynthWrite(b, cycle);
     }
 
-    std::vector<int> Since(size_t from) const { return std::vector<int>(heard.begin() + static_cast<long>(from), heard.end()); }
+    std::vector<int> Since(size_t from) const
+    {
+        return std::vector<int>(heard.begin() + static_cast<long>(from), heard.end());
+    }
 
     std::vector<uint8_t> buffer;
     std::vector<int> heard;
@@ -125,11 +128,11 @@ TEST_P(SynthPitchTest, ExactPitchAndNoBrokenCycle)
     EXPECT_EQ(p.Broken, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    DividersRatesAndDevices, SynthPitchTest,
-    ::testing::Values(PitchCase{22050, 768, 1, 254}, PitchCase{22050, 768, 128, 100}, PitchCase{22050, 768, 128, 1023},
-                      PitchCase{44100, 2048, 256, 254}, PitchCase{8000, 512, 32, 1023}, PitchCase{11025, 512, 64, 100},
-                      PitchCase{33075, 1024, 256, 57}, PitchCase{22050, 768, 1, 0}));
+INSTANTIATE_TEST_SUITE_P(DividersRatesAndDevices, SynthPitchTest,
+                         ::testing::Values(PitchCase{22050, 768, 1, 254}, PitchCase{22050, 768, 128, 100},
+                                           PitchCase{22050, 768, 128, 1023}, PitchCase{44100, 2048, 256, 254},
+                                           PitchCase{8000, 512, 32, 1023}, PitchCase{11025, 512, 64, 100},
+                                           PitchCase{33075, 1024, 256, 57}, PitchCase{22050, 768, 1, 0}));
 
 TEST_F(SynthTest, EveryAttenuationStepIsTwoDecibels)
 {
@@ -258,7 +261,8 @@ TEST_F(SynthTest, SoundComesBackAfterSilenceAndAfterAReopen)
         owed += rate;
         const uint64_t due = owed / 60;
         owed -= due * 60;
-        for (uint64_t k = 0; k < due; ++k) heard.push_back(buffer[(FakeDevice::Played + k) % buffer.size()] - SampleCentre);
+        for (uint64_t k = 0; k < due; ++k)
+            heard.push_back(buffer[(FakeDevice::Played + k) % buffer.size()] - SampleCentre);
         FakeDevice::Played += due;
     }
     EXPECT_EQ(Rms(Since(paused)), 0.0);
@@ -289,7 +293,8 @@ TEST_F(SynthTest, ALateFramePlaysSilenceNotOldSamples)
     SynthRender();
     const size_t late = heard.size();
     const uint64_t queued = Synth.Written - FakeDevice::Played;
-    for (uint64_t k = 0; k < buffer.size(); ++k) heard.push_back(buffer[(FakeDevice::Played + k) % buffer.size()] - SampleCentre);
+    for (uint64_t k = 0; k < buffer.size(); ++k)
+        heard.push_back(buffer[(FakeDevice::Played + k) % buffer.size()] - SampleCentre);
     FakeDevice::Played += buffer.size();
     ASSERT_LT(queued + 100, buffer.size());
     const std::vector<int> gap(heard.begin() + static_cast<long>(late + queued + 100), heard.end());
@@ -377,8 +382,10 @@ TEST_P(SynthAyPitchTest, ToneAtExactPitchAndNoBrokenCycle)
 {
     const AyPitchCase c = GetParam();
     Start(c.Rate, c.Length, c.Chunk);
-    WriteAy({{0, static_cast<uint8_t>(c.Period & 0xFF)}, {1, static_cast<uint8_t>(c.Period >> 8)},
-             {AyMixerRegister, 0x3E}, {AyLevelRegister, 15}});
+    WriteAy({{0, static_cast<uint8_t>(c.Period & 0xFF)},
+             {1, static_cast<uint8_t>(c.Period >> 8)},
+             {AyMixerRegister, 0x3E},
+             {AyLevelRegister, 15}});
     Frames(30);
     const size_t from = heard.size();
     Frames(180);
@@ -400,8 +407,11 @@ TEST_F(SynthAyTest, EnvelopeCycleAtItsPeriod)
         SCOPED_TRACE(period);
         FakeDevice::Played = 0;  // a device opened again plays from the buffer's start
         Start(22050, 768);
-        WriteAy({{AyMixerRegister, 0x3F}, {AyLevelRegister, AyLevelUsesEnvelope},
-                 {AyEnvelopeFine, static_cast<uint8_t>(period)}, {AyEnvelopeCoarse, 0}, {AyShapeRegister, 0x0C}});
+        WriteAy({{AyMixerRegister, 0x3F},
+                 {AyLevelRegister, AyLevelUsesEnvelope},
+                 {AyEnvelopeFine, static_cast<uint8_t>(period)},
+                 {AyEnvelopeCoarse, 0},
+                 {AyShapeRegister, 0x0C}});
         Frames(30);
         const size_t from = heard.size();
         Frames(120);

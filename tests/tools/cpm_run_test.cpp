@@ -11,23 +11,27 @@ namespace fs = std::filesystem;
 
 class CpmRun : public ToolTest {
 protected:
-    fs::path WriteProgram(const std::string& name, const std::vector<uint8_t>& bytes) {
+    fs::path WriteProgram(const std::string& name, const std::vector<uint8_t>& bytes)
+    {
         fs::path path = dir / name;
         WriteWholeFile(path, std::string(bytes.begin(), bytes.end()));
         return path;
     }
 
-    ProgramResult Run(const std::vector<std::string>& args) {
+    ProgramResult Run(const std::vector<std::string>& args)
+    {
         std::vector<std::string> full = {CPM_RUN_PATH};
         full.insert(full.end(), args.begin(), args.end());
         return ToolTest::Run(full);
     }
 };
 
-TEST_F(CpmRun, PrintsThroughTheBdosAndEndsWithTheFigures) {
+TEST_F(CpmRun, PrintsThroughTheBdosAndEndsWithTheFigures)
+{
     // LD DE,msg; LD C,9; CALL 5; LD E,'!'; LD C,2; CALL 5; JP 0; msg: "Hi" CR LF '$'
-    fs::path program = WriteProgram("hello.com", {0x11, 0x12, 0x01, 0x0E, 0x09, 0xCD, 0x05, 0x00, 0x1E, 0x21, 0x0E,
-                                                  0x02, 0xCD, 0x05, 0x00, 0xC3, 0x00, 0x00, 'H', 'i', '\r', '\n', '$'});
+    fs::path program =
+        WriteProgram("hello.com", {0x11, 0x12, 0x01, 0x0E, 0x09, 0xCD, 0x05, 0x00, 0x1E, 0x21, 0x0E, 0x02,
+                                   0xCD, 0x05, 0x00, 0xC3, 0x00, 0x00, 'H',  'i',  '\r', '\n', '$'});
     ProgramResult r = Run({program});
     EXPECT_EQ(r.Status, 0) << r.Err;
     EXPECT_EQ(r.Err, "");
@@ -39,7 +43,8 @@ TEST_F(CpmRun, PrintsThroughTheBdosAndEndsWithTheFigures) {
     EXPECT_EQ(r.Out.back(), '\n');
 }
 
-TEST_F(CpmRun, RefusesWithOneLineAndAFailingStatus) {
+TEST_F(CpmRun, RefusesWithOneLineAndAFailingStatus)
+{
     fs::path tooLarge = WriteProgram("large.com", std::vector<uint8_t>(0xFE00 - 0x100 + 1, 0x00));
     fs::path empty = WriteProgram("empty.com", {});
     fs::path badCall = WriteProgram("call10.com", {0x0E, 0x0A, 0xCD, 0x05, 0x00});  // LD C,10; CALL 5

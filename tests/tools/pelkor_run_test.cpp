@@ -17,14 +17,16 @@ const std::string CartsDir = PELKOR_CARTS_DIR;
 
 class PelkorRun : public ToolTest {
 protected:
-    ProgramResult Run(const std::vector<std::string>& args) {
+    ProgramResult Run(const std::vector<std::string>& args)
+    {
         // A profile of the test's own: runs never share the one beside the executable.
         std::vector<std::string> full = {PELKOR_RUN_PATH, "--profile", (dir / "pelkor.ini").string()};
         full.insert(full.end(), args.begin(), args.end());
         return ToolTest::Run(full);
     }
 
-    fs::path Script(const std::string& text) {
+    fs::path Script(const std::string& text)
+    {
         fs::path path = dir / "script.txt";
         WriteWholeFile(path, text);
         return path;
@@ -38,7 +40,8 @@ struct WavFile {
 };
 
 // The RIFF chunks of an 8-bit PCM file; Rate stays 0 when the file is not one.
-WavFile ReadWav(const fs::path& path) {
+WavFile ReadWav(const fs::path& path)
+{
     std::string bytes = ReadWholeFile(path);
     WavFile wav;
     if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) return wav;
@@ -79,7 +82,8 @@ struct Heard {
         for (char c : wav.Samples) S.push_back(static_cast<int>(static_cast<uint8_t>(c)) - 128);
         const size_t n = Rate / 60;
         for (Onset = 0; Onset + n < S.size(); Onset += n) {
-            const auto [lo, hi] = std::minmax_element(S.begin() + static_cast<long>(Onset), S.begin() + static_cast<long>(Onset + n));
+            const auto [lo, hi] =
+                std::minmax_element(S.begin() + static_cast<long>(Onset), S.begin() + static_cast<long>(Onset + n));
             if (*hi - *lo > 20) break;
         }
     }
@@ -88,13 +92,15 @@ struct Heard {
     {
         const size_t a = Onset + static_cast<size_t>((from - 1) * Rate / 60.0);
         const size_t b = std::min(S.size(), Onset + static_cast<size_t>((to - 1) * Rate / 60.0));
-        return a < b ? std::vector<int>(S.begin() + static_cast<long>(a), S.begin() + static_cast<long>(b)) : std::vector<int>{};
+        return a < b ? std::vector<int>(S.begin() + static_cast<long>(a), S.begin() + static_cast<long>(b))
+                     : std::vector<int>{};
     }
 };
 
 // The script cartridge's tones, attenuation steps and noise (see carts/tone_script.asm), held
 // tone paused by a focus change.
-TEST_F(PelkorRun, ScriptCartridgeSoundsLikeTheChip) {
+TEST_F(PelkorRun, ScriptCartridgeSoundsLikeTheChip)
+{
     WriteWholeFile(dir / "focus.txt", "650 focus lost\n700 focus gained\n");
     ProgramResult r = Run({"--frames", "800", "--script", (dir / "focus.txt").string(), "--wav",
                            (dir / "script.wav").string(), CartsDir + "/tone_script.rom"});
@@ -136,7 +142,8 @@ TEST_F(PelkorRun, ScriptCartridgeSoundsLikeTheChip) {
 
 // The Super Game Module's sound chip through the whole program (carts/game_module.asm): its
 // tones at their pitch, its noise, its envelope's cycle, and both chips together held unbroken.
-TEST_F(PelkorRun, GameModuleCartridgeSoundsLikeItsChip) {
+TEST_F(PelkorRun, GameModuleCartridgeSoundsLikeItsChip)
+{
     ProgramResult r = Run({"--frames", "700", "--wav", (dir / "module.wav").string(), CartsDir + "/game_module.rom"});
     ASSERT_EQ(r.Status, 0) << r.Err;
     const Heard h(ReadWav(dir / "module.wav"));
@@ -171,7 +178,8 @@ TEST_F(PelkorRun, GameModuleCartridgeSoundsLikeItsChip) {
 }
 
 // Volume writes alone, on a channel above hearing, play a square wave (carts/volume_sample.asm).
-TEST_F(PelkorRun, VolumeWritesPlayASample) {
+TEST_F(PelkorRun, VolumeWritesPlayASample)
+{
     ProgramResult r = Run({"--frames", "150", "--wav", (dir / "sample.wav").string(), CartsDir + "/volume_sample.rom"});
     ASSERT_EQ(r.Status, 0) << r.Err;
     const Heard h(ReadWav(dir / "sample.wav"));
@@ -184,7 +192,8 @@ TEST_F(PelkorRun, VolumeWritesPlayASample) {
     EXPECT_LE(broken, 2);
 }
 
-TEST_F(PelkorRun, SameScriptTwiceGivesIdenticalPictureAndSound) {
+TEST_F(PelkorRun, SameScriptTwiceGivesIdenticalPictureAndSound)
+{
     fs::path script = Script(
         "# keys, a pause by focus, a zoom and the scope\n"
         "10 key down Up\n"
@@ -212,7 +221,8 @@ TEST_F(PelkorRun, SameScriptTwiceGivesIdenticalPictureAndSound) {
 
 // The arrow keys and the keypad steer the demo's balloon through the keyboard tables: the same
 // picture as the console fed with the equivalent controller word.
-TEST_F(PelkorRun, KeysSteerTheDemo) {
+TEST_F(PelkorRun, KeysSteerTheDemo)
+{
     fs::path script = Script(
         "# controller 1: up, right, keypad 7 and fire A ('/'), the word FCB7\n"
         "59 key down Up\n"
@@ -225,7 +235,8 @@ TEST_F(PelkorRun, KeysSteerTheDemo) {
     EXPECT_NE(r.Out.find("picture matches"), std::string::npos) << r.Out;
 }
 
-TEST_F(PelkorRun, RefusesBadArgumentsAndBadScriptsBeforeRunning) {
+TEST_F(PelkorRun, RefusesBadArgumentsAndBadScriptsBeforeRunning)
+{
     fs::path bad = Script("10 key down Up\n12 jump high\n");
     fs::path shot = dir / "never.png";
     struct Case {

@@ -12,17 +12,20 @@ extern char** environ;
 
 namespace fs = std::filesystem;
 
-std::string ReadWholeFile(const fs::path& path) {
+std::string ReadWholeFile(const fs::path& path)
+{
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-void WriteWholeFile(const fs::path& path, const std::string& bytes) {
+void WriteWholeFile(const fs::path& path, const std::string& bytes)
+{
     std::ofstream out(path, std::ios::binary);
     out << bytes;
 }
 
-void ToolTest::SetUp() {
+void ToolTest::SetUp()
+{
     const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     dir = fs::temp_directory_path() /
           (std::string("pelkor_") + info->test_suite_name() + "_" + info->name() + "." + std::to_string(getpid()));
@@ -30,9 +33,13 @@ void ToolTest::SetUp() {
     fs::create_directories(dir);
 }
 
-void ToolTest::TearDown() { fs::remove_all(dir); }
+void ToolTest::TearDown()
+{
+    fs::remove_all(dir);
+}
 
-ProgramResult ToolTest::Run(const std::vector<std::string>& args) {
+ProgramResult ToolTest::Run(const std::vector<std::string>& args)
+{
     std::vector<std::string> copies = args;
     std::vector<char*> argv;
     for (std::string& a : copies) argv.push_back(a.data());

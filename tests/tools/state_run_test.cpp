@@ -16,7 +16,8 @@ constexpr int Frames = 400;
 constexpr size_t SamplesPerSecond = 22050;
 
 // The samples of a WAV file's data chunk.
-std::string WavSamples(const fs::path& path) {
+std::string WavSamples(const fs::path& path)
+{
     const std::string bytes = ReadWholeFile(path);
     for (size_t at = 12; at + 8 <= bytes.size();) {
         uint32_t size;
@@ -27,7 +28,10 @@ std::string WavSamples(const fs::path& path) {
     return {};
 }
 
-size_t SampleOfFrame(int frame) { return static_cast<size_t>(frame) * SamplesPerSecond / 60; }
+size_t SampleOfFrame(int frame)
+{
+    return static_cast<size_t>(frame) * SamplesPerSecond / 60;
+}
 
 struct RunFiles {
     std::vector<std::string> Shots;  // in the order asked for
@@ -41,17 +45,19 @@ protected:
     // Runs a cartridge for Frames frames with a script; shots are taken at the frames given and
     // returned in that order.
     RunFiles Play(const std::string& name, const std::string& cart, const std::string& script,
-                  const std::vector<int>& shotFrames = {}) {
+                  const std::vector<int>& shotFrames = {})
+    {
         std::string text = script;
         for (int frame : shotFrames) {
-            text += std::to_string(frame) + " shot " + (dir / (name + "_" + std::to_string(frame) + ".png")).string() + "\n";
+            text += std::to_string(frame) + " shot " + (dir / (name + "_" + std::to_string(frame) + ".png")).string() +
+                    "\n";
         }
         const fs::path scriptPath = dir / (name + ".txt");
         WriteWholeFile(scriptPath, text);
         const fs::path wav = dir / (name + ".wav");
         ProgramResult r = ToolTest::Run({PELKOR_RUN_PATH, "--profile", (dir / "pelkor.ini").string(), "--frames",
-                                         std::to_string(Frames), "--script", scriptPath.string(), "--wav",
-                                         wav.string(), CartsDir + "/" + cart});
+                                         std::to_string(Frames), "--script", scriptPath.string(), "--wav", wav.string(),
+                                         CartsDir + "/" + cart});
         RunFiles files;
         files.Status = r.Status;
         files.Err = r.Err;
@@ -71,7 +77,8 @@ const char* const Carts[] = {"demo.rom", "tone_script.rom", "game_module.rom"};
 
 // A run that loads a state at frame 150 goes on as the run that saved it there, even though it
 // had got somewhere else by then (another state loaded at 60, other keys before 150).
-TEST_F(StateRun, LoadedStateGoesOnAsTheRunThatNeverStopped) {
+TEST_F(StateRun, LoadedStateGoesOnAsTheRunThatNeverStopped)
+{
     for (const char* cart : Carts) {
         SCOPED_TRACE(cart);
         const std::string early = State("early.state"), saved = State("saved.state");
@@ -108,7 +115,8 @@ TEST_F(StateRun, LoadedStateGoesOnAsTheRunThatNeverStopped) {
 
 // Going back N frames and playing the same keys again gives the original's pictures and sound
 // of those frames; the keys pressed in the frames gone back over are replayed as they were.
-TEST_F(StateRun, RewindPlaysTheFramesAgain) {
+TEST_F(StateRun, RewindPlaysTheFramesAgain)
+{
     // Going back 96 frames from 300 lands 4 or 5 frames after a snapshot (one every ten frames),
     // so the frames from about 200 to 204 are played again from it: Up is pressed and let go in
     // them.
@@ -137,8 +145,9 @@ TEST_F(StateRun, RewindPlaysTheFramesAgain) {
 
         // The same as loading a state saved 96 frames before, in the same place of the stream.
         const std::string saved = State("back.state");
-        RunFiles loaded = Play("loaded", cart, start + "204 save " + saved + "\n" + during + "300 load " + saved + "\n" + again,
-                               {301, 336, 361, 395});
+        RunFiles loaded =
+            Play("loaded", cart, start + "204 save " + saved + "\n" + during + "300 load " + saved + "\n" + again,
+                 {301, 336, 361, 395});
         ASSERT_EQ(loaded.Status, 0) << loaded.Err;
         EXPECT_TRUE(loaded.Samples == rewound.Samples) << "rewinding and loading sound alike";
         EXPECT_TRUE(loaded.Shots == rewound.Shots);
@@ -147,29 +156,36 @@ TEST_F(StateRun, RewindPlaysTheFramesAgain) {
 
 // The desktop's keys: F5 saves into the current slot, F6 moves to the next slot, F7 loads, and
 // Backspace held goes back one frame per frame. The slots are files beside the profile.
-TEST_F(StateRun, KeysSaveLoadAndRewind) {
+TEST_F(StateRun, KeysSaveLoadAndRewind)
+{
     RunFiles original = Play("original", "demo.rom", "100 key down Right\n", {151, 171, 181});
     ASSERT_EQ(original.Status, 0) << original.Err;
     const std::string keys =
         "100 key down Right\n"
-        "150 key down F5\n150 key up F5\n"      // slot 0: frame 150
-        "160 key down F6\n160 key up F6\n"      // slot 1
-        "180 key down F5\n180 key up F5\n"      // slot 1: frame 180
-        "200 key down F7\n200 key up F7\n"      // back to 180
-        "201 shot " + (dir / "slot1.png").string() + "\n"
-        "230 key down F6\n230 key up F6\n"      // slots 2 to 9, then 0 again
+        "150 key down F5\n150 key up F5\n"  // slot 0: frame 150
+        "160 key down F6\n160 key up F6\n"  // slot 1
+        "180 key down F5\n180 key up F5\n"  // slot 1: frame 180
+        "200 key down F7\n200 key up F7\n"  // back to 180
+        "201 shot " +
+        (dir / "slot1.png").string() +
+        "\n"
+        "230 key down F6\n230 key up F6\n"  // slots 2 to 9, then 0 again
         "231 key down F6\n231 key up F6\n232 key down F6\n232 key up F6\n233 key down F6\n233 key up F6\n"
         "234 key down F6\n234 key up F6\n235 key down F6\n235 key up F6\n236 key down F6\n236 key up F6\n"
         "237 key down F6\n237 key up F6\n238 key down F6\n238 key up F6\n"
-        "250 key down F7\n250 key up F7\n"      // back to 150
-        "251 shot " + (dir / "slot0.png").string() + "\n"
+        "250 key down F7\n250 key up F7\n"  // back to 150
+        "251 shot " +
+        (dir / "slot0.png").string() +
+        "\n"
         "300 key down Backspace\n330 key up Backspace\n"
-        "331 shot " + (dir / "rewound.png").string() + "\n";
+        "331 shot " +
+        (dir / "rewound.png").string() + "\n";
     RunFiles run = Play("keys", "demo.rom", keys, {});
     ASSERT_EQ(run.Status, 0) << run.Err;
     EXPECT_TRUE(fs::exists(dir / "states" / "demo.0.state"));
     EXPECT_TRUE(fs::exists(dir / "states" / "demo.1.state"));
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "states"), fs::directory_iterator{}), 2) << "no file left over";
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "states"), fs::directory_iterator{}), 2)
+        << "no file left over";
     // The frame after a load shows the frame after the save.
     EXPECT_TRUE(ReadWholeFile(dir / "slot1.png") == original.Shots[2]) << "F7 loaded slot 1";
     EXPECT_TRUE(ReadWholeFile(dir / "slot0.png") == original.Shots[0]) << "F7 loaded slot 0 after ten F6";
@@ -198,7 +214,8 @@ class BadStateRun : public StateRun, public ::testing::WithParamInterface<BadSta
 
 // A file that cannot be loaded is refused with its reason, and the run goes on exactly as it
 // would have without the load line.
-TEST_P(BadStateRun, IsRefusedAndChangesNothing) {
+TEST_P(BadStateRun, IsRefusedAndChangesNothing)
+{
     const BadState& c = GetParam();
     const std::string saved = State("saved.state");
     ASSERT_EQ(Play("save", "tone_script.rom", "60 save " + saved + "\n").Status, 0);
@@ -219,7 +236,8 @@ TEST_P(BadStateRun, IsRefusedAndChangesNothing) {
 INSTANTIATE_TEST_SUITE_P(Files, BadStateRun, ::testing::ValuesIn(BadStates),
                          [](const auto& row) { return std::string(row.param.Name); });
 
-TEST_F(StateRun, RefusesAStateOfAnotherCartridgeAndAMissingFile) {
+TEST_F(StateRun, RefusesAStateOfAnotherCartridgeAndAMissingFile)
+{
     const std::string saved = State("demo.state");
     ASSERT_EQ(Play("save", "demo.rom", "60 save " + saved + "\n").Status, 0);
     struct Case {
@@ -229,7 +247,8 @@ TEST_F(StateRun, RefusesAStateOfAnotherCartridgeAndAMissingFile) {
     const std::vector<Case> cases = {
         {"150 load " + saved, "load " + saved + ": the save state belongs to another cartridge"},
         {"150 load " + State("missing.state"), "load " + State("missing.state") + ": no state has been saved there"},
-        {"150 save " + (dir / "no" / "such" / "folder.state").string(), "save " + (dir / "no" / "such" / "folder.state").string() + ": cannot create"},
+        {"150 save " + (dir / "no" / "such" / "folder.state").string(),
+         "save " + (dir / "no" / "such" / "folder.state").string() + ": cannot create"},
         {"150 rewind 200", "rewind 200: only "},
     };
     RunFiles plain = Play("plain", "tone_script.rom", "", {200});
@@ -244,7 +263,8 @@ TEST_F(StateRun, RefusesAStateOfAnotherCartridgeAndAMissingFile) {
 }
 
 // A save over an existing file replaces it whole, and a save that fails leaves it as it was.
-TEST_F(StateRun, FailedSaveKeepsThePreviousFile) {
+TEST_F(StateRun, FailedSaveKeepsThePreviousFile)
+{
     const std::string saved = State("slot.state");
     ASSERT_EQ(Play("first", "demo.rom", "60 save " + saved + "\n").Status, 0);
     const std::string first = ReadWholeFile(saved);

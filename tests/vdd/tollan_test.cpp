@@ -20,12 +20,9 @@ uint32_t ImpostorEntry(uint32_t request, uint32_t, uint32_t)
 {
     ImpostorRequests.push_back(request);
     switch (request) {
-    case GameIdcVersion:
-        return Impostor.Version;
-    case GameIdcStateAddress:
-        return Impostor.StateAddress;
-    default:
-        return 1;
+    case GameIdcVersion: return Impostor.Version;
+    case GameIdcStateAddress: return Impostor.StateAddress;
+    default: return 1;
     }
 }
 
@@ -160,7 +157,7 @@ protected:
 struct ThresholdCase {
     uint32_t Count;  // Dravik's count for A-X at the snapshot
     bool Digital;
-    int DoneAt;      // the read where bit 0 first drops
+    int DoneAt;  // the read where bit 0 first drops
 };
 
 // At rest 500 passes: thresholds 350, 500, 650; digital values 5, 50, 95.

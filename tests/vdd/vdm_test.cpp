@@ -39,30 +39,20 @@ void ProbeWrite(uint8_t value, uint16_t port)
 {
     const std::string who = std::to_string(VdhCurrentSession());
     switch (value) {
-    case TakeMutex:
-        NoteEvent(who + (VdhRequestMutexSem(ProbeMutex, VdhWaitForever) ? " owns" : " no mutex"));
-        return;
-    case GiveMutex:
-        NoteEvent(who + (VdhReleaseMutexSem(ProbeMutex) ? " gave" : " cannot give"));
-        return;
-    case WaitEvent:
-        NoteEvent(who + (VdhWaitEventSem(ProbeEvent, VdhWaitForever) ? " posted" : " wait failed"));
-        return;
+    case TakeMutex: NoteEvent(who + (VdhRequestMutexSem(ProbeMutex, VdhWaitForever) ? " owns" : " no mutex")); return;
+    case GiveMutex: NoteEvent(who + (VdhReleaseMutexSem(ProbeMutex) ? " gave" : " cannot give")); return;
+    case WaitEvent: NoteEvent(who + (VdhWaitEventSem(ProbeEvent, VdhWaitForever) ? " posted" : " wait failed")); return;
     case AskUser: {
         const char* const strings[] = {ProbeDevice};
         uint32_t answer = 0;
-        const bool answered = VdhPopup(strings, 1, VdhMessageDeviceInUse, answer, VdhPopupTerminate | VdhPopupIgnore, 0);
+        const bool answered =
+            VdhPopup(strings, 1, VdhMessageDeviceInUse, answer, VdhPopupTerminate | VdhPopupIgnore, 0);
         NoteEvent(who + " answer " + (answered ? std::to_string(answer) : "failed"));
         return;
     }
-    case Untrap:
-        VdhSetIoHookState(0, port, 1, &ProbeHooks, false);
-        return;
-    case QueryFlag:
-        NoteEvent(who + " flag " + std::to_string(VdhQueryProperty("PROBE_FLAG")));
-        return;
-    default:
-        return;
+    case Untrap: VdhSetIoHookState(0, port, 1, &ProbeHooks, false); return;
+    case QueryFlag: NoteEvent(who + " flag " + std::to_string(VdhQueryProperty("PROBE_FLAG"))); return;
+    default: return;
     }
 }
 
@@ -158,8 +148,8 @@ TEST_F(Vdm, MutexPassesToItsWaitersInTurn)
     Do(b, GiveMutex);
     Do(c, GiveMutex);
     const std::vector<std::string> expected = {
-        At(a, "owns"),  At(b, "blocked"), At(c, "blocked"), At(a, "gave"), At(b, "owns"), At(b, "done"),
-        At(a, "cannot give"), At(b, "gave"), At(c, "owns"), At(c, "done"), At(c, "gave"),
+        At(a, "owns"),        At(b, "blocked"), At(c, "blocked"), At(a, "gave"), At(b, "owns"), At(b, "done"),
+        At(a, "cannot give"), At(b, "gave"),    At(c, "owns"),    At(c, "done"), At(c, "gave"),
     };
     EXPECT_EQ(Events(), expected);
     ASSERT_TRUE(VdhQuerySem(ProbeMutex, &state));
@@ -179,8 +169,8 @@ TEST_F(Vdm, EventWakesEveryWaiterAndTerminationEndsAWait)
     Do(b, WaitEvent);
     Settled([&] { EXPECT_TRUE(VdmTerminateSession(b)); });
     const std::vector<std::string> expected = {
-        At(a, "blocked"), At(b, "blocked"), At(a, "posted"),      At(a, "done"),       At(b, "posted"),
-        At(b, "done"),    At(a, "posted"),  At(b, "blocked"),     At(b, "wait failed"), At(b, "terminated"),
+        At(a, "blocked"), At(b, "blocked"), At(a, "posted"),  At(a, "done"),        At(b, "posted"),
+        At(b, "done"),    At(a, "posted"),  At(b, "blocked"), At(b, "wait failed"), At(b, "terminated"),
     };
     EXPECT_EQ(Events(), expected);
     EXPECT_FALSE(VdmSessionExists(b));
@@ -202,7 +192,7 @@ TEST_F(Vdm, PopupsTakeTheUsersAnswersInOrder)
     Do(b, AskUser);
     Settled([&] { VdmTerminateSession(b); });
     const std::vector<std::string> expected = {
-        At(a, "popup 10 -> 2"), At(a, "answer 2"),     At(a, "popup 10 -> 4"),
+        At(a, "popup 10 -> 2"), At(a, "answer 2"),      At(a, "popup 10 -> 4"),
         At(a, "answer failed"), At(b, "answer failed"), At(b, "terminated"),
     };
     EXPECT_EQ(Events(), expected);

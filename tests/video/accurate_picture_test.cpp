@@ -59,27 +59,35 @@ TEST_F(AccurateTest, ColourZeroShowsTheBackdropInEveryMode)
     };
     const ModeCase cases[] = {
         // Graphics I: pattern 0x0F in colour 0x10: four pixels of 1, then four of 0.
-        {"Graphics1", {{0, 0x00}, {1, 0x40}, {2, 0x06}, {3, 0x80}, {4, 0x00}, {5, 0x36}, {7, Backdrop}},
+        {"Graphics1",
+         {{0, 0x00}, {1, 0x40}, {2, 0x06}, {3, 0x80}, {4, 0x00}, {5, 0x36}, {7, Backdrop}},
          [] {
              Poke(0x0000, {0xF0});
              Poke(0x2000, {0x10});
          },
-         PictureLeft, 1},
+         PictureLeft,
+         1},
         // Graphics II: the same in the first band's tables.
-        {"Graphics2", {{0, 0x02}, {1, 0x40}, {2, 0x06}, {3, 0xFF}, {4, 0x03}, {5, 0x36}, {7, Backdrop}},
+        {"Graphics2",
+         {{0, 0x02}, {1, 0x40}, {2, 0x06}, {3, 0xFF}, {4, 0x03}, {5, 0x36}, {7, Backdrop}},
          [] {
              Poke(0x0000, {0xF0});
              Poke(0x2000, {0x10});
          },
-         PictureLeft, 1},
+         PictureLeft,
+         1},
         // Multicolour: left block colour 1, right block colour 0.
-        {"Multicolour", {{0, 0x00}, {1, 0x48}, {2, 0x06}, {4, 0x00}, {5, 0x36}, {7, Backdrop}},
+        {"Multicolour",
+         {{0, 0x00}, {1, 0x48}, {2, 0x06}, {4, 0x00}, {5, 0x36}, {7, Backdrop}},
          [] { Poke(0x0000, {0x10}); },
-         PictureLeft, 1},
+         PictureLeft,
+         1},
         // Text in colour 0 on the backdrop: register 7 holds both, and the text disappears.
-        {"Text", {{1, 0x50}, {2, 0x06}, {4, 0x00}, {7, Backdrop}},
+        {"Text",
+         {{1, 0x50}, {2, 0x06}, {4, 0x00}, {7, Backdrop}},
          [] { Poke(0x0000, {0xF0}); },
-         PictureLeft + 6, Backdrop},
+         PictureLeft + 6,
+         Backdrop},
     };
     for (const ModeCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -136,7 +144,7 @@ TEST_F(AccurateTest, Graphics2MasksLetTheBandsShareTables)
     Poke(0x1800 + 8 * 32, {0x05});  // band 1, first cell: tile 0x105
     Poke(0x0005 * 8, {0xF0});
     Poke(0x2000 + 0x0005 * 8, {0x2A});
-    Poke(0x0105 * 8, {0x0F});            // what an unmasked chip would read
+    Poke(0x0105 * 8, {0x0F});  // what an unmasked chip would read
     Poke(0x2000 + 0x0105 * 8, {0x3B});
     RefreshGraphics2Line(64);
     EXPECT_EQ(Pixel(0, 64), 2);
@@ -249,7 +257,8 @@ TEST_F(AccurateSpriteTest, MagnifiedSpritesCoverTwiceTheirSizeAndClipAtTheEdges)
     for (const SizeCase& c : cases) {
         SCOPED_TRACE(c.Name);
         SetSize(c.Large, true);
-        SetSprite(0, c.SpriteY, static_cast<uint8_t>(c.X), c.Name_, static_cast<uint8_t>(0x0F | (c.X > 0xFF ? EarlyClock : 0)));
+        SetSprite(0, c.SpriteY, static_cast<uint8_t>(c.X), c.Name_,
+                  static_cast<uint8_t>(0x0F | (c.X > 0xFF ? EarlyClock : 0)));
         EXPECT_EQ(Lit(c.Line, 0x0F), c.Expected);
     }
 }
@@ -318,10 +327,15 @@ TEST_F(AccurateSpriteTest, CollisionsAmongTheFourFetchedSpritesOnVisiblePixels)
         {"Set pixels only", {{19, 10, RowNumber, 0x0F}, {19, 12, RowNumber, 0x02}}, 20, true, false},
         {"Fifth sprite does not count",
          {{19, 0, Solid, 1}, {19, 20, Solid, 1}, {19, 40, Solid, 1}, {19, 60, Solid, 1}, {19, 62, Solid, 1}},
-         20, true, false},
+         20,
+         true,
+         false},
         {"Only where pixels are shown",
-         {{19, 8, Solid, static_cast<uint8_t>(0x0F | EarlyClock)}, {19, 4, Solid, static_cast<uint8_t>(0x02 | EarlyClock)}},
-         20, true, false},
+         {{19, 8, Solid, static_cast<uint8_t>(0x0F | EarlyClock)},
+          {19, 4, Solid, static_cast<uint8_t>(0x02 | EarlyClock)}},
+         20,
+         true,
+         false},
         {"Not while the display is off", {{19, 10, Solid, 0x0F}, {19, 17, Solid, 0x02}}, 20, false, false},
     };
     for (const CollisionCase& c : cases) {

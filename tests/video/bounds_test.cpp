@@ -13,8 +13,8 @@ constexpr uint8_t LargestColour = 15;
 
 struct BoundsCase {
     std::string name;
-    uint32_t seed;                        // video memory contents
-    bool randomRegisters;                 // otherwise `registers`
+    uint32_t seed;         // video memory contents
+    bool randomRegisters;  // otherwise `registers`
     std::array<uint8_t, VdpRegisterCount> registers;
 };
 
@@ -161,15 +161,9 @@ TEST_F(VideoTest, RandomPortTrafficKeepsStateInRange)
     for (int i = 0; i < 200000; ++i) {
         const uint8_t value = static_cast<uint8_t>(random());
         switch (random() % 4) {
-        case 0:
-            VdpWriteControl(value);
-            break;
-        case 1:
-            VdpWriteData(value);
-            break;
-        case 2:
-            VdpReadData();
-            break;
+        case 0: VdpWriteControl(value); break;
+        case 1: VdpWriteData(value); break;
+        case 2: VdpReadData(); break;
         default:
             if (random() % 8 == 0) {
                 VdpReadStatus();

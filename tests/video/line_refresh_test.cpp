@@ -30,10 +30,10 @@ TEST_F(LineTest, TextCellsAreSixPixelsBetweenSixteenPixelBorders)
     for (int k = 0; k < 40; ++k) {
         Poke(0x0800 + 40 + k, {static_cast<uint8_t>(k)});
     }
-    Poke(0x1000 + 0 * 8 + 2, {0xAF});   // bits 1-0 set but never shown
+    Poke(0x1000 + 0 * 8 + 2, {0xAF});  // bits 1-0 set but never shown
     Poke(0x1000 + 1 * 8 + 2, {0x50});
     Poke(0x1000 + 39 * 8 + 2, {0xFC});
-    Poke(0x1000 + 1 * 8 + 1, {0xFF});   // neighbouring pattern row must not leak in
+    Poke(0x1000 + 1 * 8 + 1, {0xFF});  // neighbouring pattern row must not leak in
 
     RefreshTextLine(y);
 
@@ -150,10 +150,9 @@ TEST_P(MulticolourLines, PickPatternByteByLine)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, MulticolourLines,
-                         ::testing::Values(MulticolourCase{0, 0, 0}, MulticolourCase{3, 0, 0},
-                                           MulticolourCase{4, 1, 0}, MulticolourCase{8, 2, 1},
-                                           MulticolourCase{28, 7, 3}, MulticolourCase{32, 0, 4},
-                                           MulticolourCase{191, 7, 23}));
+                         ::testing::Values(MulticolourCase{0, 0, 0}, MulticolourCase{3, 0, 0}, MulticolourCase{4, 1, 0},
+                                           MulticolourCase{8, 2, 1}, MulticolourCase{28, 7, 3},
+                                           MulticolourCase{32, 0, 4}, MulticolourCase{191, 7, 23}));
 
 struct ModeSetup {
     std::string name;
@@ -251,39 +250,37 @@ TEST_P(WrappedTables, ReadVideoRamModuloSixteenKilobytes)
     }
     GetParam().refresh(GetParam().y);
     const std::vector<uint8_t> line = Line(GetParam().y);
-    EXPECT_EQ(std::vector<uint8_t>(line.begin(), line.begin() + GetParam().firstPixels.size()),
-              GetParam().firstPixels);
+    EXPECT_EQ(std::vector<uint8_t>(line.begin(), line.begin() + GetParam().firstPixels.size()), GetParam().firstPixels);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Positions, WrappedTables,
-    ::testing::Values(
-        // names at 0x1FC00 -> 0x3C00, patterns at 0x1F800 -> 0x3800
-        WrapCase{"Text",
-                 {{1, 0x50}, {2, 0x7F}, {4, 0x3F}, {7, 0x21}},
-                 {{0x3C00, 0x02}, {0x3800 + 0x10, 0xA8}},
-                 RefreshTextLine,
-                 0,
-                 {1, 1, 1, 1, 1, 1, 1, 1, 2, 1, 2, 1, 2, 1}},
-        WrapCase{"Graphics1",
-                 {{1, 0x40}, {0, 0x00}, {2, 0x7F}, {3, 0xFF}, {4, 0x3F}, {5, 0xFF}},
-                 {{0x3F80, EndOfSprites}, {0x3C00, 0x02}, {0x3800 + 0x10, 0xF0}, {0x3FC0, 0x3A}},
-                 RefreshGraphics1Line,
-                 0,
-                 {3, 3, 3, 3, 10, 10, 10, 10}},
-        // patterns at 0x1E000 -> 0x2000; band 1 starts 0x800 further on
-        WrapCase{"Graphics2",
-                 {{1, 0x40}, {0, 0x02}, {2, 0x7F}, {3, 0x00}, {4, 0x3C}, {5, 0x36}},
-                 {{SpriteTable, EndOfSprites}, {0x3D00, 0x01}, {0x2808, 0xC0}, {0x0808, 0x5E}},
-                 RefreshGraphics2Line,
-                 64,
-                 {5, 5, 14, 14, 14, 14, 14, 14}},
-        WrapCase{"Multicolour",
-                 {{0, 0x00}, {1, 0x48}, {2, 0x7F}, {4, 0x3F}, {5, 0x36}},
-                 {{SpriteTable, EndOfSprites}, {0x3C00, 0x03}, {0x3800 + 0x18, 0x9D}},
-                 RefreshMulticolourLine,
-                 0,
-                 {9, 9, 9, 9, 13, 13, 13, 13}}),
-    [](const ::testing::TestParamInfo<WrapCase>& p) { return p.param.name; });
+INSTANTIATE_TEST_SUITE_P(Positions, WrappedTables,
+                         ::testing::Values(
+                             // names at 0x1FC00 -> 0x3C00, patterns at 0x1F800 -> 0x3800
+                             WrapCase{"Text",
+                                      {{1, 0x50}, {2, 0x7F}, {4, 0x3F}, {7, 0x21}},
+                                      {{0x3C00, 0x02}, {0x3800 + 0x10, 0xA8}},
+                                      RefreshTextLine,
+                                      0,
+                                      {1, 1, 1, 1, 1, 1, 1, 1, 2, 1, 2, 1, 2, 1}},
+                             WrapCase{"Graphics1",
+                                      {{1, 0x40}, {0, 0x00}, {2, 0x7F}, {3, 0xFF}, {4, 0x3F}, {5, 0xFF}},
+                                      {{0x3F80, EndOfSprites}, {0x3C00, 0x02}, {0x3800 + 0x10, 0xF0}, {0x3FC0, 0x3A}},
+                                      RefreshGraphics1Line,
+                                      0,
+                                      {3, 3, 3, 3, 10, 10, 10, 10}},
+                             // patterns at 0x1E000 -> 0x2000; band 1 starts 0x800 further on
+                             WrapCase{"Graphics2",
+                                      {{1, 0x40}, {0, 0x02}, {2, 0x7F}, {3, 0x00}, {4, 0x3C}, {5, 0x36}},
+                                      {{SpriteTable, EndOfSprites}, {0x3D00, 0x01}, {0x2808, 0xC0}, {0x0808, 0x5E}},
+                                      RefreshGraphics2Line,
+                                      64,
+                                      {5, 5, 14, 14, 14, 14, 14, 14}},
+                             WrapCase{"Multicolour",
+                                      {{0, 0x00}, {1, 0x48}, {2, 0x7F}, {4, 0x3F}, {5, 0x36}},
+                                      {{SpriteTable, EndOfSprites}, {0x3C00, 0x03}, {0x3800 + 0x18, 0x9D}},
+                                      RefreshMulticolourLine,
+                                      0,
+                                      {9, 9, 9, 9, 13, 13, 13, 13}}),
+                         [](const ::testing::TestParamInfo<WrapCase>& p) { return p.param.name; });
 
 }  // namespace

@@ -21,8 +21,8 @@ constexpr uint8_t Dot04 = 4;  // row 0, column 4
 constexpr uint8_t Dot01 = 5;  // row 0, column 1
 constexpr uint8_t Dot40 = 6;  // row 4, column 0
 // 16x16 patterns, four names each.
-constexpr uint8_t LargeTopRight = 8;   // row 0, column 15
-constexpr uint8_t LargeTopLeft = 12;   // row 0, column 0
+constexpr uint8_t LargeTopRight = 8;     // row 0, column 15
+constexpr uint8_t LargeTopLeft = 12;     // row 0, column 0
 constexpr uint8_t LargeBottomLeft = 16;  // row 15, column 0
 
 struct Sprite {
@@ -87,16 +87,23 @@ INSTANTIATE_TEST_SUITE_P(
         CollisionCase{"DiagonalInsideOneCell", Small, {{10, 10, Dot00, 3}, {10, 10, Dot11, 5}}, false},
         CollisionCase{"NoPixelsOverlapping", Small, {{10, 10, Solid, 3}, {10, 18, Solid, 5}}, false},
         CollisionCase{"TransparentNeverCollides", Small, {{50, 50, Solid, 0}, {50, 50, Solid, 5}}, false},
-        CollisionCase{"TransparentEntryKeepsListGoing", Small,
-                      {{50, 50, Solid, 3}, {50, 50, Solid, 0}, {50, 53, Solid, 5}}, true},
-        CollisionCase{"ListEndsAtEntryZero", Small,
-                      {{EndOfSprites, 50, Solid, 3}, {50, 50, Solid, 3}, {50, 50, Solid, 5}}, false},
-        CollisionCase{"ListEndsBeforeSecond", Small,
-                      {{50, 50, Solid, 3}, {EndOfSprites, 50, Solid, 5}, {50, 50, Solid, 5}}, false},
-        CollisionCase{"FifthOnLineStillCollides", Small,
-                      {{50, 0, Solid, 3}, {50, 40, Solid, 3}, {50, 80, Solid, 3}, {50, 120, Solid, 3},
-                       {50, 2, Solid, 5}},
+        CollisionCase{"TransparentEntryKeepsListGoing",
+                      Small,
+                      {{50, 50, Solid, 3}, {50, 50, Solid, 0}, {50, 53, Solid, 5}},
                       true},
+        CollisionCase{"ListEndsAtEntryZero",
+                      Small,
+                      {{EndOfSprites, 50, Solid, 3}, {50, 50, Solid, 3}, {50, 50, Solid, 5}},
+                      false},
+        CollisionCase{"ListEndsBeforeSecond",
+                      Small,
+                      {{50, 50, Solid, 3}, {EndOfSprites, 50, Solid, 5}, {50, 50, Solid, 5}},
+                      false},
+        CollisionCase{
+            "FifthOnLineStillCollides",
+            Small,
+            {{50, 0, Solid, 3}, {50, 40, Solid, 3}, {50, 80, Solid, 3}, {50, 120, Solid, 3}, {50, 2, Solid, 5}},
+            true},
         CollisionCase{"AcrossRightEdge", Small, {{50, 255, Dot04, 3}, {50, 3, Dot00, 5}}, true},
         CollisionCase{"AcrossRightEdgeMiss", Small, {{50, 255, Dot04, 3}, {50, 3, Dot01, 5}}, false},
         CollisionCase{"AcrossRightEdgeOtherOrder", Small, {{50, 3, Dot00, 3}, {50, 255, Dot04, 5}}, true},
@@ -107,8 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
         CollisionCase{"LargeOutOfReach", Large, {{50, 0, LargeTopRight, 3}, {50, 16, LargeTopLeft, 5}}, false},
         CollisionCase{"LargeBottomRow", Large, {{50, 10, LargeBottomLeft, 3}, {65, 10, LargeTopLeft, 5}}, true},
         CollisionCase{"LargeBottomRowMiss", Large, {{50, 10, LargeBottomLeft, 3}, {66, 10, LargeTopLeft, 5}}, false},
-        CollisionCase{"LargeNameLowBitsIgnored", Large, {{50, 0, LargeTopRight + 1, 3}, {50, 15, LargeTopLeft + 3, 5}},
-                      true},
+        CollisionCase{
+            "LargeNameLowBitsIgnored", Large, {{50, 0, LargeTopRight + 1, 3}, {50, 15, LargeTopLeft + 3, 5}}, true},
         CollisionCase{"MagnifyKeepsSize", Magnified, {{10, 10, Solid, 3}, {10, 18, Solid, 5}}, false}),
     [](const ::testing::TestParamInfo<CollisionCase>& p) { return p.param.name; });
 
@@ -116,8 +123,7 @@ TEST_F(Collisions, OnlyThirtyTwoEntriesTakePart)
 {
     // 32 solid sprites that keep apart: rows 20 lines apart, columns 40 pixels apart.
     for (int s = 0; s < 32; ++s) {
-        Poke(SpriteTable + s * 4,
-             {static_cast<uint8_t>((s % 8) * 20), static_cast<uint8_t>((s / 8) * 40), Solid, 3});
+        Poke(SpriteTable + s * 4, {static_cast<uint8_t>((s % 8) * 20), static_cast<uint8_t>((s / 8) * 40), Solid, 3});
     }
     Poke(SpriteTable + 32 * 4, {0, 2, Solid, 3});  // where a 33rd entry would be
     CheckSpriteCollisions();

@@ -14,13 +14,13 @@ constexpr uint8_t Backdrop = 0x04;
 constexpr uint8_t EarlyClock = 0x80;
 
 // Pattern names used below.
-constexpr uint8_t Solid = 1;        // every pixel set
-constexpr uint8_t Diagonal = 2;     // row r has only column r set
-constexpr uint8_t Columns = 3;      // every row 0x0F: columns 4-7
-constexpr uint8_t LeftHalf = 4;     // every row 0xF0: columns 0-3
-constexpr uint8_t LastTwo = 5;      // every row 0x03: columns 6-7
-constexpr uint8_t LargeDiagonal = 8;   // 16x16, names 8-11: row r has only column r set
-constexpr uint8_t LargeSolid = 12;     // 16x16, names 12-15: every pixel set
+constexpr uint8_t Solid = 1;          // every pixel set
+constexpr uint8_t Diagonal = 2;       // row r has only column r set
+constexpr uint8_t Columns = 3;        // every row 0x0F: columns 4-7
+constexpr uint8_t LeftHalf = 4;       // every row 0xF0: columns 0-3
+constexpr uint8_t LastTwo = 5;        // every row 0x03: columns 6-7
+constexpr uint8_t LargeDiagonal = 8;  // 16x16, names 8-11: row r has only column r set
+constexpr uint8_t LargeSolid = 12;    // 16x16, names 12-15: every pixel set
 
 std::set<int> Span(int first, int last)
 {
@@ -68,10 +68,7 @@ protected:
         Poke(SpriteTable + s * 4 + 4, {EndOfSprites});
     }
 
-    static void SetLarge(bool large)
-    {
-        WriteRegister(1, large ? 0x42 : 0x40);
-    }
+    static void SetLarge(bool large) { WriteRegister(1, large ? 0x42 : 0x40); }
 
     // Pixels of line y that a sprite coloured `colour` lit.
     static std::set<int> Lit(int y, uint8_t colour)
@@ -113,12 +110,11 @@ TEST_P(FourPerLine, FifthSpriteIsNotDrawn)
     EXPECT_EQ(Lit(58, 7), std::set<int>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Crowds, FourPerLine,
-    ::testing::Values(CrowdCase{"AllVisible", 3, 0, 0x00}, CrowdCase{"OneTransparent", 0, 0, 0x00},
-                      CrowdCase{"OneHiddenByEarlyClock", 3, 0, EarlyClock},
-                      CrowdCase{"OneAtRightEdge", 3, 255, 0x00}),
-    [](const ::testing::TestParamInfo<CrowdCase>& p) { return p.param.name; });
+INSTANTIATE_TEST_SUITE_P(Crowds, FourPerLine,
+                         ::testing::Values(CrowdCase{"AllVisible", 3, 0, 0x00}, CrowdCase{"OneTransparent", 0, 0, 0x00},
+                                           CrowdCase{"OneHiddenByEarlyClock", 3, 0, EarlyClock},
+                                           CrowdCase{"OneAtRightEdge", 3, 255, 0x00}),
+                         [](const ::testing::TestParamInfo<CrowdCase>& p) { return p.param.name; });
 
 TEST_F(SpriteTest, FifthSpriteShowsOnLinesWhereOnlyFourMeet)
 {
@@ -204,18 +200,17 @@ TEST_P(VerticalPlacement, ShowsRowBelowY)
     EXPECT_EQ(Lit(c.line, 11), c.row < 0 ? std::set<int>{} : std::set<int>{64 + c.row});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rows, VerticalPlacement,
-    ::testing::Values(VerticalCase{false, 0, 0, -1}, VerticalCase{false, 0, 1, 0}, VerticalCase{false, 0, 8, 7},
-                      VerticalCase{false, 0, 9, -1}, VerticalCase{false, 255, 0, 0},
-                      VerticalCase{false, 255, 7, 7}, VerticalCase{false, 255, 8, -1},
-                      VerticalCase{false, 249, 0, 6}, VerticalCase{false, 249, 1, 7},
-                      VerticalCase{false, 249, 2, -1}, VerticalCase{false, 248, 0, -1},
-                      VerticalCase{false, 190, 191, 0}, VerticalCase{false, 191, 191, -1},
-                      VerticalCase{true, 241, 0, 14}, VerticalCase{true, 241, 1, 15},
-                      VerticalCase{true, 240, 0, -1}, VerticalCase{true, 0, 16, 15},
-                      VerticalCase{true, 0, 17, -1}, VerticalCase{true, 100, 109, 8},
-                      VerticalCase{true, 190, 191, 0}));
+INSTANTIATE_TEST_SUITE_P(Rows, VerticalPlacement,
+                         ::testing::Values(VerticalCase{false, 0, 0, -1}, VerticalCase{false, 0, 1, 0},
+                                           VerticalCase{false, 0, 8, 7}, VerticalCase{false, 0, 9, -1},
+                                           VerticalCase{false, 255, 0, 0}, VerticalCase{false, 255, 7, 7},
+                                           VerticalCase{false, 255, 8, -1}, VerticalCase{false, 249, 0, 6},
+                                           VerticalCase{false, 249, 1, 7}, VerticalCase{false, 249, 2, -1},
+                                           VerticalCase{false, 248, 0, -1}, VerticalCase{false, 190, 191, 0},
+                                           VerticalCase{false, 191, 191, -1}, VerticalCase{true, 241, 0, 14},
+                                           VerticalCase{true, 241, 1, 15}, VerticalCase{true, 240, 0, -1},
+                                           VerticalCase{true, 0, 16, 15}, VerticalCase{true, 0, 17, -1},
+                                           VerticalCase{true, 100, 109, 8}, VerticalCase{true, 190, 191, 0}));
 
 struct HorizontalCase {
     std::string name;
@@ -244,23 +239,22 @@ TEST_P(HorizontalPlacement, ClipsAtBothSides)
 
 INSTANTIATE_TEST_SUITE_P(
     Columns, HorizontalPlacement,
-    ::testing::Values(
-        HorizontalCase{"Left", false, 0, 0, Solid, Span(0, 7)},
-        HorizontalCase{"RightEdgeShowsSixColumns", false, 250, 0, Solid, Span(250, 255)},
-        HorizontalCase{"RightEdgeCutsColumnsSixAndSeven", false, 250, 0, LastTwo, {}},
-        HorizontalCase{"RightEdgeKeepsColumnsFourAndFive", false, 250, 0, Columns, Span(254, 255)},
-        HorizontalCase{"LastPixel", false, 255, 0, Solid, Span(255, 255)},
-        HorizontalCase{"EarlyClockShowsColumnsFourToSeven", false, 28, EarlyClock, Columns, Span(0, 3)},
-        HorizontalCase{"EarlyClockHidesColumnsZeroToThree", false, 28, EarlyClock, LeftHalf, {}},
-        HorizontalCase{"EarlyClockAtZeroIsInvisible", false, 0, EarlyClock, Solid, {}},
-        HorizontalCase{"EarlyClockAtThirtyOneLosesOneColumn", false, 31, EarlyClock, Solid, Span(0, 6)},
-        HorizontalCase{"EarlyClockAtThirtyTwo", false, 32, EarlyClock, Solid, Span(0, 7)},
-        HorizontalCase{"EarlyClockFarRight", false, 255, EarlyClock, Solid, Span(223, 230)},
-        HorizontalCase{"LargeFull", true, 100, 0, LargeSolid, Span(100, 115)},
-        HorizontalCase{"LargeRightEdge", true, 248, 0, LargeSolid, Span(248, 255)},
-        HorizontalCase{"LargeEarlyClock", true, 20, EarlyClock, LargeSolid, Span(0, 3)},
-        HorizontalCase{"LargeEarlyClockAtSeventeen", true, 17, EarlyClock, LargeSolid, Span(0, 0)},
-        HorizontalCase{"LargeEarlyClockAtSixteenIsInvisible", true, 16, EarlyClock, LargeSolid, {}}),
+    ::testing::Values(HorizontalCase{"Left", false, 0, 0, Solid, Span(0, 7)},
+                      HorizontalCase{"RightEdgeShowsSixColumns", false, 250, 0, Solid, Span(250, 255)},
+                      HorizontalCase{"RightEdgeCutsColumnsSixAndSeven", false, 250, 0, LastTwo, {}},
+                      HorizontalCase{"RightEdgeKeepsColumnsFourAndFive", false, 250, 0, Columns, Span(254, 255)},
+                      HorizontalCase{"LastPixel", false, 255, 0, Solid, Span(255, 255)},
+                      HorizontalCase{"EarlyClockShowsColumnsFourToSeven", false, 28, EarlyClock, Columns, Span(0, 3)},
+                      HorizontalCase{"EarlyClockHidesColumnsZeroToThree", false, 28, EarlyClock, LeftHalf, {}},
+                      HorizontalCase{"EarlyClockAtZeroIsInvisible", false, 0, EarlyClock, Solid, {}},
+                      HorizontalCase{"EarlyClockAtThirtyOneLosesOneColumn", false, 31, EarlyClock, Solid, Span(0, 6)},
+                      HorizontalCase{"EarlyClockAtThirtyTwo", false, 32, EarlyClock, Solid, Span(0, 7)},
+                      HorizontalCase{"EarlyClockFarRight", false, 255, EarlyClock, Solid, Span(223, 230)},
+                      HorizontalCase{"LargeFull", true, 100, 0, LargeSolid, Span(100, 115)},
+                      HorizontalCase{"LargeRightEdge", true, 248, 0, LargeSolid, Span(248, 255)},
+                      HorizontalCase{"LargeEarlyClock", true, 20, EarlyClock, LargeSolid, Span(0, 3)},
+                      HorizontalCase{"LargeEarlyClockAtSeventeen", true, 17, EarlyClock, LargeSolid, Span(0, 0)},
+                      HorizontalCase{"LargeEarlyClockAtSixteenIsInvisible", true, 16, EarlyClock, LargeSolid, {}}),
     [](const ::testing::TestParamInfo<HorizontalCase>& p) { return p.param.name; });
 
 // Bytes 0-15 are the left half of rows 0-15 and bytes 16-31 the right half; the name's low two
@@ -307,14 +301,13 @@ TEST_P(SpritesPerMode, DrawnOverEveryModeButText)
     EXPECT_EQ(Lit(10, 6), GetParam().sprites ? Span(100, 107) : std::set<int>{});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, SpritesPerMode,
-    ::testing::Values(RefresherCase{"Text", 0x00, 0x50, RefreshTextLine, false},
-                      RefresherCase{"Graphics1", 0x00, 0x40, RefreshGraphics1Line, true},
-                      RefresherCase{"Graphics2", 0x02, 0x40, RefreshGraphics2Line, true},
-                      RefresherCase{"Multicolour", 0x00, 0x48, RefreshMulticolourLine, true},
-                      RefresherCase{"DisplayOff", 0x00, 0x00, RefreshGraphics1Line, false}),
-    [](const ::testing::TestParamInfo<RefresherCase>& p) { return p.param.name; });
+INSTANTIATE_TEST_SUITE_P(Modes, SpritesPerMode,
+                         ::testing::Values(RefresherCase{"Text", 0x00, 0x50, RefreshTextLine, false},
+                                           RefresherCase{"Graphics1", 0x00, 0x40, RefreshGraphics1Line, true},
+                                           RefresherCase{"Graphics2", 0x02, 0x40, RefreshGraphics2Line, true},
+                                           RefresherCase{"Multicolour", 0x00, 0x48, RefreshMulticolourLine, true},
+                                           RefresherCase{"DisplayOff", 0x00, 0x00, RefreshGraphics1Line, false}),
+                         [](const ::testing::TestParamInfo<RefresherCase>& p) { return p.param.name; });
 
 // Register 5 = 0xFF places the table at 0x7F80, read at 0x3F80.
 TEST_F(SpriteTest, AttributeTablePastVideoRamWraps)

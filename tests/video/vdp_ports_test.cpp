@@ -23,10 +23,22 @@ struct ControlCase {
 constexpr uint16_t ReadBefore = 0x0ABC;
 constexpr uint16_t WriteBefore = 0x2DEF;
 
-Access C(uint8_t v) { return {Port::Control, v}; }
-Access D(uint8_t v) { return {Port::Data, v}; }
-Access S() { return {Port::Status, 0}; }
-Access R() { return {Port::Read, 0}; }
+Access C(uint8_t v)
+{
+    return {Port::Control, v};
+}
+Access D(uint8_t v)
+{
+    return {Port::Data, v};
+}
+Access S()
+{
+    return {Port::Status, 0};
+}
+Access R()
+{
+    return {Port::Read, 0};
+}
 
 class ControlProtocol : public VideoTest, public ::testing::WithParamInterface<ControlCase> {};
 
@@ -37,18 +49,10 @@ TEST_P(ControlProtocol, LeavesAddressesAndLatch)
     VdpWriteAddress = WriteBefore;
     for (const Access& a : c.accesses) {
         switch (a.port) {
-        case Port::Control:
-            VdpWriteControl(a.value);
-            break;
-        case Port::Data:
-            VdpWriteData(a.value);
-            break;
-        case Port::Status:
-            VdpReadStatus();
-            break;
-        case Port::Read:
-            VdpReadData();
-            break;
+        case Port::Control: VdpWriteControl(a.value); break;
+        case Port::Data: VdpWriteData(a.value); break;
+        case Port::Status: VdpReadStatus(); break;
+        case Port::Read: VdpReadData(); break;
         }
     }
     EXPECT_EQ(VdpReadAddress, c.readAddress);
@@ -155,8 +159,8 @@ TEST_P(StatusRead, ReturnsOldValueThenClearsFrameAndCollision)
 }
 
 INSTANTIATE_TEST_SUITE_P(Bits, StatusRead,
-                         ::testing::Values(StatusCase{0x9F, 0x1F}, StatusCase{0xBF, 0x1F},
-                                           StatusCase{0x3F, 0x1F}, StatusCase{0x1F, 0x1F}));
+                         ::testing::Values(StatusCase{0x9F, 0x1F}, StatusCase{0xBF, 0x1F}, StatusCase{0x3F, 0x1F},
+                                           StatusCase{0x1F, 0x1F}));
 
 TEST_F(VideoTest, ResetSetsPowerOnStateAndKeepsAddressesAndLatchByte)
 {

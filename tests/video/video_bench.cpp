@@ -42,8 +42,8 @@ void DrawFrame(benchmark::State& state, uint8_t reg0, uint8_t reg1)
         }
         benchmark::DoNotOptimize(ScreenImage);
     }
-    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                    benchmark::Counter::kIsRate);
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 // Worst case: all sprites in one place with empty 16x16 patterns, so every pair is compared row

@@ -23,10 +23,8 @@ bool KnownEvent(uint32_t event)
     case VdhEventSessionCreate:
     case VdhEventSessionTerminate:
     case VdhEventProgramEnd:
-    case VdhEventProgramChange:
-        return true;
-    default:
-        return false;
+    case VdhEventProgramChange: return true;
+    default: return false;
     }
 }
 

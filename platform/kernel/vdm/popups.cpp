@@ -11,8 +11,8 @@ struct Answer {
     uint32_t Tag = 0;
 };
 
-std::deque<Answer> Answers;     // given before any pop-up asked
-std::deque<Waiter*> Showing;   // pop-ups waiting for an answer, oldest first
+std::deque<Answer> Answers;   // given before any pop-up asked
+std::deque<Waiter*> Showing;  // pop-ups waiting for an answer, oldest first
 
 struct AnswerName {
     uint32_t Bit;
@@ -106,12 +106,8 @@ std::string VdmMessageText(uint32_t message, const char* const* strings, uint32_
 {
     std::string text;
     switch (message) {
-    case VdhMessageDeviceInUse:
-        text = "The device %1 is in use by another program or DOS session.";
-        break;
-    default:
-        text = "Message " + std::to_string(message) + " (%1).";
-        break;
+    case VdhMessageDeviceInUse: text = "The device %1 is in use by another program or DOS session."; break;
+    default: text = "Message " + std::to_string(message) + " (%1)."; break;
     }
     // %1 to %9 take the substitution strings; one not given stays as it is.
     std::string filled;

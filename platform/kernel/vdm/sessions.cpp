@@ -26,7 +26,8 @@ const VdhIoHookTable* TrappingTable(int slot, uint16_t port)
 {
     std::lock_guard<std::mutex> hold(Lock);
     for (const IoHook& hook : Sessions[slot].Hooks) {
-        if (hook.InUse && hook.On && port >= hook.FirstPort && static_cast<uint32_t>(port - hook.FirstPort) < hook.Count) {
+        if (hook.InUse && hook.On && port >= hook.FirstPort &&
+            static_cast<uint32_t>(port - hook.FirstPort) < hook.Count) {
             return hook.Table;
         }
     }
@@ -75,11 +76,10 @@ bool Execute(int slot, const Command& command)
         RunEventHooks(VdhEventSessionTerminate, handle, 0);
         ReportTerminated(slot);
         return true;
-    case CommandKind::ProgramChange:
-        {
-            std::lock_guard<std::mutex> hold(Lock);
-            session.ProgramId = command.ProgramId;
-        }
+    case CommandKind::ProgramChange: {
+        std::lock_guard<std::mutex> hold(Lock);
+        session.ProgramId = command.ProgramId;
+    }
         RunEventHooks(VdhEventProgramChange, handle, command.ProgramId);
         return false;
     case CommandKind::ProgramEnd: {
@@ -258,9 +258,7 @@ bool VdmTerminateSession(uint32_t handle)
     session.Killed = true;
     session.Commands.push_back(Command{CommandKind::Terminate});
     switch (session.State) {
-    case SessionState::Idle:
-        MakeReady(slot);
-        break;
+    case SessionState::Idle: MakeReady(slot); break;
     case SessionState::Blocked:
         AbandonSemaphoreWait(slot);
         AbandonPopup(slot);
@@ -268,8 +266,7 @@ bool VdmTerminateSession(uint32_t handle)
     case SessionState::Free:
     case SessionState::Ready:
     case SessionState::Running:
-    case SessionState::Ended:
-        break;
+    case SessionState::Ended: break;
     }
     return true;
 }

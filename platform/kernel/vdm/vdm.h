@@ -99,7 +99,7 @@ constexpr uint32_t VdhWaitForever = 0xFFFFFFFF;  // the time-out -1
 struct VdhSemState {
     uint8_t Type;
     uint8_t Owned;
-    uint16_t Waiters;   // 1 while any thread waits
+    uint16_t Waiters;  // 1 while any thread waits
     uint16_t Requests;
     uint16_t WaiterCount;
 };
@@ -154,7 +154,7 @@ struct VdmObserver {
     void (*WriteBlocked)(uint32_t session) = nullptr;  // a port write waits on a semaphore
     void (*WriteDone)(uint32_t session) = nullptr;     // a write that blocked has completed
     void (*Terminated)(uint32_t session) = nullptr;
-    void (*NotCreated)(uint32_t session) = nullptr;    // a create hook refused it
+    void (*NotCreated)(uint32_t session) = nullptr;  // a create hook refused it
     // A pop-up and the answer it got; tag is what came with the answer.
     void (*Popup)(uint32_t session, uint32_t message, const char* substitution, uint32_t allowed, uint32_t answer,
                   uint32_t tag) = nullptr;

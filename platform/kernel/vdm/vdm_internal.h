@@ -18,8 +18,8 @@ constexpr int NoDriver = -1;
 
 enum class SessionState {
     Free,
-    Idle,     // nothing to do
-    Ready,    // waiting for the processor
+    Idle,   // nothing to do
+    Ready,  // waiting for the processor
     Running,
     Blocked,  // on a semaphore or a pop-up
     Ended,    // its thread has finished and waits to be joined
