@@ -1,64 +1,21 @@
 // The Super Game Module's test cartridge on the free BIOS: it finds the module as games do, uses
 // its RAM over 0x2000-0x7FFF and over the BIOS (code and the frame interrupt run from there) and
 // reads back the sound chip's registers. The cartridge keeps what it saw in the console's RAM.
-#include <gtest/gtest.h>
-
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "frame_hooks.h"
-#include "machine.h"
-#include "rom_files.h"
+#include "cartridge_run.h"
 
 namespace {
 
 constexpr uint16_t Results = 0x7010;
-constexpr uint16_t Done = Results + 0x0F;
-constexpr uint8_t DoneMark = 0xD0;
-constexpr int Deadline = 600;  // frames; the cartridge needs a handful after the BIOS
 
-void QuitWhenDone(int)
-{
-    if (CpuMemory[Done] == DoneMark) {
-        QuitRequested = true;
-    }
-}
-
-std::vector<uint8_t> ReadImage(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-class GameModuleRun : public ::testing::Test {
+class GameModuleRun : public CartridgeRun {
 protected:
-    void SetUp() override
-    {
-        savedVerbose_ = VerboseLevel;
-        std::memcpy(savedBios_, BiosPath, sizeof BiosPath);
-        ASSERT_LT(std::strlen(PELKOR_BIOS_IMAGE), sizeof BiosPath);
-        std::strcpy(BiosPath, PELKOR_BIOS_IMAGE);
-        VerboseLevel = 0;
-        ResetHooks();
-        Hooks.OnPoll = QuitWhenDone;
-        Hooks.QuitAtPoll = Deadline;
-    }
+    GameModuleRun() : CartridgeRun(Results + 0x0F) {}
 
-    void TearDown() override
-    {
-        StopMachine();
-        VerboseLevel = savedVerbose_;
-        std::memcpy(BiosPath, savedBios_, sizeof BiosPath);
-    }
-
-    const std::string cart_ = std::string(PELKOR_CARTS_DIR) + "/game_module.rom";
-
-private:
-    uint8_t savedVerbose_ = 0;
-    char savedBios_[PathBufferSize] = {};
+    const std::string cart_ = Cartridge("game_module.rom");
 };
 
 TEST_F(GameModuleRun, CartridgeFindsAndUsesTheModule)
@@ -66,8 +23,7 @@ TEST_F(GameModuleRun, CartridgeFindsAndUsesTheModule)
     const std::vector<uint8_t> bios = ReadImage(PELKOR_BIOS_IMAGE);
     ASSERT_EQ(bios.size(), BiosSize);
 
-    ASSERT_TRUE(StartMachine(cart_.c_str()));
-    ASSERT_EQ(CpuMemory[Done], DoneMark) << "the cartridge did not finish within " << Deadline << " frames";
+    ASSERT_NO_FATAL_FAILURE(RunToDone(cart_));
 
     struct Seen {
         int Offset;
@@ -99,7 +55,7 @@ TEST_F(GameModuleRun, CartridgeFindsAndUsesTheModule)
 // every part of it as power-on left it.
 TEST_F(GameModuleRun, PlainCartridgeLeavesTheModuleAlone)
 {
-    const std::string plain = std::string(PELKOR_CARTS_DIR) + "/tone_script.rom";
+    const std::string plain = Cartridge("tone_script.rom");
     Hooks.QuitAtPoll = 120;
     ASSERT_TRUE(StartMachine(plain.c_str()));
     EXPECT_FALSE(Module.UpperOn);
