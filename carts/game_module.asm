@@ -213,15 +213,7 @@ HoldFrames:
 Hold:
         jr      Hold
 
-; Returns just after the next frame interrupt. Keeps BC, HL.
-WaitFrame:
-        ld      a,(FrameCount)
-        ld      e,a
-WaitFrameLoop:
-        ld      a,(FrameCount)
-        cp      e
-        jr      z,WaitFrameLoop
-        ret
+        include "wait_frame.asm"
 
 ; Copied to LowerRoutineAt and run there.
 LowerRoutine:
