@@ -3,7 +3,7 @@
 # Usage: scripts/deps.sh [extra packages...]
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config libgtest-dev libbenchmark-dev pasmo libpng-dev
+packages=(cmake g++ make pkg-config ccache libgtest-dev libbenchmark-dev pasmo libpng-dev
           libsdl2-dev libimgui-dev libstb0
           xvfb xauth xdotool openbox imagemagick x11-utils "$@")
 
