@@ -262,21 +262,32 @@ TEST_F(StateRun, RefusesAStateOfAnotherCartridgeAndAMissingFile)
     }
 }
 
-// A save over an existing file replaces it whole, and a save that fails leaves it as it was.
-TEST_F(StateRun, FailedSaveKeepsThePreviousFile)
+// A save over an existing file replaces it whole through a temporary file of its own: whatever
+// another program left at the name saves once used for theirs does not stop it. A name that is
+// not a regular file is refused with the reason, and the run ends with status 1.
+TEST_F(StateRun, SaveReplacesTheFileWholeAndRefusesWhatIsNotAFile)
 {
     const std::string saved = State("slot.state");
     ASSERT_EQ(Play("first", "demo.rom", "60 save " + saved + "\n").Status, 0);
     const std::string first = ReadWholeFile(saved);
-    // A folder where the temporary file would go makes the next save fail before the rename.
     fs::create_directories(saved + ".tmp");
-    RunFiles failed = Play("second", "demo.rom", "100 key down Right\n120 save " + saved + "\n");
-    EXPECT_EQ(failed.Status, 1);
-    EXPECT_NE(failed.Err.find("save " + saved + ": cannot create"), std::string::npos) << failed.Err;
-    EXPECT_TRUE(ReadWholeFile(saved) == first);
-    fs::remove(saved + ".tmp");
-    ASSERT_EQ(Play("third", "demo.rom", "100 key down Right\n120 save " + saved + "\n").Status, 0);
+    RunFiles second = Play("second", "demo.rom", "100 key down Right\n120 save " + saved + "\n");
+    EXPECT_EQ(second.Status, 0) << second.Err;
     EXPECT_FALSE(ReadWholeFile(saved) == first) << "a save that can write replaces the file";
+    EXPECT_TRUE(fs::is_directory(saved + ".tmp")) << "what was at the old temporary name stays";
+
+    const std::string folder = State("folder.state");
+    fs::create_directories(folder);
+    RunFiles refused = Play("refused", "demo.rom", "120 save " + folder + "\n");
+    EXPECT_EQ(refused.Status, 1);
+    EXPECT_NE(refused.Err.find("save " + folder + ": cannot replace " + folder + ": a folder"), std::string::npos)
+        << refused.Err;
+    EXPECT_TRUE(fs::is_directory(folder));
+    int left = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+        left += entry.path().extension() == ".tmp" && entry.path() != fs::path(saved + ".tmp");
+    }
+    EXPECT_EQ(left, 0) << "no temporary file is left behind";
 }
 
 }  // namespace
