@@ -29,7 +29,7 @@ TEST_F(Profile, SettingsRoundTripAsLittleEndianHex)
     ASSERT_TRUE(PrfWriteProfileData(ini, "pelkor", "AUDIOfreq", &rate, 4));
     ASSERT_TRUE(PrfWriteProfileData(ini, "VNjoystick", "min0", &minimum, 4));
     ASSERT_TRUE(PrfCloseProfile(ini));
-    EXPECT_EQ(ReadText(path), "[pelkor]\nmaxskip=0f000000\nAUDIOfreq=22560000\n\n[VNjoystick]\nmin0=feffffff\n");
+    EXPECT_EQ(ReadText(path), "[pelkor]\nmaxskip=0f000000\nAUDIOfreq=22560000\n[VNjoystick]\nmin0=feffffff\n");
 
     ini = PrfOpenProfile(Hab, path.c_str());
     LONG value = 0;
@@ -69,7 +69,7 @@ TEST_F(Profile, UnknownEntriesSurviveARewrite)
     const LONG maxSkip = 8;
     ASSERT_TRUE(PrfWriteProfileData(ini, "pelkor", "maxskip", &maxSkip, 4));
     ASSERT_TRUE(PrfCloseProfile(ini));
-    EXPECT_EQ(ReadText(path), "[other]\nkeep=0102\n\n[pelkor]\nfuture=aa\nmaxskip=08000000\n");
+    EXPECT_EQ(ReadText(path), "[other]\nkeep=0102\n[pelkor]\nfuture=aa\nmaxskip=08000000\n");
     EXPECT_FALSE(std::filesystem::exists(path + ".bad"));
 }
 
@@ -302,7 +302,7 @@ TEST(ProfileText, RepeatedKeysKeepTheirPlaceAndTakeTheLastValue)
     ProfileData data;
     ParseProfileText("[a]\nx=01\ny=02\n[b]\nx=03\n[a]\nx=04\nz=05\n", data);
     ASSERT_EQ(data.Applications.size(), 2u);
-    EXPECT_EQ(FormatProfileText(data), "[a]\nx=04\ny=02\nz=05\n\n[b]\nx=03\n");
+    EXPECT_EQ(FormatProfileText(data), "[a]\nx=04\ny=02\nz=05\n[b]\nx=03\n");
 }
 
 }  // namespace
