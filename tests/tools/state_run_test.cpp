@@ -1,6 +1,7 @@
 // Save states and rewind through pelkor-run: what a run continues with after a load or a rewind,
 // byte for byte in pictures and sound, and what bad files do (nothing but a clear error).
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -240,6 +241,23 @@ TEST_P(BadStateRun, IsRefusedAndChangesNothing)
 
 INSTANTIATE_TEST_SUITE_P(Files, BadStateRun, ::testing::ValuesIn(BadStates),
                          [](const auto& row) { return std::string(row.param.Name); });
+
+// A FIFO or a folder given to load is refused at once with what it is: the run neither waits for
+// a writer nor reads a folder as a file.
+TEST_F(StateRun, LoadRefusesAFifoAndAFolderAtOnce)
+{
+    const std::string fifo = State("fifo.state");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = State("folder.state");
+    fs::create_directories(folder);
+    RunFiles run = Play("fifo", "demo.rom", "50 load " + fifo + "\n60 load " + folder + "\n");
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_NE(run.Err.find("load " + fifo + ": cannot open " + fifo + ": a FIFO, not a regular file"),
+              std::string::npos)
+        << run.Err;
+    EXPECT_NE(run.Err.find("load " + folder + ": cannot open " + folder + ": a folder, not a file"), std::string::npos)
+        << run.Err;
+}
 
 TEST_F(StateRun, RefusesAStateOfAnotherCartridgeAndAMissingFile)
 {
