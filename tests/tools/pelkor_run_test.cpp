@@ -229,7 +229,8 @@ TEST_F(PelkorRun, KeysSteerTheDemo)
         "59 key down Right\n"
         "59 key down Keypad 7\n"
         "59 key down /\n");
-    ProgramResult r = Run({"--frames", "120", "--script", script.string(), "--compare",
+    // The baseline is the simplified picture's (its colours are that picture's own).
+    ProgramResult r = Run({"--simple-video", "--frames", "120", "--script", script.string(), "--compare",
                            std::string(PELKOR_GOLDEN_DIR) + "/demo_moved/expected.png", CartsDir + "/demo.rom"});
     EXPECT_EQ(r.Status, 0) << r.Err;
     EXPECT_NE(r.Out.find("picture matches"), std::string::npos) << r.Out;
