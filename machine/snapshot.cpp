@@ -40,7 +40,7 @@ bool ValidConsole(const ConsoleSnapshot& snapshot)
     }
     const uint32_t banks = MegaCartBanks != 0 ? MegaCartBanks : 1;
     return toneHighs && ValidVdp(snapshot.Vdp) && IsBool(snapshot.Controllers.JoystickMode) &&
-           snapshot.Mapper.SelectedBank < banks && snapshot.Counters.ScanLine == VisibleLines &&
+           snapshot.Mapper.SelectedBank < banks && snapshot.Counters.ScanLine == BlankScanLine() &&
            snapshot.Counters.AutofirePhase <= AutofirePhaseMask && snapshot.Psg.NoiseMode <= PsgNoiseFollowsTone2;
 }
 
@@ -84,6 +84,7 @@ bool RestoreConsole(const ConsoleSnapshot& snapshot)
     const CpuState live = Cpu;
     Cpu = snapshot.Cpu;
     Cpu.AutoClearPending = live.AutoClearPending;
+    Cpu.ExactTiming = live.ExactTiming;
     Cpu.ReportIllegal = live.ReportIllegal;
     Cpu.InstanceTag = live.InstanceTag;
     Vdp = snapshot.Vdp;

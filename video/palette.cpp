@@ -3,7 +3,8 @@
 // The accurate picture's colours are the TMS9928A's own. Its data sheet gives each colour as a
 // luminance Y and two colour-difference voltages R-Y and B-Y (Texas Instruments, "TMS9918A/
 // TMS9928A/TMS9929A Video Display Processors" data manual, 1982, table "Color Assignments" for the
-// TMS9928A's Y, R-Y and B-Y outputs; the colour-difference outputs rest at 0.47 for no colour).
+// TMS9928A's Y, R-Y and B-Y outputs, as transcribed in https://atariage.com/forums/topic/138149 ;
+// the colour-difference outputs rest at 0.47 for no colour).
 // We take them as fractions of full scale and turn them into RGB with the NTSC luminance weights:
 //   R = Y + (R-Y - 0.47),  B = Y + (B-Y - 0.47),  G = (Y - 0.299 R - 0.114 B) / 0.587,
 // each times 255, rounded and kept within 0-255. The reference emulator (MAME 0.251) derives its
