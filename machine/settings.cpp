@@ -46,4 +46,5 @@ void ApplyVideoSettings()
         VPeriod = VPeriodLines * HPeriod;
     }
     SynthSetFrameCycles(static_cast<uint32_t>(VPeriod));
+    SynthUseAccurateMix(accurate);
 }
