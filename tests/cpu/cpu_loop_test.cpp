@@ -26,7 +26,7 @@ TEST_F(CpuLoop, ResetGivesPowerOnStateAndKeepsTheOwnersFields)
     EXPECT_EQ(cpu.I, 0);
     EXPECT_EQ(cpu.CycleCount, 215);
     EXPECT_EQ(cpu.PendingVector, IntNone);
-    EXPECT_EQ(cpu.R, 0xA5);
+    EXPECT_EQ(cpu.R, 0) << "the refresh counter starts again";
     EXPECT_EQ(cpu.SavedCount, static_cast<int32_t>(0xA5A5A5A5));
     EXPECT_EQ(cpu.ExactTiming, 0xA5);
     EXPECT_EQ(cpu.AutoClearPending, 0xA5);
