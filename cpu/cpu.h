@@ -4,12 +4,21 @@
 // undocumented index halves and SLL), the three interrupt modes, NMI, HALT and the one-instruction
 // EI delay, run against a cycle budget that the console sets per scanline.
 //
-// Deliberately not modelled: the refresh register's per-fetch counting (R moves only on LD A,R),
-// flag bits 5 and 3 beyond DAA, BIT's S and P/V from the tested bit, the MEMPTR register, and bus
+// R counts opcode fetches (each prefix byte one, each repetition of a block instruction two, a
+// halted processor one per 4 cycles it waits) in its low 7 bits and keeps bit 7 as LD R,A last
+// wrote it [Zilog, Z80 CPU User Manual UM0080, "Memory Refresh Register"; Sean Young, "The
+// Undocumented Z80 Documented" v0.91, "Timing and R register"].
+// With ExactTiming set, a budget's overshoot (the cycles the last instruction ran past its end) is
+// taken from the next budget, and accepting an interrupt costs the processor its cycles: NMI 11,
+// mode 1 13, mode 2 19, mode 0 the restart instruction placed on the bus plus its two wait
+// states [UM0080, "Interrupt Response"; Young, "Interrupts"]. Without it both are free and the overshoot
+// is dropped, which the simplified picture's timing was tuned with.
+//
+// Deliberately not modelled: flag bits 5 and 3 beyond DAA, BIT's S and P/V from the tested bit, the MEMPTR register, and bus
 // timing below one instruction. Unrecognized prefixed opcodes are skipped and optionally reported
 // (FD ED always, once per address between resets).
 //
-// How it is called: the owner fills CyclePeriod, AutoClearPending and ReportIllegal, calls CpuReset
+// How it is called: the owner fills CyclePeriod, ExactTiming, AutoClearPending and ReportIllegal, calls CpuReset
 // and then CpuRun with its bus, which returns when the bus's LineTick answers IntQuit. The processor
 // reaches memory, ports, time and its log only through the bus it is given: any type with the
 // members
@@ -34,6 +43,7 @@ struct CpuState {
     uint8_t IntFlags;
     uint8_t I;
     uint8_t R;
+    uint8_t ExactTiming;  // nonzero: overshoot carried, interrupt acceptance charged (set by the owner)
     int32_t CyclePeriod;  // length of the next budget; set by the owner and by LineTick
     int32_t CycleCount;   // cycles left in the current budget
     int32_t SavedCount;   // CycleCount put aside by EI while EiDelay runs
@@ -46,9 +56,10 @@ struct CpuState {
 // The record is shared with code that reaches fields by offset, so its layout is fixed.
 static_assert(offsetof(CpuState, AF) == 0 && offsetof(CpuState, PC) == 12 && offsetof(CpuState, AltHL) == 22 &&
                   offsetof(CpuState, IntFlags) == 24 && offsetof(CpuState, R) == 26 &&
-                  offsetof(CpuState, CyclePeriod) == 28 && offsetof(CpuState, SavedCount) == 36 &&
-                  offsetof(CpuState, PendingVector) == 40 && offsetof(CpuState, ReportIllegal) == 43 &&
-                  offsetof(CpuState, InstanceTag) == 44 && sizeof(CpuState) == 48,
+                  offsetof(CpuState, ExactTiming) == 27 && offsetof(CpuState, CyclePeriod) == 28 &&
+                  offsetof(CpuState, SavedCount) == 36 && offsetof(CpuState, PendingVector) == 40 &&
+                  offsetof(CpuState, ReportIllegal) == 43 && offsetof(CpuState, InstanceTag) == 44 &&
+                  sizeof(CpuState) == 48,
               "CpuState layout");
 
 // Why a record from outside (a save state) cannot be this processor's, naming the field; null when
@@ -76,6 +87,16 @@ constexpr uint8_t Halted = 0x80;
 constexpr uint16_t IntNone = 0xFFFF;
 constexpr uint16_t IntQuit = 0xFFFE;
 constexpr uint16_t NmiVector = 0x0066;
+
+// Cycles the processor spends accepting an interrupt (with ExactTiming). Mode 0 adds the two wait
+// states of the acknowledge cycle to the cost of the instruction it reads.
+constexpr int32_t NmiAcceptCycles = 11;
+constexpr int32_t Im1AcceptCycles = 13;
+constexpr int32_t Im2AcceptCycles = 19;
+constexpr int32_t Im0AcknowledgeWait = 2;
+
+// R's low 7 bits count; bit 7 stays as written.
+constexpr uint8_t RefreshCountBits = 0x7F;
 
 // Flag bits of F.
 constexpr uint8_t FlagS = 0x80;

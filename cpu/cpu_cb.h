@@ -16,6 +16,7 @@ void ExecCB(CpuState& c, Bus& bus)
 {
     using namespace CpuInternals;
     uint8_t op = FetchByte(c, bus);
+    CountFetches(c, 1);
     c.CycleCount -= CycleTableCB[op];
     unsigned operand = op & 7;
     unsigned selector = (op >> 3) & 7;

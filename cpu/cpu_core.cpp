@@ -30,6 +30,7 @@ void CpuReset(CpuState& c)
     c.AltAF = c.AltBC = c.AltDE = c.AltHL = 0;
     c.IntFlags = 0;
     c.I = 0;
+    c.R = 0;
     c.CycleCount = c.CyclePeriod;
     c.PendingVector = IntNone;
     ForgetReportedInstructions();

@@ -11,6 +11,7 @@ namespace CpuInternals {
 // One step of a repeating instruction costs 21 cycles; the last one 16.
 constexpr int32_t RepeatStepCost = 21;
 constexpr int32_t RepeatFinishRefund = 5;
+constexpr unsigned RepeatFetches = 2;  // ED and the opcode, per round
 
 // The 16-bit operand coded in bits 4-5 of the opcode: BC, DE, HL, SP.
 inline uint16_t& Pair(CpuState& c, uint8_t op)
@@ -151,10 +152,12 @@ template <class Bus>
 void BlockRepeat(CpuState& c, Bus& bus, BlockKind kind, int step)
 {
     bool workLeft;
-    do {
+    for (;;) {
         workLeft = BlockStep(c, bus, kind, step);
         c.CycleCount -= RepeatStepCost;
-    } while (workLeft && c.CycleCount > 0);
+        if (!workLeft || c.CycleCount <= 0) break;
+        CountFetches(c, RepeatFetches);  // each further round fetches ED and its opcode again
+    }
     if (workLeft) {
         c.PC = static_cast<uint16_t>(c.PC - 2);  // fetched again, free, after the end-of-budget work
     } else {
@@ -170,6 +173,7 @@ void ExecED(CpuState& c, Bus& bus)
 {
     using namespace CpuInternals;
     uint8_t op = FetchByte(c, bus);
+    CountFetches(c, 1);
     c.CycleCount -= CycleTableED[op];
     unsigned target = (op >> 3) & 7;
 
@@ -226,14 +230,10 @@ void ExecED(CpuState& c, Bus& bus)
     case 0x56: c.IntFlags = static_cast<uint8_t>((c.IntFlags & ~Im2) | Im1); break;  // IM 1
     case 0x5E: c.IntFlags = static_cast<uint8_t>((c.IntFlags & ~Im1) | Im2); break;  // IM 2
     case 0x47: c.I = A(c); break;                                                    // LD I,A
-    case 0x4F: break;                                                                // LD R,A: R is not writable here
+    case 0x4F: c.R = A(c); break;                                                    // LD R,A
     case 0x57: LoadInterruptState(c, c.I); break;                                    // LD A,I
-    case 0x5F:                                                                       // LD A,R
-        // R does not count fetches; the budget position stands in for the refresh counter.
-        c.R = static_cast<uint8_t>(c.R + 1);
-        LoadInterruptState(c, static_cast<uint8_t>(c.R - c.CycleCount));
-        break;
-    case 0x67: {  // RRD
+    case 0x5F: LoadInterruptState(c, c.R); break;                                    // LD A,R
+    case 0x67: {                                                                     // RRD
         uint8_t m = bus.BusRead(c.HL);
         uint8_t a = A(c);
         bus.BusWrite(c.HL, static_cast<uint8_t>((a << 4) | (m >> 4)));
@@ -265,8 +265,11 @@ void ExecED(CpuState& c, Bus& bus)
     case 0xBA: BlockRepeat(c, bus, BlockKind::Input, -1); break;    // INDR
     case 0xB3: BlockRepeat(c, bus, BlockKind::Output, +1); break;   // OTIR
     case 0xBB: BlockRepeat(c, bus, BlockKind::Output, -1); break;   // OTDR
-    case 0xED: c.PC = static_cast<uint16_t>(c.PC - 1); break;       // the second ED starts a new instruction
-    case 0xFE: break;                                               // reserved: silently nothing
+    case 0xED:  // the second ED starts a new instruction, whose fetch counts then
+        c.PC = static_cast<uint16_t>(c.PC - 1);
+        CountFetches(c, RefreshCountBits);  // one back, modulo 128
+        break;
+    case 0xFE: break;  // reserved: silently nothing
     default: {
         ReportLine line;
         if (DescribeUnrecognizedED(c, op, line)) bus.Log(line);

@@ -47,6 +47,12 @@ inline void SetAF(CpuState& c, uint8_t a, uint8_t f)
 // Flags kept by the rotate-accumulator, ADD HL, SCF and CCF rules: S, Z, 5, 3 and P/V.
 constexpr uint8_t KeepSZ53PV = FlagS | FlagZ | Flag5 | Flag3 | FlagPV;
 
+// One opcode fetch (M1 cycle) more for the refresh register.
+inline void CountFetches(CpuState& c, unsigned fetches)
+{
+    c.R = static_cast<uint8_t>((c.R & ~RefreshCountBits) | ((c.R + fetches) & RefreshCountBits));
+}
+
 template <class Bus>
 inline uint8_t FetchByte(CpuState& c, Bus& bus)
 {
@@ -269,10 +275,16 @@ bool DescribeUnrecognizedIndexedCB(const CpuState& c, uint8_t prefix, uint8_t di
 bool DescribeUnrecognizedED(const CpuState& c, uint8_t op, ReportLine& line);
 bool DescribeUnrecognizedIndexed(const CpuState& c, uint8_t prefix, uint8_t op, ReportLine& line);
 
+constexpr int32_t HaltFetchCycles = 4;
+
 // HALT, plain or after an index prefix: PC goes back on the 76 byte and the budget ends at once.
 inline void Halt(CpuState& c, uint16_t haltAddress)
 {
     c.PC = haltAddress;
     c.IntFlags |= Halted;
+    // A halted processor fetches a NOP every 4 cycles for the rest of the budget.
+    if (c.CycleCount > 0) {
+        CountFetches(c, static_cast<unsigned>(c.CycleCount) / HaltFetchCycles);
+    }
     c.CycleCount = 0;
 }

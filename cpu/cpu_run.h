@@ -9,6 +9,10 @@
 #include "cpu_ops.h"
 #include "cpu_xy.h"
 
+// RST n: its opcode, and the bits of the restart address it carries.
+constexpr uint8_t RestartOpcode = 0xC7;
+constexpr uint16_t RestartAddressBits = 0x38;
+
 template <class Bus>
 void CpuInterrupt(CpuState& c, Bus& bus, uint16_t code)
 {
@@ -22,16 +26,24 @@ void CpuInterrupt(CpuState& c, Bus& bus, uint16_t code)
     }
     Push(c, bus, c.PC);
     if (c.AutoClearPending && c.PendingVector == code) c.PendingVector = IntNone;
+    // The acknowledge cycle is an opcode fetch of its own.
+    CountFetches(c, 1);
 
+    int32_t cost;
     if (code == NmiVector) {
         c.PC = NmiVector;
+        cost = NmiAcceptCycles;
     } else if (c.IntFlags & Im2) {
         c.PC = ReadWord(bus, static_cast<uint16_t>((c.I << 8) | (code & 0xFF)));
+        cost = Im2AcceptCycles;
     } else if (c.IntFlags & Im1) {
         c.PC = 0x0038;
+        cost = Im1AcceptCycles;
     } else {
         c.PC = code;  // mode 0: the device's data is taken as the restart address
+        cost = CycleTable[RestartOpcode | (code & RestartAddressBits)] + Im0AcknowledgeWait;
     }
+    if (c.ExactTiming) c.CycleCount -= cost;
 }
 
 namespace CpuInternals {
@@ -449,11 +461,14 @@ template <class Bus>
 uint16_t CpuRun(CpuState& cpu, Bus& bus)
 {
     for (;;) {
-        do {
+        // A budget already spent when it starts (the cycles carried in, or an interrupt's
+        // acceptance, used it up) runs no instruction.
+        while (cpu.CycleCount > 0) {
             uint8_t op = bus.BusRead(cpu.PC++);
+            CountFetches(cpu, 1);
             cpu.CycleCount -= CycleTable[op];
             CpuInternals::ExecBase(cpu, bus, op);
-        } while (cpu.CycleCount > 0);
+        }
 
         uint16_t code;
         if (cpu.IntFlags & EiDelay) {
@@ -463,7 +478,8 @@ uint16_t CpuRun(CpuState& cpu, Bus& bus)
             cpu.IntFlags &= static_cast<uint8_t>(~EiDelay);
         } else {
             code = bus.LineTick(cpu);
-            cpu.CycleCount = cpu.CyclePeriod;  // the overshoot is dropped
+            // The overshoot is carried with exact timing and dropped without.
+            cpu.CycleCount = cpu.CyclePeriod + (cpu.ExactTiming ? cpu.CycleCount : 0);
         }
         if (code == IntQuit) return cpu.PC;
         if (code != IntNone) CpuInterrupt(cpu, bus, code);

@@ -32,6 +32,9 @@ template <class Bus>
 void ExecIndexed(CpuState& c, Bus& bus, uint16_t& xy, uint8_t prefix)
 {
     uint8_t op = FetchByte(c, bus);
+    // The opcode after the prefix is an opcode fetch, also when it is DD CB's CB; an opcode the
+    // prefix does not reach is fetched again on its own and counted then (below).
+    CountFetches(c, 1);
     c.CycleCount -= CycleTableXY[op];
 
     switch (op) {
@@ -165,6 +168,7 @@ void ExecIndexed(CpuState& c, Bus& bus, uint16_t& xy, uint8_t prefix)
     case 0xDD:
     case 0xFD:  // the last prefix decides
         c.PC = static_cast<uint16_t>(c.PC - 1);
+        CountFetches(c, RefreshCountBits);  // one back, modulo 128
         c.CycleCount -= PrefixCost;
         break;
     case 0xED: {  // no ED forms after a prefix
@@ -176,6 +180,7 @@ void ExecIndexed(CpuState& c, Bus& bus, uint16_t& xy, uint8_t prefix)
     default:
         // Opcodes that do not involve HL: the prefix is void and the opcode runs on its own next.
         c.PC = static_cast<uint16_t>(c.PC - 1);
+        CountFetches(c, RefreshCountBits);  // one back, modulo 128
         c.CycleCount -= PrefixCost;
         break;
     }

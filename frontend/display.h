@@ -116,6 +116,9 @@ extern int32_t PictureBarColour;
 void PaintPictureBars();
 
 bool DisplayOpen();
+// Builds PaletteEntries from ScreenPalette (the picture in use chose it) and hands them to DIVE
+// once it is open: the accurate and the simplified picture have colours of their own.
+void DisplayUsePalette();
 bool DisplayAllocImage();
 bool DisplayFreeImage();
 

@@ -118,6 +118,18 @@ void DisplayPaint(HWND client)
     DrawStatusBar(true);
 }
 
+void DisplayUsePalette()
+{
+    for (int i = 0; i < PaletteSize; ++i) {
+        const RgbColour& colour = ScreenPalette[i];
+        PaletteEntries[i] = (static_cast<ULONG>(PC_RESERVED) << 24) | (static_cast<ULONG>(colour.Red) << 16) |
+                            (static_cast<ULONG>(colour.Green) << 8) | colour.Blue;
+    }
+    if (DiveInstance != NULLHANDLE) {
+        DiveSetSourcePalette(DiveInstance, 0, PaletteSize, reinterpret_cast<PBYTE>(PaletteEntries));
+    }
+}
+
 void DisplayRealizePalette()
 {
     DiveSetDestinationPalette(DiveInstance, 0, PaletteSize, nullptr);

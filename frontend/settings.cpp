@@ -128,6 +128,7 @@ void UseVideoSettings()
 {
     PalConsole = VideoSystem == 1;
     ApplyVideoSettings();
+    DisplayUsePalette();
 }
 
 void SaveSettings()

@@ -166,11 +166,7 @@ void WindowDestroy()
 
 bool DesktopOpen()
 {
-    for (int i = 0; i < PaletteSize; ++i) {
-        const RgbColour& colour = ScreenPalette[i];
-        PaletteEntries[i] = (static_cast<ULONG>(PC_RESERVED) << 24) | (static_cast<ULONG>(colour.Red) << 16) |
-                            (static_cast<ULONG>(colour.Green) << 8) | colour.Blue;
-    }
+    DisplayUsePalette();
     if (!WindowCreate()) {
         return false;
     }

@@ -44,8 +44,15 @@ uint16_t EndFrame()
         RewindRecordSound();
     }
     if (VdpAccurate) {
-        // The lines drawn have already set the sprite status bits.
+        // The lines drawn have already set the sprite status bits. The processor's NMI follows
+        // the chip's interrupt output on its rising edge only: a frame flag nobody has read since
+        // the last frame, or an enable bit that is off, lets this frame pass without one.
+        const bool wasRaised = VideoInterruptLine();
         VdpStatus |= VdpStatusFrame;
+        if (QuitRequested && !replaying) {
+            return IntQuit;
+        }
+        return !wasRaised && VideoInterruptLine() ? NmiVector : IntNone;
     } else {
         VdpStatus = static_cast<uint8_t>((VdpStatus & ~VdpStatusCollision) | VdpStatusFrame);
         // Text mode has no sprites.
@@ -67,16 +74,30 @@ uint16_t EndFrame()
 
 }  // namespace
 
+MidLineInterrupt VideoInterrupt = {};
+
 uint16_t LineTick(CpuState& cpu)
 {
-    ScanLine = static_cast<uint8_t>((ScanLine + 1) % LinesPerFrame);
+    if (VideoInterrupt.Pending) {
+        // Not a line's end: the budget goes on after the NMI where the instruction left it.
+        VideoInterrupt.Pending = false;
+        cpu.CyclePeriod = VideoInterrupt.CyclesLeft;
+        return NmiVector;
+    }
+    const int blankLine = BlankScanLine();
+    ScanLine = static_cast<uint8_t>((ScanLine + 1) % (blankLine + 1));
     if (ScanLine < VisibleLines) {
         ScreenModeTable[ScrMODE].Refresh(ScanLine);
         cpu.CyclePeriod = HPeriod;
         return IntNone;
     }
+    if (ScanLine < blankLine) {
+        // The accurate picture's line 192: border only, the frame flag at its end.
+        cpu.CyclePeriod = HPeriod;
+        return IntNone;
+    }
     // The blank fills the frame up to VPeriod cycles.
-    cpu.CyclePeriod = VPeriod - VisibleLines * HPeriod;
+    cpu.CyclePeriod = VPeriod - blankLine * HPeriod;
     if (!RewindAtBlank()) {
         return IntQuit;
     }

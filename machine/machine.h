@@ -11,7 +11,12 @@
 // scanline loop gives the processor one budget per visible line and one for the vertical blank,
 // and does all frame work in that blank. The budgets follow the picture: the console's 228
 // cycles a line and 262 lines a frame (313 at 50 Hz) with the accurate video chip, 215 and 60,000
-// cycles a frame with the simplified one, unless the command line set them.
+// cycles a frame with the simplified one, unless the command line set them. The accurate picture
+// keeps the console's time to the cycle, as the reference (MAME 0.251) measures it: line 192 has
+// a budget of its own before the blank, an instruction's overshoot is carried into the next
+// budget, accepting the NMI costs 11 cycles, the NMI follows the rising edge of the video chip's
+// interrupt output (also mid-line, when an enable bit meets a pending frame flag), and the console
+// powers on in the blank with its RAM at 00h; the simplified picture keeps its earlier timing.
 // Each chip and the console keep their state in one record (CpuState, VdpState, PsgState and the
 // synthesizer's chip, ControllerState, MapperState, FrameCounters, ModuleState), which power-on
 // assigns afresh; a snapshot of all of them at the start of a blank is what save states and rewind
@@ -156,6 +161,9 @@ constexpr uint16_t CartridgeBase = 0x8000;
 constexpr uint32_t CartridgeMaxSize = 0x8000;
 constexpr uint32_t CartridgeMinSize = 0x1000;
 constexpr uint8_t UnmappedByte = 0xFF;  // what no image covers reads as
+// The console's RAM at power-on in the accurate picture (MAME 0.251: 00h); the simplified one
+// leaves it at UnmappedByte.
+constexpr uint8_t PowerOnRamByte = 0x00;
 
 // The whole address space; RAM mirrors are real copies, so a read is a plain index.
 extern uint8_t* CpuMemory;
@@ -367,11 +375,38 @@ void PortOut(uint8_t port, uint8_t value);
 
 constexpr int VisibleLines = 192;
 constexpr int LinesPerFrame = VisibleLines + 1;  // the vertical blank is one long budget
+// The accurate picture's timing, as the reference (MAME 0.251 `coleco`, measured with probe
+// cartridges; see hardware-notes section 7) has it: the chip draws each line early in its period
+// and sets the frame flag, and its interrupt output, one line after the last visible one, so line
+// 192 is a budget of its own before the blank; the frame is 262 (313) lines all the same. The
+// console starts in the blank, 58 lines and 25 cycles before line 0 is drawn.
+constexpr int AccurateLinesPerFrame = VisibleLines + 2;
+constexpr int32_t PowerOnBlankLines = 58;
+constexpr int32_t PowerOnBlankCycles = 25;
+// ScanLine's value in the vertical blank: the budget after line 191, or after line 192.
+inline int BlankScanLine()
+{
+    return VdpAccurate ? VisibleLines + 1 : VisibleLines;
+}
+// The accurate picture's interrupt request from the video chip: its output rose in the middle of
+// a budget (a register-1 write set the interrupt enable while the frame flag was pending), and
+// the processor takes the NMI after the instruction that wrote it. Never pending at a frame end.
+struct MidLineInterrupt {
+    bool Pending = false;
+    int32_t CyclesLeft = 0;  // the budget that was left when it rose
+};
+extern MidLineInterrupt VideoInterrupt;
+// The accurate picture: the video chip's interrupt output (frame flag AND enable), which drives
+// the processor's NMI on its rising edge.
+inline bool VideoInterruptLine()
+{
+    return (VdpStatus & VdpStatusFrame) != 0 && (VdpRegs[1] & Reg1FrameInterrupt) != 0;
+}
 constexpr uint8_t AutofirePhaseMask = 0x07;
 constexpr uint8_t AutofireReleasedFrom = 4;  // phases 4-7 read the fire buttons released
 
 struct FrameCounters {
-    uint8_t ScanLine = 0;       // 0-191 visible, 192 the vertical blank
+    uint8_t ScanLine = 0;       // 0-191 visible, then the vertical blank (BlankScanLine)
     uint8_t AutofirePhase = 0;  // kept across machine runs
 };
 
@@ -457,7 +492,8 @@ uint64_t HashBytes(const uint8_t* bytes, size_t count, uint64_t seed = 0);
 // A save state file: magic, format version, payload length, the cartridge's hash and a
 // checksum of the payload, then the payload (the snapshot and the picture of its frame).
 constexpr char SaveStateMagic[8] = {'P', 'E', 'L', 'K', 'O', 'R', 'S', 'S'};
-constexpr uint32_t SaveStateVersion = 1;
+// 2: the accurate picture's blank is ScanLine 193 and its processor carries cycles between budgets.
+constexpr uint32_t SaveStateVersion = 2;
 constexpr size_t SaveStateHeaderSize = 8 + 4 + 4 + 8 + 8;
 // The largest file; a save with few queued sound writes is far smaller.
 constexpr size_t SaveStateMaxSize =

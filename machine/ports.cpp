@@ -15,17 +15,25 @@ int ControllerOfPort(uint8_t port)
 }
 
 // Processor cycles since the last frame end (the start of the vertical blank): the blank's
-// budget comes first, then one budget per visible line.
+// budget comes first, then one budget per line. A budget's own length is the nominal one: with
+// exact timing the processor's count also holds the cycles carried in from the budget before,
+// an NMI's acceptance, or the shorter first blank after power-on, all of which count as time
+// already gone in it.
 uint32_t CycleInFrame()
 {
-    int32_t elapsed = Cpu.CyclePeriod - Cpu.CycleCount;
+    const int blankLine = BlankScanLine();
+    const int32_t blank = VPeriod - blankLine * HPeriod;
+    int32_t length = Cpu.CyclePeriod;
+    if (Cpu.ExactTiming) {
+        length = ScanLine == blankLine ? blank : HPeriod;
+    }
+    int32_t elapsed = length - Cpu.CycleCount;
     if (elapsed < 0) {
         elapsed = 0;
     }
-    if (ScanLine >= VisibleLines) {
+    if (ScanLine >= blankLine) {
         return static_cast<uint32_t>(elapsed);
     }
-    const int32_t blank = VPeriod - VisibleLines * HPeriod;
     const int32_t start = (blank > 0 ? blank : 0) + ScanLine * HPeriod;
     return static_cast<uint32_t>(start + elapsed);
 }
@@ -48,7 +56,15 @@ void PortOut(uint8_t port, uint8_t value)
     case PortKeypadMode: JoystickMode = false; break;
     case PortVideo:
         if (port & PortVideoControlBit) {
+            const bool wasRaised = VideoInterruptLine();
             VdpWriteControl(value);
+            if (VdpAccurate && !wasRaised && VideoInterruptLine()) {
+                // The enable bit set while the frame flag waits: the NMI follows this
+                // instruction, so its budget ends here and the rest waits for after the NMI.
+                VideoInterrupt.Pending = true;
+                VideoInterrupt.CyclesLeft = Cpu.CycleCount;
+                Cpu.CycleCount = 0;
+            }
         } else {
             VdpWriteData(value);
         }

@@ -114,7 +114,7 @@ bool RewindFrames(int64_t frames)
     // The snapshot's own blank first, as the processor's loop would have gone on after it; then
     // the processor runs until RewindAtBlank stops it at the target's blank.
     const uint16_t code = FinishBlank();
-    Cpu.CycleCount = Cpu.CyclePeriod;
+    Cpu.CycleCount = Cpu.CyclePeriod + (Cpu.ExactTiming ? Cpu.CycleCount : 0);
     if (code != IntNone) {
         InterruptProcessor(code);
     }

@@ -29,6 +29,11 @@ void ApplyVideoSettings()
 {
     const bool accurate = VideoOption != NoVideoOption ? VideoOption != 0 : VideoAccurate != 0;
     VdpSetAccurate(accurate);
+    Cpu.ExactTiming = accurate ? 1 : 0;
+    // A change in a running console's blank moves it to the blank of the other picture's frame.
+    if (ScanLine >= VisibleLines) {
+        ScanLine = static_cast<uint8_t>(BlankScanLine());
+    }
     VdpAllSprites = AllSprites != 0;
     if (!HPeriodGiven) {
         HPeriod = accurate ? ConsoleHPeriod : DefaultHPeriod;
@@ -41,4 +46,5 @@ void ApplyVideoSettings()
         VPeriod = VPeriodLines * HPeriod;
     }
     SynthSetFrameCycles(static_cast<uint32_t>(VPeriod));
+    SynthUseAccurateMix(accurate);
 }

@@ -63,7 +63,7 @@ const char* ControllerStateProblem(const ControllerState& controllers)
 
 const char* FrameCountersProblem(const FrameCounters& counters)
 {
-    if (counters.ScanLine != VisibleLines) {
+    if (counters.ScanLine != BlankScanLine()) {
         return "ScanLine is not the blank's";
     }
     return counters.AutofirePhase <= AutofirePhaseMask ? nullptr : "AutofirePhase is past the eight phases";
@@ -139,6 +139,7 @@ bool RestoreConsole(const ConsoleSnapshot& snapshot)
     const CpuState live = Cpu;
     Cpu = snapshot.Cpu;
     Cpu.AutoClearPending = live.AutoClearPending;
+    Cpu.ExactTiming = live.ExactTiming;
     Cpu.ReportIllegal = live.ReportIllegal;
     Cpu.InstanceTag = live.InstanceTag;
     Vdp = snapshot.Vdp;

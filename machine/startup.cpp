@@ -133,6 +133,12 @@ void PowerOnConsole()
     Controllers = ControllerState{};
     // The autofire phase runs on across machine runs.
     Counters = FrameCounters{.ScanLine = 0, .AutofirePhase = AutofirePhase};
+    VideoInterrupt = MidLineInterrupt{};
+    if (VdpAccurate) {
+        // The chip powers on with a clear status byte, in the vertical blank.
+        VdpStatus = 0;
+        ScanLine = static_cast<uint8_t>(BlankScanLine());
+    }
     // The synthesizer plays the bytes as written, each at its cycle; the decoder's per-channel
     // description has no sink in the running machine.
     PsgReset(Psg, nullptr, SynthWrite);
@@ -155,7 +161,9 @@ bool LoadMachine(const RomImage& bios, const RomImage& cartridge)
     ApplyVideoSettings();
     CheckTiming();
 
-    Cpu.CyclePeriod = HPeriod;
+    // The accurate picture starts in the blank (PowerOnConsole), the simplified one on line 0.
+    Cpu.CyclePeriod = VdpAccurate ? PowerOnBlankLines * HPeriod + PowerOnBlankCycles : HPeriod;
+    Cpu.ExactTiming = VdpAccurate ? 1 : 0;
     Cpu.AutoClearPending = 0;
     Cpu.ReportIllegal = VerboseLevel & VerboseIllegalOps;
     CpuMemory = nullptr;
@@ -168,6 +176,11 @@ bool LoadMachine(const RomImage& bios, const RomImage& cartridge)
         return Fail(Failed);
     }
     std::memset(CpuMemory, UnmappedByte, CpuMemorySize);
+    if (VdpAccurate) {
+        // The console's RAM as the reference powers it on (the chips' real contents are
+        // indeterminate); programs that seed random numbers from it then agree with it.
+        std::memset(CpuMemory + RamBase, PowerOnRamByte, RamEnd - RamBase + 1);
+    }
     ResetPageWrites();
 
     Report("OK\nAllocating 16kB for VDP address space...");

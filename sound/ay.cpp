@@ -12,9 +12,18 @@ constexpr int64_t FixedOne = int64_t{1} << FixedShift;
 constexpr uint8_t RegisterBits[AyRegisters] = {0xFF, 0x0F, 0xFF, 0x0F, 0xFF, 0x0F, 0x1F, 0xFF,
                                                0x1F, 0x1F, 0x1F, 0xFF, 0xFF, 0x0F, 0xFF, 0xFF};
 
-// 3 dB a level, in 1/256 of a sample; level 15 matches the console chip's loudest step.
-constexpr int64_t Height[16] = {0,    129,  182,  258,  364,  514,  726,   1026,
-                                1449, 2047, 2891, 4083, 5768, 8147, 11508, 16256};
+// The simplified picture's table: 3 dB a level, in 1/256 of a sample; level 15 matches the
+// console chip's loudest step.
+constexpr int64_t EvenHeight[16] = {0,    129,  182,  258,  364,  514,  726,   1026,
+                                    1449, 2047, 2891, 4083, 5768, 8147, 11508, 16256};
+// The accurate picture's: the chip's measured output per level as a fraction of level 15 (0,
+// .0136, .0177, .0231, .0314, .0436, .0585, .0952, .1174, .1924, .2663, .3537, .4725, .5987,
+// .7925, 1; MAME's ay8910.cpp, its resistor-derived AY-3-8910 table in the legacy normalisation,
+// hardware-notes section 7), times 16256; level 15 stays the console chip's loudest step.
+constexpr int64_t MeasuredHeight[16] = {0,    221,  288,  376,  510,  709,  951,   1548,
+                                        1908, 3128, 4329, 5750, 7681, 9732, 12883, 16256};
+
+const int64_t* Height = EvenHeight;
 
 constexpr uint8_t NoiseRegister = 6;
 constexpr uint8_t LevelMask = 0x0F;
@@ -179,6 +188,11 @@ uint8_t AyChannelLevel(const AyState& ay, int channel)
 {
     const uint8_t level = ay.Registers[AyLevelRegister + channel];
     return (level & AyLevelUsesEnvelope) != 0 ? EnvelopeLevel(ay) : static_cast<uint8_t>(level & LevelMask);
+}
+
+void AyUseMeasuredCurve(bool measured)
+{
+    Height = measured ? MeasuredHeight : EvenHeight;
 }
 
 int64_t AyLevelHeight(uint8_t level)

@@ -12,16 +12,18 @@
 // pattern (attack, alternate, hold, continue: the 16 shapes), and a shape write restarts it. A
 // counter that is past a newly written, shorter period runs out at its next tick. A channel sounds
 // while (its tone bit or tone off) and (the noise bit or noise off); with both off it holds its
-// level, which is how the chip plays sampled sound. Levels are 3 dB apart, 0 silent, 15 as loud
-// as the console chip's loudest step. Each output sample is the exact mean of the three channels
+// level, which is how the chip plays sampled sound. Levels follow the chip's measured curve in the
+// accurate picture (0 silent, about 2 dB a step near the top and more below; see ay.cpp) and are
+// 3 dB apart in the simplified one; 15 is as loud as the console chip's loudest step in both.
+// Each output sample is the exact mean of the three channels
 // over the sample's length (every flip, shift and envelope step inside it is weighed by its time);
 // generators that nothing audible follows are only counted on, which costs far less and leaves
 // them where weighing would have.
 //
 // Deliberately not modelled: the chip's two I/O ports (their registers read back what was
 // written), the upper address bits that deselect the chip (an address write takes its low four
-// bits), the measured non-linear curve of the real output stage (the table is a plain 3 dB a
-// step) and the analogue mixing of the channels beyond a sum.
+// bits), the output stage's dependence of one channel's level on the others' and the analogue
+// mixing of the channels beyond a sum.
 //
 // How it is called: the console resets it at power-on (AyReset), hands AySelect and AyLatch the
 // processor's writes to the address and data ports and AyRead its data-port reads; AyLatch
@@ -96,3 +98,5 @@ int64_t AyMix(AyState& ay, int64_t step);
 uint8_t AyChannelLevel(const AyState& ay, int channel);
 // The volume table: a level's height, in 1/256 of an output sample.
 int64_t AyLevelHeight(uint8_t level);
+// Chooses the chip's measured curve (the accurate picture) or the even 3 dB steps.
+void AyUseMeasuredCurve(bool measured);

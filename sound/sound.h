@@ -20,10 +20,11 @@
 //
 // The Super Game Module's AY-3-8910 (ay.h) plays in the same stream: its bytes join the same
 // queue with their cycle stamps, so both chips' writes land in order at their samples, and its
-// three channels' mean over each sample joins the sum. Until one of its channels is given a level
-// the sum is the console chip's alone, exactly as without the module; from then on (until power-on)
-// all seven channels share the byte's swing, each at 4/7 of its own height, so that seven at full
-// level still fit without being cut.
+// three channels' mean over each sample joins the sum. In the accurate picture all seven channels
+// share the byte's swing from power-on, each at 4/7 of its own height, so that seven at full level
+// fit without being cut and the console's chip keeps one level throughout. In the simplified
+// picture, until one of the module's channels is given a level the sum is the console chip's
+// alone, exactly as without the module; from then on (until power-on) the seven share as above.
 //
 // The output is one continuous stream: each render writes the samples its frame produced just
 // ahead of where the device is playing (the device reports how many samples it has played), and
@@ -225,6 +226,11 @@ void SynthSetFrameCycles(uint32_t cycles);
 void SynthWrite(uint8_t value, uint32_t cycle);
 // The AY the synthesizer plays beside the console chip (the caller owns it); null for none.
 void SynthAttachAy(AyState* ay);
+// The accurate picture's sound: both chips mixed at fixed shares from power-on (each channel at
+// 4/7 of its height, the module's level 15 as loud as the console's loudest step) and the module
+// chip's measured volume curve. Off: the simplified picture's mix, the console chip alone at full
+// height until a module channel is given a level, and even 3 dB steps.
+void SynthUseAccurateMix(bool accurate);
 // One byte for AY register `reg`, `cycle` processor cycles after the last render.
 void SynthWriteAy(uint8_t reg, uint8_t value, uint32_t cycle);
 void SynthInit(uint32_t sampleRate, uint32_t bufferLength, uint8_t* buffer, uint32_t (*position)() = nullptr);

@@ -112,10 +112,14 @@ void Enqueue(SynthWriteEvent event)
 constexpr int64_t SharedNumerator = 4;
 constexpr int64_t SharedDenominator = 7;
 
-// The console chip's sum with the module's chip mixed in once it is heard.
+// The accurate picture mixes both chips at their fixed shares from power-on, as the console's
+// output stage does: the console's chip never drops when the module starts.
+bool FixedShares = false;
+
+// The console chip's sum with the module's chip mixed in once it is heard (always, at fixed shares).
 int64_t WithModule(int64_t console, int64_t module)
 {
-    if (Synth.Ay == nullptr || !Synth.Ay->Heard) {
+    if (!FixedShares && (Synth.Ay == nullptr || !Synth.Ay->Heard)) {
         return console;
     }
     return (console + module) * SharedNumerator / SharedDenominator;
@@ -192,7 +196,7 @@ int64_t MixNext()
     const int64_t fraction = static_cast<int64_t>((static_cast<uint64_t>(high) * Synth.InverseStep) >> 32);
     sum += Level[chip.Attenuation[PsgNoiseChannel] & 0x0F] * fraction;
     if (Synth.Ay == nullptr || !Synth.Ay->Active) [[likely]] {
-        return sum >> 8;
+        return FixedShares ? WithModule(sum >> 8, 0) : sum >> 8;
     }
     return WithModule(sum >> 8, AyMix(*Synth.Ay, step));
 }
@@ -323,6 +327,12 @@ void SynthSetFrameCycles(uint32_t cycles)
 void SynthWrite(uint8_t value, uint32_t cycle)
 {
     Enqueue(SynthWriteEvent{cycle, value, SynthTargetConsoleChip});
+}
+
+void SynthUseAccurateMix(bool accurate)
+{
+    FixedShares = accurate;
+    AyUseMeasuredCurve(accurate);
 }
 
 void SynthAttachAy(AyState* ay)

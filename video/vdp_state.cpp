@@ -22,6 +22,7 @@ void RebuildShownColours()
 void VdpSetAccurate(bool accurate)
 {
     VdpAccurate = accurate;
+    UsePalette(accurate);
     RebuildShownColours();
 }
 

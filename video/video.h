@@ -28,6 +28,7 @@
 // shows ScreenImage through ScreenPalette. Every operation expects VideoRam to be allocated.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 // Video memory.
@@ -150,7 +151,12 @@ extern const ScreenMode ScreenModeTable[ScreenModeCount];
 
 // Picture.
 extern uint8_t ScreenImage[ScreenImageWidth * ScreenImageHeight];
-extern const RgbColour ScreenPalette[PaletteSize];
+// The colours of the picture in use (VdpSetAccurate chooses): the accurate chip's from its data
+// sheet, or the simplified picture's own.
+extern std::array<RgbColour, PaletteSize> ScreenPalette;
+extern const std::array<RgbColour, PaletteSize> AccuratePalette;
+extern const std::array<RgbColour, PaletteSize> SimplifiedPalette;
+void UsePalette(bool accurate);
 
 // Chooses the picture; takes effect from the next line drawn.
 void VdpSetAccurate(bool accurate);

@@ -79,26 +79,48 @@ TEST_F(EdInstructions, LoadAIShowsIff1)
     EXPECT_EQ(cpu.AF, 0x8081);
 }
 
-// R does not count fetches: LD A,R takes R + 1 less the cycles left in the budget.
-TEST_F(EdInstructions, LoadARDependsOnTheBudgetAndLoadRADoesNothing)
-{
-    Load(0x0000, {0xED, 0x5F, 0x76});
-    CpuState cpu = MakeCpu();
-    cpu.R = 0x10;
-    cpu.CycleCount = 100;
-    CpuRun(cpu, Bus);
-    EXPECT_EQ(cpu.R, 0x11);
-    EXPECT_EQ(cpu.AF >> 8, static_cast<uint8_t>(0x11 - 91));  // 100 less its own 9 cycles
+// R counts opcode fetches in its low 7 bits: one per unprefixed instruction, two per prefixed one
+// (DD CB d op too: its displacement and operation are not opcode fetches), two per round of a block
+// repeat; LD A,R reads it after its own two; bit 7 stays as LD R,A wrote it.
+struct RefreshCase {
+    const char* name;
+    std::vector<uint8_t> code;  // ends in HALT, which counts one
+    uint8_t before;
+    uint8_t wantA;  // A after the code's last LD A,R
+};
 
-    ResetBus();
-    Load(0x0000, {0xED, 0x5F, 0xED, 0x4F, 0xED, 0x5F, 0x76});  // LD A,R; LD R,A; LD A,R
-    cpu = MakeCpu();
-    cpu.R = 0x10;
-    cpu.CycleCount = 100;
+class RefreshRegister : public EdInstructions, public ::testing::WithParamInterface<RefreshCase> {};
+
+TEST_P(RefreshRegister, CountsOpcodeFetches)
+{
+    const RefreshCase& t = GetParam();
+    for (size_t i = 0; i < t.code.size(); ++i) Bus.memory[i] = t.code[i];
+    CpuState cpu = MakeCpu();
+    cpu.R = t.before;
+    cpu.BC = 3;
+    cpu.HL = 0x4000;
+    cpu.DE = 0x5000;
+    cpu.IX = 0x4000;
+    cpu.CycleCount = 1000;
+    Bus.lineTick = [](CpuState&) { return IntQuit; };
     CpuRun(cpu, Bus);
-    EXPECT_EQ(cpu.R, 0x12);
-    EXPECT_EQ(cpu.AF >> 8, static_cast<uint8_t>(0x12 - 73));  // 100 - 9 - 9 - 9
+    EXPECT_EQ(cpu.AF >> 8, t.wantA);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefreshRegister,
+    ::testing::Values(RefreshCase{"LoadAROnItsOwn", {0xED, 0x5F, 0x76}, 0x10, 0x12},
+                      RefreshCase{"PlainInstructions", {0x00, 0x00, 0x00, 0xED, 0x5F, 0x76}, 0x10, 0x15},
+                      RefreshCase{"IndexPrefix", {0xDD, 0x21, 0x00, 0x40, 0xED, 0x5F, 0x76}, 0x10, 0x14},
+                      RefreshCase{"VoidPrefix", {0xDD, 0x00, 0xED, 0x5F, 0x76}, 0x10, 0x14},
+                      RefreshCase{"IndexedBitOperation", {0xDD, 0xCB, 0x01, 0xC6, 0xED, 0x5F, 0x76}, 0x10, 0x14},
+                      RefreshCase{"BitOperation", {0xCB, 0x00, 0xED, 0x5F, 0x76}, 0x10, 0x14},
+                      RefreshCase{"BlockRepeatTwoARound", {0xED, 0xB0, 0xED, 0x5F, 0x76}, 0x10, 0x18},
+                      RefreshCase{"WrapsWithinSevenBits", {0x00, 0x00, 0xED, 0x5F, 0x76}, 0x7E, 0x02},
+                      RefreshCase{"BitSevenAsWritten", {0x3E, 0x80, 0xED, 0x4F, 0x00, 0xED, 0x5F, 0x76}, 0x10, 0x83},
+                      RefreshCase{
+                          "BitSevenKeptThroughTheWrap", {0x3E, 0xFF, 0xED, 0x4F, 0xED, 0x5F, 0x76}, 0x10, 0x81}),
+    [](const ::testing::TestParamInfo<RefreshCase>& param) { return std::string(param.param.name); });
 
 TEST_F(EdInstructions, InterruptReturns)
 {

@@ -26,8 +26,9 @@ TEST_F(CpuLoop, ResetGivesPowerOnStateAndKeepsTheOwnersFields)
     EXPECT_EQ(cpu.I, 0);
     EXPECT_EQ(cpu.CycleCount, 215);
     EXPECT_EQ(cpu.PendingVector, IntNone);
-    EXPECT_EQ(cpu.R, 0xA5);
+    EXPECT_EQ(cpu.R, 0) << "the refresh counter starts again";
     EXPECT_EQ(cpu.SavedCount, static_cast<int32_t>(0xA5A5A5A5));
+    EXPECT_EQ(cpu.ExactTiming, 0xA5);
     EXPECT_EQ(cpu.AutoClearPending, 0xA5);
     EXPECT_EQ(cpu.ReportIllegal, 0xA5);
     EXPECT_EQ(cpu.InstanceTag, 0xA5A5A5A5u);
@@ -52,6 +53,78 @@ TEST_F(CpuLoop, OvershootIsDroppedAtTheEndOfABudget)
     // 215 cycles of 4-cycle NOPs end after 54 of them (a carried overshoot would end after 50).
     EXPECT_EQ(ticks[1], std::make_pair(uint16_t{1 + 54}, int32_t{215 - 54 * 4}));
 }
+
+// With exact timing the overshoot comes off the next budget, so that lines average their period.
+TEST_F(CpuLoop, OvershootIsCarriedWithExactTiming)
+{
+    CpuState cpu = MakeCpu();
+    cpu.ExactTiming = 1;
+    cpu.CyclePeriod = 215;
+    cpu.CycleCount = 3;
+    cpu.SP = 0x8000;
+    Load(0x0000, {0xE3});  // EX (SP),HL, 19 cycles: 3 -> -16; then NOPs
+    std::vector<std::pair<uint16_t, int32_t>> ticks;
+    Bus.lineTick = [&ticks](CpuState& c) {
+        ticks.push_back({c.PC, c.CycleCount});
+        return ticks.size() < 2 ? IntNone : IntQuit;
+    };
+    CpuRun(cpu, Bus);
+    ASSERT_EQ(ticks.size(), 2u);
+    EXPECT_EQ(ticks[0], std::make_pair(uint16_t{1}, int32_t{-16}));
+    // 215 - 16 = 199 cycles: 50 NOPs, one cycle over.
+    EXPECT_EQ(ticks[1], std::make_pair(uint16_t{1 + 50}, int32_t{-1}));
+}
+
+// A budget the carried cycles have used up runs no instruction before the next LineTick.
+TEST_F(CpuLoop, ABudgetUsedUpByTheCarryRunsNothing)
+{
+    CpuState cpu = MakeCpu();
+    cpu.ExactTiming = 1;
+    cpu.CyclePeriod = 10;
+    cpu.CycleCount = 1;
+    cpu.SP = 0x8000;
+    Load(0x0000, {0xE3});  // 19 cycles: 1 -> -18, then a budget of 10 - 18 = -8
+    std::vector<std::pair<uint16_t, int32_t>> ticks;
+    Bus.lineTick = [&ticks](CpuState& c) {
+        ticks.push_back({c.PC, c.CycleCount});
+        return ticks.size() < 3 ? IntNone : IntQuit;
+    };
+    CpuRun(cpu, Bus);
+    ASSERT_EQ(ticks.size(), 3u);
+    EXPECT_EQ(ticks[1], std::make_pair(uint16_t{1}, int32_t{-8}));
+    EXPECT_EQ(ticks[2], std::make_pair(uint16_t{2}, int32_t{-2}));  // 10 - 8 = 2: one NOP
+}
+
+// Accepting an interrupt costs its cycles with exact timing, nothing without.
+struct AcceptCostCase {
+    const char* name;
+    uint8_t intFlags;
+    uint16_t code;
+    int32_t cycles;
+};
+
+class InterruptCost : public CpuLoop, public ::testing::WithParamInterface<AcceptCostCase> {};
+
+TEST_P(InterruptCost, ChargesTheAcceptance)
+{
+    const AcceptCostCase& t = GetParam();
+    for (uint8_t exact : {0, 1}) {
+        CpuState cpu = MakeCpu();
+        cpu.ExactTiming = exact;
+        cpu.IntFlags = t.intFlags;
+        cpu.SP = 0x9000;
+        cpu.CycleCount = 100;
+        CpuInterrupt(cpu, Bus, t.code);
+        EXPECT_EQ(100 - cpu.CycleCount, exact ? t.cycles : 0) << "exact timing " << int{exact};
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, InterruptCost,
+    ::testing::Values(AcceptCostCase{"Nmi", 0, NmiVector, 11}, AcceptCostCase{"Mode1", Iff1 | Im1, 0x00FF, 13},
+                      AcceptCostCase{"Mode2", Iff1 | Im2, 0x00FF, 19}, AcceptCostCase{"Mode0Restart", Iff1, 0x0038, 13},
+                      AcceptCostCase{"MaskableWhileDisabledCostsNothing", Im1, 0x0038, 0}),
+    [](const ::testing::TestParamInfo<AcceptCostCase>& param) { return std::string(param.param.name); });
 
 TEST_F(CpuLoop, QuitReturnsTheCurrentPcWithoutAcceptingAnything)
 {

@@ -14,7 +14,7 @@ moves=(
 # balloon's alone.
 balloon() {
   "$Convert" "$(shot "$1")" -crop "$(picture_area 1)" +repage txt:- |
-    awk -F'[,:]' '/#F03030/ { if (n++ == 0 || $1 < x) x = $1; if (n == 1 || $2 < y) y = $2 } END { if (n) print x, y }'
+    awk -F'[,:]' '/#FC5554/ { if (n++ == 0 || $1 < x) x = $1; if (n == 1 || $2 < y) y = $2 } END { if (n) print x, y }'
 }
 
 sign() { if [ "$1" -gt 0 ]; then echo 1; elif [ "$1" -lt 0 ]; then echo -1; else echo 0; fi; }

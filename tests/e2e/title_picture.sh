@@ -13,19 +13,19 @@ cp "$CARTS/demo.rom" "$Home/My Game.ROM"
 
 # Known places of the demo's landscape, in picture pixels, with their palette colours.
 landmarks=(
-  "0 0 3030F0 night sky (dark blue)"
-  "204 42 D0D030 centre of the sun (dark yellow)"
-  "40 81 F0F0F0 snow on the first peak (white)"
-  "40 100 B0B0B0 rock under the snow (grey)"
-  "100 120 309030 hills (dark green)"
-  "2 140 30D030 meadow (medium green)"
-  "250 186 309030 ground of the help lines (dark green)"
-  "125 97 F03030 balloon envelope at its start (medium red)"
-  "127 97 F0F0F0 balloon stripe, a sprite over the envelope (white)"
+  "0 0 5455ED night sky (dark blue)"
+  "204 42 D4C154 centre of the sun (dark yellow)"
+  "40 81 FFFFFF snow on the first peak (white)"
+  "40 100 CCCCCC rock under the snow (grey)"
+  "100 120 21B03B hills (dark green)"
+  "2 140 21C842 meadow (medium green)"
+  "250 186 21B03B ground of the help lines (dark green)"
+  "125 97 FC5554 balloon envelope at its start (medium red)"
+  "127 97 FFFFFF balloon stripe, a sprite over the envelope (white)"
 )
 
 # The 17 colours of the screen palette: the chip's 16 (transparent shows black) and the scope's.
-palette="000000 30D030 70F070 3030F0 5070F0 B03030 50D0F0 F03030 F07070 D0D030 D0D090 309030 D050B0 B0B0B0 F0F0F0 00FF00"
+palette="000000 21C842 5EDC78 5455ED 7D76FC D4524C 42ECF5 FC5554 FF7978 D4C154 E6CE80 21B03B C95BBA CCCCCC FFFFFF 00FF00"
 
 for entry in "${cartridges[@]}"; do
   file=${entry%%|*}

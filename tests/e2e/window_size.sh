@@ -18,9 +18,9 @@ steps=(
 # Places of the demo's picture, in picture pixels, with their colours: the balloon's red and white
 # neighbours catch a picture that is scaled or placed even one pixel wrong.
 landmarks=(
-  "204 42 D0D030 centre of the sun"
-  "125 97 F03030 balloon envelope"
-  "127 97 F0F0F0 balloon stripe"
+  "204 42 D4C154 centre of the sun"
+  "125 97 FC5554 balloon envelope"
+  "127 97 FFFFFF balloon stripe"
 )
 ScopeLines=8              # picture lines the sound scope adds
 ScopeGreen=00FF00

@@ -180,9 +180,10 @@ TEST_F(Desktop, ShowsTheTitleUntilACartridgeThenThePicture)
     // The first poll sets the blitter up (WM_VRNENABLED, posted when the image was registered).
     FramePoll();
     DisplayFrame();
-    EXPECT_EQ(ClientPixel(0, 0), 0xF0F0F0u);
-    EXPECT_EQ(ClientPixel(1, 0), 0x3030F0u);
-    EXPECT_EQ(ClientPixel(255, 191), 0x3030F0u);
+    // The accurate picture's colours, from the chip's data sheet.
+    EXPECT_EQ(ClientPixel(0, 0), 0xFFFFFFu);
+    EXPECT_EQ(ClientPixel(1, 0), 0x5455EDu);
+    EXPECT_EQ(ClientPixel(255, 191), 0x5455EDu);
 
     // The scope key: the picture area grows by eight lines and shows the line of silence,
     // since the audio is off.
@@ -260,7 +261,7 @@ TEST_F(Desktop, ResizedWindowKeepsTheAspectWithTheBackdropAround)
     // The backdrop changes colour: so do the bars.
     BgColour = 15;
     DisplayFrame();
-    EXPECT_EQ(ClientPixel(10, 240), 0xF0F0F0u);  // the palette's white
+    EXPECT_EQ(ClientPixel(10, 240), 0xFFFFFFu);  // the palette's white
 
     SetWindowScale(2);
     FramePoll();

@@ -14,8 +14,9 @@ protected:
     ProgramResult RunScript(const std::string& script, const std::string& frames)
     {
         WriteWholeFile(dir / "script.txt", script);
-        return Run({PELKOR_RUN_PATH, "--profile", (dir / "pelkor.ini").string(), "--frames", frames, "--script",
-                    (dir / "script.txt").string(), "--compare",
+        // The baseline is the simplified picture's, in that picture's colours.
+        return Run({PELKOR_RUN_PATH, "--profile", (dir / "pelkor.ini").string(), "--simple-video", "--frames", frames,
+                    "--script", (dir / "script.txt").string(), "--compare",
                     std::string(PELKOR_GOLDEN_DIR) + "/controllers_stick/expected.png",
                     std::string(PELKOR_CARTS_DIR) + "/controllers.rom"});
     }

@@ -176,7 +176,7 @@ TEST_P(CartridgeStart, SilencesBlanksAndJumpsToTheStartAddress)
     EXPECT_EQ(Cpu.IntFlags, Im1 | Halted) << "interrupts off, mode 1";
     const std::vector<PortAccess> expected = {
         {true, 0xFF, 0x9F}, {true, 0xFF, 0xBF},  {true, 0xFF, 0xDF},
-        {true, 0xFF, 0xFF}, {false, 0xBF, 0x9F},  // the power-on status
+        {true, 0xFF, 0xFF}, {false, 0xBF, 0x00},  // the accurate chip's power-on status: clear
         {true, 0xBF, 0x80}, {true, 0xBF, 0x81},
     };
     EXPECT_EQ(Trace, expected);

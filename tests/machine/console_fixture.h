@@ -61,7 +61,7 @@ protected:
     {
         for (;;) {
             const uint16_t code = LineTick(cpu_);
-            if (ScanLine == VisibleLines) {
+            if (ScanLine == BlankScanLine()) {
                 return code;
             }
         }

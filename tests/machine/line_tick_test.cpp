@@ -326,20 +326,127 @@ TEST_P(LineStatus, FrameEndOnlyRaisesTheFrameFlag)
 INSTANTIATE_TEST_SUITE_P(Sprites, LineStatus, ::testing::ValuesIn(LineStatusCases),
                          [](const auto& row) { return std::string(row.param.Name); });
 
-TEST_F(ScanlineLoop, AccurateTimingGivesTheBlankSeventyLines)
-{
-    VideoAccurate = 1;
-    ApplyVideoSettings();
-    EXPECT_EQ(HPeriod, 228);
-    EXPECT_EQ(VPeriod, 59736);
-    RunToFrameEnd();
-    int64_t total = 0;
-    for (int call = 0; call < LinesPerFrame; ++call) {
-        LineTick(cpu_);
-        total += cpu_.CyclePeriod;
+// The accurate picture: line 192 is a budget of its own, the frame flag and the interrupt come at
+// its end, and the blank fills the rest of the 262 (313) lines.
+struct AccurateFrameCase {
+    const char* Name;
+    bool Pal;
+    int32_t Lines;
+};
+
+const AccurateFrameCase AccurateFrameCases[] = {{"Ntsc", false, 262}, {"Pal", true, 313}};
+
+class AccurateFrame : public ConsoleTest, public ::testing::WithParamInterface<AccurateFrameCase> {
+protected:
+    void SetUp() override
+    {
+        ConsoleTest::SetUp();
+        VideoAccurate = 1;
+        PalConsole = GetParam().Pal;
+        ApplyVideoSettings();
     }
-    EXPECT_EQ(cpu_.CyclePeriod, 70 * 228);
-    EXPECT_EQ(total, 59736);
+    void TearDown() override
+    {
+        PalConsole = false;
+        ConsoleTest::TearDown();
+    }
+};
+
+TEST_P(AccurateFrame, Line192HasABudgetOfItsOwnBeforeTheFrameFlag)
+{
+    const AccurateFrameCase& c = GetParam();
+    EXPECT_EQ(HPeriod, 228);
+    EXPECT_EQ(VPeriod, c.Lines * 228);
+    WriteRegister(1, 0xE0);
+    RunToFrameEnd();
+    for (int frame = 0; frame < 2; ++frame) {
+        VdpReadStatus();
+        int64_t total = 0;
+        for (int call = 0; call < AccurateLinesPerFrame; ++call) {
+            const uint16_t code = LineTick(cpu_);
+            const bool blank = call == VisibleLines + 1;
+            ASSERT_EQ(ScanLine, call);
+            ASSERT_EQ(cpu_.CyclePeriod, blank ? (c.Lines - VisibleLines - 1) * 228 : 228) << "call " << call;
+            ASSERT_EQ(code, blank ? NmiVector : IntNone) << "call " << call;
+            ASSERT_EQ((VdpStatus & VdpStatusFrame) != 0, blank) << "call " << call;
+            total += cpu_.CyclePeriod;
+        }
+        EXPECT_EQ(total, VPeriod);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Systems, AccurateFrame, ::testing::ValuesIn(AccurateFrameCases),
+                         [](const auto& row) { return std::string(row.param.Name); });
+
+// The accurate picture's NMI follows the rising edge of the chip's output, frame flag AND enable.
+class AccurateInterrupt : public ConsoleTest {
+protected:
+    void SetUp() override
+    {
+        ConsoleTest::SetUp();
+        VideoAccurate = 1;
+        ApplyVideoSettings();
+        PowerOnConsole();
+        Cpu = CpuState{};
+        Cpu.ExactTiming = 1;
+    }
+};
+
+TEST_F(AccurateInterrupt, AnUnreadFrameFlagBringsNoFurtherInterrupt)
+{
+    WriteRegister(1, 0xE0);
+    EXPECT_EQ(RunToFrameEnd(), NmiVector);
+    EXPECT_EQ(RunToFrameEnd(), IntNone) << "the flag was never read: the output stayed high";
+    VdpReadStatus();
+    EXPECT_EQ(RunToFrameEnd(), NmiVector);
+}
+
+TEST_F(AccurateInterrupt, AHalfWrittenControlPairHoldsNothingBack)
+{
+    WriteRegister(1, 0xE0);
+    PortOut(0xBF, 0x00);
+    EXPECT_EQ(RunToFrameEnd(), NmiVector);
+}
+
+TEST_F(AccurateInterrupt, EnablingWithTheFlagPendingInterruptsAfterThatInstruction)
+{
+    WriteRegister(1, 0xC0);
+    RunToFrameEnd();  // the flag sets, the interrupt is off
+    LineTick(cpu_);
+    LineTick(cpu_);
+    const uint8_t line = ScanLine;
+    Cpu.CycleCount = 100;
+    WriteRegister(1, 0xE0);
+    EXPECT_EQ(Cpu.CycleCount, 0) << "the budget ends with the writing instruction";
+    EXPECT_EQ(LineTick(cpu_), NmiVector);
+    EXPECT_EQ(ScanLine, line) << "not a line's end";
+    EXPECT_EQ(cpu_.CyclePeriod, 100) << "the rest of the budget follows the interrupt";
+    LineTick(cpu_);
+    EXPECT_EQ(ScanLine, line + 1);
+
+    // Off and on again while the flag still waits: a new edge.
+    WriteRegister(1, 0xC0);
+    EXPECT_EQ(LineTick(cpu_), IntNone);
+    WriteRegister(1, 0xE0);
+    EXPECT_EQ(LineTick(cpu_), NmiVector);
+}
+
+TEST_F(AccurateInterrupt, EnablingWithoutTheFlagWaitsForTheFrame)
+{
+    VdpReadStatus();
+    Cpu.CycleCount = 100;
+    WriteRegister(1, 0xE0);
+    EXPECT_EQ(Cpu.CycleCount, 100);
+    EXPECT_EQ(RunToFrameEnd(), NmiVector);
+}
+
+TEST_F(AccurateInterrupt, PowerOnStartsInTheBlankWithAClearStatus)
+{
+    PowerOnConsole();
+    EXPECT_EQ(ScanLine, VisibleLines + 1);
+    EXPECT_EQ(VdpStatus, 0);
+    LineTick(cpu_);
+    EXPECT_EQ(ScanLine, 0) << "line 0 is the first drawn";
 }
 
 }  // namespace

@@ -172,14 +172,39 @@ TEST(AyMixer, ChannelSoundsWhileToneAndNoiseAllowIt)
     }
 }
 
-TEST(AyLevels, ThreeDecibelsAStepAndZeroIsSilent)
+TEST(AyLevels, ThreeDecibelsAStepAndZeroIsSilentInTheSimplifiedPicture)
 {
+    AyUseMeasuredCurve(false);
     EXPECT_EQ(AyLevelHeight(0), 0);
     EXPECT_EQ(AyLevelHeight(15) * 256, Full);
     for (uint8_t level = 2; level < 16; ++level) {
         const double ratio = static_cast<double>(AyLevelHeight(level)) / AyLevelHeight(static_cast<uint8_t>(level - 1));
         EXPECT_NEAR(20.0 * std::log10(ratio), 3.0, 0.1) << "level " << int{level};
     }
+}
+
+// The accurate picture's curve, as the chip's output gives it: a channel held on (tone and noise
+// off) at each level, over whole samples, against level 15.
+TEST(AyLevels, TheMeasuredCurveInTheAccuratePicture)
+{
+    constexpr double Measured[16] = {0,     .0136, .0177, .0231, .0314, .0436, .0585, .0952,
+                                     .1174, .1924, .2663, .3537, .4725, .5987, .7925, 1};
+    AyUseMeasuredCurve(true);
+    double full = 0;
+    for (int level = 15; level >= 0; --level) {
+        AyState ay;
+        AyReset(ay);
+        AyApply(ay, AyMixerRegister, 0x3F);
+        AyApply(ay, AyLevelRegister, static_cast<uint8_t>(level));
+        const double out = static_cast<double>(AyMix(ay, 1000 * Tick));
+        if (level == 15) full = out;
+        if (level == 0) {
+            EXPECT_EQ(out, 0.0);
+            continue;
+        }
+        EXPECT_NEAR(20.0 * std::log10(out / full), 20.0 * std::log10(Measured[level]), 0.3) << "level " << level;
+    }
+    AyUseMeasuredCurve(false);
 }
 
 // The sixteen shapes over three ramps: F falls 15..0, R rises 0..15, 0 and 1 hold 0 and 15.

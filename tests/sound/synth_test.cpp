@@ -399,6 +399,98 @@ INSTANTIATE_TEST_SUITE_P(PeriodsRatesAndDevices, SynthAyPitchTest,
                                            AyPitchCase{8000, 512, 32, 1023}, AyPitchCase{22050, 768, 128, 4000},
                                            AyPitchCase{33075, 1024, 256, 57}));
 
+// The accurate picture's mix: both chips at fixed shares from power-on and the module's measured
+// curve.
+class SynthAccurateMixTest : public SynthAyTest {
+protected:
+    void SetUp() override
+    {
+        SynthAyTest::SetUp();
+        SynthUseAccurateMix(true);
+    }
+    void TearDown() override
+    {
+        SynthUseAccurateMix(false);
+        SynthAyTest::TearDown();
+    }
+};
+
+// Power of the frequency `hz` in the samples (Goertzel), relative to a full-scale sine's.
+double PowerAt(const std::vector<int>& s, double hz, uint32_t rate)
+{
+    const double w = 2.0 * std::acos(-1.0) * hz / rate;
+    double a = 0;
+    double b = 0;
+    for (int v : s) {
+        const double c = v + 2.0 * std::cos(w) * a - b;
+        b = a;
+        a = c;
+    }
+    const double n = static_cast<double>(s.size());
+    return (a * a + b * b - 2.0 * std::cos(w) * a * b) / (n * n / 4.0);
+}
+
+// A module tone at each level the 8-bit stream resolves (from 8 on, a swing of 4 samples and
+// more): its level against level 15 as the measured curve has it, to 0.3 dB.
+TEST_F(SynthAccurateMixTest, ModuleLevelsFollowTheMeasuredCurve)
+{
+    constexpr double Measured[16] = {0,     .0136, .0177, .0231, .0314, .0436, .0585, .0952,
+                                     .1174, .1924, .2663, .3537, .4725, .5987, .7925, 1};
+    Start(22050, 2048);
+    WriteAy({{0, 112}, {1, 0}, {AyMixerRegister, 0x3E}, {AyLevelRegister, 15}});  // 998.8 Hz
+    Frames(20);
+    size_t from = heard.size();
+    Frames(60);
+    const double full = Rms(Since(from));
+    // Level 15 swings 4/7 of the console's loudest step (its box-filtered edges take a little off).
+    EXPECT_NEAR(20.0 * std::log10(full / (63.5 * 4 / 7 / 2)), 0.0, 0.3) << full;
+    for (uint8_t level = 8; level < 15; ++level) {
+        WriteAy({{AyLevelRegister, level}});
+        Frames(20);
+        from = heard.size();
+        Frames(60);
+        EXPECT_NEAR(20.0 * std::log10(Rms(Since(from)) / full), 20.0 * std::log10(Measured[level]), 0.3)
+            << "level " << int{level};
+    }
+}
+
+// The console chip's tone keeps its level when the module's chip starts to sound.
+TEST_F(SynthAccurateMixTest, ConsoleLevelStaysWhenTheModuleStarts)
+{
+    Start(22050, 2048);
+    Write({0x80 | 0x0E, 0x03, 0x90});  // tone 0: divider 62 (1,804 Hz), full level
+    Frames(20);
+    size_t from = heard.size();
+    Frames(60);
+    const double before = Rms(Since(from));
+    WriteAy({{AyLevelRegister, 15}});
+    WriteAy({{AyLevelRegister, 0}}, FrameCycles / 2);  // heard once, then silent again
+    Frames(20);
+    from = heard.size();
+    Frames(60);
+    const double after = Rms(Since(from));
+    EXPECT_GT(before, 10.0);
+    EXPECT_NEAR(20.0 * std::log10(after / before), 0.0, 0.1);
+}
+
+// A quiet module tone (level 3, under one sample of swing) still stands out of the 8-bit
+// stream's rounding noise at its pitch.
+TEST_F(SynthAccurateMixTest, ALevelThreeToneIsHeardAboveTheNoiseFloor)
+{
+    Start(22050, 2048);
+    WriteAy({{0, 112}, {1, 0}, {AyMixerRegister, 0x3E}, {AyLevelRegister, 3}});
+    Frames(20);
+    const size_t from = heard.size();
+    Frames(60);
+    const std::vector<int> s = Since(from);
+    const double tone = AyClockHz / (16.0 * 112);
+    const double at = PowerAt(s, tone, rate);
+    double floor = 0;
+    const double offsets[] = {-300, -170, 170, 300};
+    for (double d : offsets) floor += PowerAt(s, tone + d, rate) / 4;
+    EXPECT_GT(10.0 * std::log10(at / floor), 20.0) << "tone " << at << ", floor " << floor;
+}
+
 // A rising saw on a channel whose tone and noise are off: the envelope's own cycle is heard, 16
 // steps of 16 x period clocks.
 TEST_F(SynthAyTest, EnvelopeCycleAtItsPeriod)

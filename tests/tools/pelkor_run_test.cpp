@@ -123,8 +123,11 @@ TEST_F(PelkorRun, ScriptCartridgeSoundsLikeTheChip)
         // At most one broken cycle a second.
         EXPECT_LE(broken, static_cast<int>(part.size() / h.Rate)) << "divider " << t.Divider;
     }
+    // The accurate picture mixes the console's chip at its fixed 4/7 share beside the module's:
+    // attenuation 14, under 1.5 samples of swing there, is past what 8-bit samples resolve to
+    // 0.7 dB, so the steps are checked up to 13.
     double previous = 0.0;
-    for (int a = 0; a < 15; ++a) {
+    for (int a = 0; a < 14; ++a) {
         const double level = Rms(h.Frames(181 + 20 * a + 6, 181 + 20 * a + 18));
         if (a > 0) {
             EXPECT_NEAR(20.0 * std::log10(previous / level), 2.0, 0.7) << "attenuation " << a;
@@ -133,10 +136,10 @@ TEST_F(PelkorRun, ScriptCartridgeSoundsLikeTheChip)
     }
     EXPECT_LT(Rms(h.Frames(488, 538)), 1.0) << "silence";
     EXPECT_GT(Rms(h.Frames(545, 598)), 10.0) << "noise at rate 0, the first noise byte";
-    EXPECT_GT(Rms(h.Frames(610, 640)), 25.0) << "the held tone";
+    EXPECT_GT(Rms(h.Frames(610, 640)), 14.0) << "the held tone (4/7 of 63.5 / 2 is 18.1)";
     EXPECT_LT(Rms(h.Frames(660, 690)), 0.5) << "paused by the focus change";
     const std::vector<int> back = h.Frames(712, 790);
-    EXPECT_GT(Rms(back), 25.0) << "the held tone is heard again after the pause";
+    EXPECT_GT(Rms(back), 14.0) << "the held tone is heard again after the pause";
     EXPECT_NEAR(Measure(back, h.Rate).Hz, 3579545.0 / (32.0 * 254), 1.0);
 }
 
@@ -184,7 +187,7 @@ TEST_F(PelkorRun, VolumeWritesPlayASample)
     ASSERT_EQ(r.Status, 0) << r.Err;
     const Heard h(ReadWav(dir / "sample.wav"));
     const std::vector<int> part(h.S.begin() + static_cast<long>(h.S.size() / 3), h.S.end());
-    EXPECT_GT(Rms(part), 10.0);
+    EXPECT_GT(Rms(part), 10.0 * 4 / 7) << "the console's chip at its share beside the module's";
     // 2,650 cycles a cycle at 60,000 cycles a 60th of a second, a little lower where
     // instructions overrun the line budgets.
     const auto [hz, broken] = Measure(part, h.Rate);
@@ -229,7 +232,8 @@ TEST_F(PelkorRun, KeysSteerTheDemo)
         "59 key down Right\n"
         "59 key down Keypad 7\n"
         "59 key down /\n");
-    ProgramResult r = Run({"--frames", "120", "--script", script.string(), "--compare",
+    // The baseline is the simplified picture's (its colours are that picture's own).
+    ProgramResult r = Run({"--simple-video", "--frames", "120", "--script", script.string(), "--compare",
                            std::string(PELKOR_GOLDEN_DIR) + "/demo_moved/expected.png", CartsDir + "/demo.rom"});
     EXPECT_EQ(r.Status, 0) << r.Err;
     EXPECT_NE(r.Out.find("picture matches"), std::string::npos) << r.Out;

@@ -57,7 +57,7 @@ TEST_F(PictureCompare, MismatchNamesTheFirstPixelAndWritesBothPicturesBesideTheB
     std::string error;
     EXPECT_FALSE(MatchesPicturePng(baseline, error, StemBeside(baseline)));
     EXPECT_EQ(error.rfind("2 pixels differ from " + baseline + "; the first at x 5, y 7: expected #", 0), 0u) << error;
-    EXPECT_NE(error.find(", got #f0f0f0"), std::string::npos) << error;
+    EXPECT_NE(error.find(", got #ffffff"), std::string::npos) << error;
     EXPECT_NE(error.find("wrote " + (dir / "expected.actual.png").string()), std::string::npos) << error;
     EXPECT_NE(error.find("wrote " + (dir / "expected.diff.png").string()), std::string::npos) << error;
 
