@@ -1,9 +1,8 @@
-// The console's clock: one call per scanline budget, the frame work in the vertical blank.
+// The console's clock: one call per scanline budget; a frame ends where the vertical blank begins.
 #include "machine.h"
 #include "video/video.h"
 
 FrameCounters Counters = {};
-bool QuitRequested = false;
 
 namespace {
 
@@ -26,45 +25,6 @@ void ApplyAutofire()
     }
 }
 
-uint16_t EndFrame()
-{
-    const bool replaying = RewindReplaying();
-    if (replaying) {
-        RewindReplayInput();
-    } else {
-        CallFramePoll();
-        RewindRecordInput();
-    }
-    ApplyAutofire();
-    PsgSync(Psg, PsgFlushOnly);
-    if (replaying) {
-        RewindReplaySound();
-    } else {
-        CallDisplayFrame();
-        RewindRecordSound();
-    }
-    if (VdpAccurate) {
-        // The lines drawn have already set the sprite status bits.
-        VdpStatus |= VdpStatusFrame;
-    } else {
-        VdpStatus = static_cast<uint8_t>((VdpStatus & ~VdpStatusCollision) | VdpStatusFrame);
-        // Text mode has no sprites.
-        if (ScrMODE != ModeText) {
-            CheckSpriteCollisions();
-        }
-    }
-    // A replay runs to the frame it was asked for, whatever the front end wants meanwhile.
-    if (QuitRequested && !replaying) {
-        return IntQuit;
-    }
-    // Not between the two bytes of a control write: the handler's own control writes would pair
-    // with the stray first byte.
-    if (VdpLatchEmpty && (VdpRegs[1] & Reg1FrameInterrupt)) {
-        return NmiVector;
-    }
-    return IntNone;
-}
-
 }  // namespace
 
 uint16_t LineTick(CpuState& cpu)
@@ -75,15 +35,60 @@ uint16_t LineTick(CpuState& cpu)
         cpu.CyclePeriod = HPeriod;
         return IntNone;
     }
-    // The blank fills the frame up to VPeriod cycles.
+    // The blank fills the frame up to VPeriod cycles. The processor stops here, with the blank's
+    // budget ready; the frame work and the interrupt wait for the next frame's input.
     cpu.CyclePeriod = VPeriod - VisibleLines * HPeriod;
-    if (!RewindAtBlank()) {
-        return IntQuit;
-    }
-    return EndFrame();
+    RewindAtBlank();
+    return IntQuit;
 }
 
-uint16_t FinishBlank()
+bool AtFrameEnd()
 {
-    return EndFrame();
+    return ScanLine == VisibleLines;
+}
+
+uint16_t FinishBlank(const uint16_t (&words)[ControllerCount])
+{
+    JoyState[0] = words[0];
+    JoyState[1] = words[1];
+    ApplyAutofire();
+    PsgSync(Psg, PsgFlushOnly);
+    if (VdpAccurate) {
+        // The lines drawn have already set the sprite status bits.
+        VdpStatus |= VdpStatusFrame;
+    } else {
+        VdpStatus = static_cast<uint8_t>((VdpStatus & ~VdpStatusCollision) | VdpStatusFrame);
+        // Text mode has no sprites.
+        if (ScrMODE != ModeText) {
+            CheckSpriteCollisions();
+        }
+    }
+    // Not between the two bytes of a control write: the handler's own control writes would pair
+    // with the stray first byte.
+    if (VdpLatchEmpty && (VdpRegs[1] & Reg1FrameInterrupt)) {
+        return NmiVector;
+    }
+    return IntNone;
+}
+
+void StepFrame(const uint16_t (&words)[ControllerCount])
+{
+    if (AtFrameEnd()) {
+        // The blank's budget, as CpuRun sets it after LineTick (a restored snapshot holds the
+        // count it was taken with); the interrupt goes in where CpuRun would have offered it.
+        const uint16_t code = FinishBlank(words);
+        Cpu.CycleCount = Cpu.CyclePeriod;
+        if (code != IntNone) {
+            InterruptProcessor(code);
+        }
+    }
+    RunProcessor();
+}
+
+void RunFrame(const FrameInput& input)
+{
+    if (AtFrameEnd()) {
+        RewindRecordFrame(input.Words);
+    }
+    StepFrame(input.Words);
 }

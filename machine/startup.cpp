@@ -160,7 +160,6 @@ bool LoadMachine(const RomImage& bios, const RomImage& cartridge)
     Cpu.ReportIllegal = VerboseLevel & VerboseIllegalOps;
     CpuMemory = nullptr;
     VideoRam = nullptr;
-    QuitRequested = false;
 
     Report("Allocating 64kB for CPU address space...");
     CpuMemory = new (std::nothrow) uint8_t[CpuMemorySize];
@@ -204,21 +203,6 @@ bool LoadMachine(const RomImage& bios, const RomImage& cartridge)
     PowerOnConsole();
     CpuReset(Cpu);
     RewindClear();
-    return true;
-}
-
-bool StartMachine(const RomImage& bios, const RomImage& cartridge)
-{
-    if (!LoadMachine(bios, cartridge)) {
-        return false;
-    }
-    Report("RUNNING ROM CODE...\n");
-    const uint16_t pc = RunProcessor();
-    if (Verbose()) {
-        char line[LogLineSize];
-        std::snprintf(line, sizeof line, "EXITED at PC = %04Xh.\n", static_cast<unsigned>(pc));
-        MachineLog(line);
-    }
     return true;
 }
 
