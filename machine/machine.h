@@ -184,35 +184,21 @@ constexpr uint16_t FixedBankBase = 0x8000;
 constexpr uint16_t SwitchedBankBase = 0xC000;
 constexpr uint16_t BankSelectBase = 0xFFC0;  // a read from here on selects bank address & (banks - 1)
 
-enum class MegaCartLoad : uint8_t {
-    NotMegaCart,  // nothing was allocated
-    Loaded,
-    NoMemory,   // no room for the image
-    ShortRead,  // the file gave fewer bytes than its size promised
-};
-
 // Bank count of the loaded MegaCart, 0 for a plain cartridge (part of the cartridge, not of
 // the console's state).
 extern uint32_t MegaCartBanks;
-// What the mapper holds: the bank seen at 0xC000.
+// What the mapper holds (board.h: every board keeps its bank state here): the bank seen at
+// 0xC000.
 struct MapperState {
     uint32_t SelectedBank = 0;
 };
 extern MapperState Mapper;
 inline uint32_t& SelectedBank = Mapper.SelectedBank;
 
-// When the cartridge is a MegaCart, copies it whole into an image of its own, maps the last bank
-// and bank 0 into CpuMemory and sets size to the file's size. A file whose size could not be
-// measured is never taken for one.
-MegaCartLoad LoadMegaCart(const RomImage& cartridge, uint32_t& size);
-// Frees the image; safe when there is none. StopMachine calls it.
-void FreeMegaCart();
-// BusRead's path for 0xFFC0-0xFFFF: switches the bank of a MegaCart, then reads the (new) byte.
+// The MegaCart board (board_megacart.cpp) copies the file whole into an image of its own and maps
+// the last bank and bank 0 into CpuMemory; a file whose size could not be measured is never
+// taken for one. Its read of 0xFFC0-0xFFFF switches the bank, then reads the (new) byte.
 uint8_t BankSelectRead(uint16_t address);
-// Shows bank `bank` (below MegaCartBanks) at 0xC000; nothing for a plain cartridge.
-void MapMegaCartBank(uint32_t bank);
-// Hash of the loaded MegaCart's whole image (HashBytes), 0 for a plain cartridge.
-uint64_t MegaCartImageHash();
 
 // ---------------------------------------------------------------------------------------------
 // Super Game Module (game_module.cpp): 32 KB of RAM and an AY-3-8910 on the expansion port. It is
@@ -262,15 +248,10 @@ void ModuleRestore(const ModuleState& state);
 // ---------------------------------------------------------------------------------------------
 // The processor's memory view
 
-// The processor's memory view (BusRead takes the MegaCart's bank-select path at the top 64 bytes;
-// the plain cartridge's bus leaves that out). Inline: they run for every instruction.
-inline uint8_t BusRead(uint16_t address)
-{
-    if (address >= BankSelectBase) [[unlikely]] {
-        return BankSelectRead(address);
-    }
-    return CpuMemory[address];
-}
+// The processor's memory view. BusRead is the loaded board's read, bank switching included (for
+// tests and tools; the run reads through the board's own bus). BusWrite is inline: it runs for
+// every instruction that writes.
+uint8_t BusRead(uint16_t address);
 
 inline void BusWrite(uint16_t address, uint8_t value)
 {

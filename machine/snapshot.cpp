@@ -1,6 +1,7 @@
 // Snapshots of the whole console: taking one, checking one, putting one back.
 #include <cstring>
 
+#include "board.h"
 #include "machine.h"
 
 uint64_t CartridgeHash = 0;
@@ -38,7 +39,7 @@ bool ValidConsole(const ConsoleSnapshot& snapshot)
     for (const bool& high : snapshot.Synth.ToneHigh) {
         toneHighs = toneHighs && IsBool(high);
     }
-    const uint32_t banks = MegaCartBanks != 0 ? MegaCartBanks : 1;
+    const uint32_t banks = ActiveBoard->Banks();
     return toneHighs && ValidVdp(snapshot.Vdp) && IsBool(snapshot.Controllers.JoystickMode) &&
            snapshot.Mapper.SelectedBank < banks && snapshot.Counters.ScanLine == VisibleLines &&
            snapshot.Counters.AutofirePhase <= AutofirePhaseMask && snapshot.Psg.NoiseMode <= PsgNoiseFollowsTone2;
@@ -98,7 +99,7 @@ bool RestoreConsole(const ConsoleSnapshot& snapshot)
     }
     Controllers = snapshot.Controllers;
     if (snapshot.Mapper.SelectedBank != Mapper.SelectedBank) {
-        MapMegaCartBank(snapshot.Mapper.SelectedBank);
+        ActiveBoard->MapBanks(snapshot.Mapper);
     }
     Mapper = snapshot.Mapper;
     Counters = snapshot.Counters;
