@@ -92,3 +92,32 @@ void RunFrame(const FrameInput& input)
     }
     StepFrame(input.Words);
 }
+
+namespace {
+
+// The frame's samples at the rate set, the fraction of a sample carried to the next frame.
+void RenderFrameSound(FrameSound& sound)
+{
+    constexpr int FractionBits = 16;
+    const int64_t want = SynthNaturalFrameSamples() + sound.Carry;
+    const int64_t count = want >> FractionBits;
+    sound.Carry = want - (count << FractionBits);
+    SynthRenderFrame(count, sound.Samples, sound.Capacity);
+    sound.Count = static_cast<uint32_t>(count < sound.Capacity ? count : sound.Capacity);
+}
+
+}  // namespace
+
+void SetSampleRate(uint32_t rate)
+{
+    SynthSetRate(rate);
+}
+
+void RunFrame(const FrameInput& input, FrameSound& sound)
+{
+    sound.Count = 0;
+    if (AtFrameEnd()) {
+        RenderFrameSound(sound);
+    }
+    RunFrame(input);
+}

@@ -358,6 +358,25 @@ void RunFrame(const FrameInput& input);
 // True between frames: the console stands at the start of a vertical blank.
 bool AtFrameEnd();
 
+// The sound of one frame, for a caller that takes it frame by frame (a program with a sound
+// stream of its own uses the synthesizer's SynthRenderFrame instead). The caller owns the buffer
+// and the carried fraction; the rate is the one given to SetSampleRate. Between frames the last
+// frame's sound is always still to be made (so that every snapshot, save state and rewind finds
+// the chips alike, whoever renders), and it is made at the start of the next call: the samples
+// run one frame behind the picture.
+struct FrameSound {
+    uint8_t* Samples;   // 8-bit unsigned mono, 128 silence
+    uint32_t Capacity;  // samples the buffer holds; a frame past it is run and cut
+    uint32_t Count;     // set by RunFrame: the samples the frame gave (at most Capacity)
+    int64_t Carry;      // fraction of a sample owed to the next frame (16 bits), 0 at the start
+};
+
+// The console's chips sound at `rate` samples a second from now on (fading in).
+void SetSampleRate(uint32_t rate);
+// The samples of the frame that ended where the last call stopped (cycles x rate / clock, the
+// fraction carried; none on the first call after the load), then RunFrame.
+void RunFrame(const FrameInput& input, FrameSound& sound);
+
 // The processor's end of each budget: the next line's refresh, or (answering IntQuit) the end of
 // the frame at the start of the blank.
 uint16_t LineTick(CpuState& cpu);

@@ -42,16 +42,31 @@ struct FrameRecord {
     uint64_t Ram;
     uint64_t VideoMemory;
     uint64_t Processor;
+    uint64_t Sound;  // the frame's samples
+    uint32_t SoundCount;
+    bool Audible;  // a sample off the centre
     bool operator==(const FrameRecord&) const = default;
 };
 
 // AF to R: every register, the interrupt flags and the refresh counter.
 constexpr size_t RegistersSize = offsetof(CpuState, R) + 1;
 
-FrameRecord Record()
+constexpr uint32_t SampleRate = 22050;
+constexpr uint32_t SoundCapacity = 2048;
+
+FrameRecord Record(const FrameSound& sound)
 {
-    return {HashBytes(ScreenImage, sizeof ScreenImage), HashBytes(CpuMemory + RamBase, RamSize),
-            HashBytes(VideoRam, VideoRamSize), HashBytes(reinterpret_cast<const uint8_t*>(&Cpu), RegistersSize)};
+    bool audible = false;
+    for (uint32_t i = 0; i < sound.Count; ++i) {
+        audible = audible || sound.Samples[i] != SampleCentre;
+    }
+    return {HashBytes(ScreenImage, sizeof ScreenImage),
+            HashBytes(CpuMemory + RamBase, RamSize),
+            HashBytes(VideoRam, VideoRamSize),
+            HashBytes(reinterpret_cast<const uint8_t*>(&Cpu), RegistersSize),
+            HashBytes(sound.Samples, sound.Count),
+            sound.Count,
+            audible};
 }
 
 enum class Between : uint8_t { Nothing, SaveAndLoad, SnapshotRoundTrip, RewindAndReplay };
@@ -98,12 +113,18 @@ protected:
             ADD_FAILURE() << "the machine did not start";
             return records;
         }
+        SetSampleRate(SampleRate);
         std::vector<uint8_t> state(SaveStateMaxSize);
         static ConsoleSnapshot snapshot;
+        std::vector<uint8_t> samples(SoundCapacity);
+        FrameSound sound = {samples.data(), SoundCapacity, 0, 0};
+        // The carried fraction is the caller's: going back, it goes back with the console.
+        std::vector<int64_t> carryBefore(Frames);
         for (int frame = 0; frame < Frames; ++frame) {
-            RunFrame(InputFor(frame));
+            carryBefore[frame] = sound.Carry;
+            RunFrame(InputFor(frame), sound);
             EXPECT_TRUE(AtFrameEnd());
-            records.push_back(Record());
+            records.push_back(Record(sound));
             if (!busy) {
                 continue;
             }
@@ -124,8 +145,11 @@ protected:
                 // run-ahead or a rewind that the user undoes.
                 const int64_t back = RewindAvailable() < RewindDepth ? RewindAvailable() : RewindDepth;
                 EXPECT_TRUE(RewindFrames(back));
+                if (back > 0) {
+                    sound.Carry = carryBefore[frame - back + 1];
+                }
                 for (int64_t again = back - 1; again >= 0; --again) {
-                    RunFrame(InputFor(static_cast<int>(frame - again)));
+                    RunFrame(InputFor(static_cast<int>(frame - again)), sound);
                 }
                 break;
             }
@@ -151,6 +175,8 @@ TEST_P(RunFrameByFrame, WorkBetweenFramesChangesNoPicture)
         ASSERT_EQ(busy[frame].Ram, alone[frame].Ram) << "RAM after frame " << frame;
         ASSERT_EQ(busy[frame].VideoMemory, alone[frame].VideoMemory) << "video memory after frame " << frame;
         ASSERT_EQ(busy[frame].Processor, alone[frame].Processor) << "registers after frame " << frame;
+        ASSERT_EQ(busy[frame].SoundCount, alone[frame].SoundCount) << "samples of frame " << frame;
+        ASSERT_EQ(busy[frame].Sound, alone[frame].Sound) << "sound of frame " << frame;
     }
 }
 
@@ -165,6 +191,27 @@ TEST_F(RunFrameByFrame, TheDemoMovesWithTheInput)
         changes += alone[frame].Picture != alone[frame - 1].Picture;
     }
     EXPECT_GT(changes, Frames / 2);
+}
+
+// The sound cartridge is heard through the frames' own buffers, each call the samples of the
+// frame before it (none on the first), as many as its cycles take at the rate (59,736 cycles at
+// 22,050 Hz: 367.97, so 367 or 368).
+TEST_F(RunFrameByFrame, FramesGiveTheirSamplesAtTheRateAsked)
+{
+    const std::vector<FrameRecord> run = Run("tone_script.rom", false);
+    ASSERT_EQ(run.size(), static_cast<size_t>(Frames));
+    EXPECT_EQ(run[0].SoundCount, 0u) << "no frame has ended before the first call";
+    int audible = 0;
+    uint64_t total = 0;
+    for (int frame = 1; frame < Frames; ++frame) {
+        audible += run[frame].Audible;
+        total += run[frame].SoundCount;
+        EXPECT_GE(run[frame].SoundCount, 367u) << "frame " << frame;
+        EXPECT_LE(run[frame].SoundCount, 368u) << "frame " << frame;
+    }
+    EXPECT_GT(audible, Frames / 4);
+    const uint64_t expected = uint64_t{Frames - 1} * 59736 * SampleRate / PsgClockHz;
+    EXPECT_LE(total > expected ? total - expected : expected - total, 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cartridges, RunFrameByFrame,
