@@ -51,6 +51,15 @@ static_assert(offsetof(CpuState, AF) == 0 && offsetof(CpuState, PC) == 12 && off
                   offsetof(CpuState, InstanceTag) == 44 && sizeof(CpuState) == 48,
               "CpuState layout");
 
+// Why a record from outside (a save state) cannot be this processor's, naming the field; null when
+// it can be. Counts are held within longestBudget either side of zero (the owner's longest
+// budget), so that no arithmetic on them overflows and no budget outlasts the owner's frame.
+// AutoClearPending, ReportIllegal and InstanceTag are the owner's settings, not the processor's
+// state, and are not judged. A field added to CpuState needs its check here: the size below
+// changes with it.
+const char* CpuStateProblem(const CpuState& cpu, int32_t longestBudget);
+static_assert(sizeof(CpuState) == 48, "a new CpuState field needs its check in CpuStateProblem");
+
 // Register pairs keep their low register in the low byte of a host word; the console refuses to
 // start on a host that stores the high byte first.
 constexpr bool HostStoresLowByteFirst = std::endian::native == std::endian::little;

@@ -35,6 +35,33 @@ void CpuReset(CpuState& c)
     ForgetReportedInstructions();
 }
 
+const char* CpuStateProblem(const CpuState& cpu, int32_t longestBudget)
+{
+    // Registers, I and R: every 16- and 8-bit value is one the processor can hold.
+    constexpr uint8_t UsedIntFlags = Iff1 | Im1 | Im2 | EiDelay | Iff2 | Halted;
+    if ((cpu.IntFlags & ~UsedIntFlags) != 0) {
+        return "IntFlags holds bits the processor does not use";
+    }
+    if ((cpu.IntFlags & Im1) != 0 && (cpu.IntFlags & Im2) != 0) {
+        return "IntFlags holds two interrupt modes at once";
+    }
+    const auto beyond = [longestBudget](int32_t count) { return count > longestBudget || count < -longestBudget; };
+    if (beyond(cpu.CyclePeriod)) {
+        return "CyclePeriod is longer than any budget";
+    }
+    if (beyond(cpu.CycleCount)) {
+        return "CycleCount is longer than any budget";
+    }
+    if (beyond(cpu.SavedCount)) {
+        return "SavedCount is longer than any budget";
+    }
+    // EI sets the delay only while a request waits.
+    if ((cpu.IntFlags & EiDelay) != 0 && cpu.PendingVector == IntNone) {
+        return "IntFlags delays an interrupt that is not pending";
+    }
+    return nullptr;
+}
+
 void ForgetReportedInstructions()
 {
     for (uint8_t& bits : ReportedFdEd) bits = 0;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "file_io.h"
 #include "frontend.h"
 #include "sound.h"
 
@@ -15,19 +16,11 @@ namespace {
 
 constexpr char StatesFolder[] = "states";
 constexpr char StateExtension[] = ".state";
-constexpr char TemporarySuffix[] = ".tmp";
 constexpr char SaveTitle[] = "Save state";
 constexpr char LoadTitle[] = "Load state";
 
-// One file's bytes; a save state is never larger (one byte more tells a larger file apart).
-uint8_t FileBytes[SaveStateMaxSize + 1];
-char ErrorText[CCHMAXPATH + 64];
-
-const char* FileError(const char* what, const char* path)
-{
-    std::snprintf(ErrorText, sizeof ErrorText, "%s %s: %s", what, path, std::strerror(errno));
-    return ErrorText;
-}
+// One file's bytes; a save state is never larger.
+uint8_t FileBytes[SaveStateMaxSize];
 
 // The folder part of a path, up to and including its last separator ("" for a bare name).
 size_t FolderLength(const char* path)
@@ -60,44 +53,16 @@ const char* SaveStateFile(const char* path)
     if (size == 0) {
         return "no cartridge is running";
     }
-    char temporary[CCHMAXPATH];
-    if (std::snprintf(temporary, sizeof temporary, "%s%s", path, TemporarySuffix) >=
-        static_cast<int>(sizeof temporary)) {
-        return "the file name is too long";
-    }
-    std::FILE* file = std::fopen(temporary, "wb");
-    if (file == nullptr) {
-        return FileError("cannot create", temporary);
-    }
-    const bool written = std::fwrite(FileBytes, 1, size, file) == size;
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed) {
-        const char* error = FileError("cannot write", temporary);
-        std::remove(temporary);
-        return error;
-    }
-    if (std::rename(temporary, path) != 0) {
-        const char* error = FileError("cannot replace", path);
-        std::remove(temporary);
-        return error;
-    }
-    return nullptr;
+    // A fresh temporary file of its own, synced and renamed over the old one: a second save to
+    // the same file, a crash or a power cut leaves one whole state there, never a part.
+    return WriteFileWhole(path, FileBytes, size);
 }
 
 const char* LoadStateFile(const char* path)
 {
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) {
-        return errno == ENOENT ? "no state has been saved there" : FileError("cannot open", path);
-    }
-    const size_t size = std::fread(FileBytes, 1, sizeof FileBytes, file);
-    const bool failed = std::ferror(file) != 0;
-    std::fclose(file);
-    if (failed) {
-        return FileError("cannot read", path);
-    }
-    if (size > SaveStateMaxSize) {
-        return "the file is too large to be a save state";
+    size_t size = 0;
+    if (const char* error = ReadRegularFile(path, FileBytes, SaveStateMaxSize, size)) {
+        return errno == ENOENT ? "no state has been saved there" : error;
     }
     return DecodeSaveState(FileBytes, size);
 }

@@ -193,6 +193,11 @@ struct MapperState {
     uint32_t SelectedBank = 0;
 };
 extern MapperState Mapper;
+// Why a record from outside (a save state) cannot be this cartridge's mapper: a bank it lacks.
+// A field added to a record of this file needs its check in that record's function, which sits
+// beside it (the sizes below change with the fields).
+const char* MapperStateProblem(const MapperState& mapper);
+static_assert(sizeof(MapperState) == 4, "a new MapperState field needs its check in MapperStateProblem");
 inline uint32_t& SelectedBank = Mapper.SelectedBank;
 
 // The MegaCart board (board_megacart.cpp) copies the file whole into an image of its own and maps
@@ -230,6 +235,11 @@ struct ModuleState {
 };
 
 extern ModuleState Module;
+// Why a record from outside cannot be the module's: switches that are not bools, its sound chip's
+// problems (AyStateProblem). Ram and HiddenConsoleRam hold any bytes.
+const char* ModuleStateProblem(const ModuleState& module);
+static_assert(sizeof(ModuleState) == ModuleRamSize + RamSize + 2 + 6 /* padding */ + sizeof(AyState),
+              "a new ModuleState field needs its check in ModuleStateProblem");
 
 // Power-on: both parts off, the RAM cleared, the sound chip reset and handed to the synthesizer.
 // Keeps a copy of the BIOS as CpuMemory holds it now, for when the lower part is switched off.
@@ -314,6 +324,10 @@ struct ControllerState {
 };
 
 extern ControllerState Controllers;
+// Why a record from outside cannot be the controllers': Words hold any 16 bits (a script may
+// press anything), JoystickMode must be a bool.
+const char* ControllerStateProblem(const ControllerState& controllers);
+static_assert(sizeof(ControllerState) == 6, "a new ControllerState field needs its check in ControllerStateProblem");
 inline uint16_t (&JoyState)[ControllerCount] = Controllers.Words;
 inline bool& JoystickMode = Controllers.JoystickMode;
 // Code the keypad hardware reports for each key number.
@@ -340,6 +354,10 @@ struct FrameCounters {
 };
 
 extern FrameCounters Counters;
+// Why a record from outside cannot be a snapshot's counters: a snapshot is taken in the blank,
+// and the autofire phase has eight values.
+const char* FrameCountersProblem(const FrameCounters& counters);
+static_assert(sizeof(FrameCounters) == 2, "a new FrameCounters field needs its check in FrameCountersProblem");
 inline uint8_t& ScanLine = Counters.ScanLine;
 inline uint8_t& AutofirePhase = Counters.AutofirePhase;
 
@@ -420,9 +438,26 @@ struct ConsoleSnapshot {
     ModuleState Module;  // its RAM, switches and sound chip
 };
 
+// The longest budget (and so the longest frame) the processor is ever given: past what the
+// command line can set (999 lines of 3,000 cycles). Counts in a snapshot stay within it.
+constexpr int32_t LongestBudget = 3'000'000;
+
+// Why a snapshot from outside (a save state) cannot be this console's, naming the record and its
+// field ("Vdp.ChrTab is not where register 2 puts it"); null when every field of every record
+// holds a value the console can have at the start of a blank. Each record's own check sits
+// beside its definition; this adds what only the whole console knows (the processor stands at
+// the blank with no delayed interrupt, the queued sound writes agree with the module's chip).
+// The text stays valid until the next call.
+const char* ConsoleSnapshotProblem(const ConsoleSnapshot& snapshot);
+// (The 8 is the compiler's padding between the records.)
+static_assert(sizeof(ConsoleSnapshot) == sizeof(CpuState) + sizeof(VdpState) + VideoRamSize + RamSize +
+                                             sizeof(ControllerState) + sizeof(MapperState) + sizeof(FrameCounters) + 8 +
+                                             sizeof(PsgState) + sizeof(SynthSnapshot) + sizeof(ModuleState),
+              "a new ConsoleSnapshot record needs its check in ConsoleSnapshotProblem");
+
 void CaptureConsole(ConsoleSnapshot& snapshot);
-// False, with nothing changed, when the snapshot holds a value this console cannot have (a
-// screen mode past the four, a bank the cartridge lacks, ...).
+// False, with nothing changed, when the snapshot holds a value this console cannot have
+// (ConsoleSnapshotProblem).
 bool RestoreConsole(const ConsoleSnapshot& snapshot);
 
 // Identity of the loaded cartridge (every byte of its file, and its size): a save state is

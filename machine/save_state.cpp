@@ -1,6 +1,7 @@
 // Save states as bytes: the header that identifies and guards them, and the snapshot with the
 // picture of its frame behind it. Files are the caller's business.
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 
 #include "machine.h"
@@ -23,6 +24,7 @@ constexpr size_t ChecksumAt = 24;
 
 // Taken and put back in one place, so that a 50 KB record needs no stack and no allocation.
 ConsoleSnapshot Staged;
+char Refusal[320];
 
 void PutU32(uint8_t* at, uint32_t value)
 {
@@ -120,6 +122,10 @@ const char* DecodeSaveState(const uint8_t* bytes, size_t size)
         return "the save state is damaged";
     }
     std::memcpy(Staged.Synth.Queue, payload + FixedPayloadSize, queued * sizeof(SynthWriteEvent));
+    if (const char* problem = ConsoleSnapshotProblem(Staged)) {
+        std::snprintf(Refusal, sizeof Refusal, "the save state holds a value this console cannot have: %s", problem);
+        return Refusal;
+    }
     if (!RestoreConsole(Staged)) {
         return "the save state holds values this console cannot have";
     }

@@ -1,4 +1,5 @@
 // Snapshots of the whole console: taking one, checking one, putting one back.
+#include <cstdio>
 #include <cstring>
 
 #include "board.h"
@@ -16,33 +17,14 @@ bool IsBool(const bool& value)
     return byte <= 1;
 }
 
-bool ValidVdp(const VdpState& vdp)
-{
-    return IsBool(vdp.LatchEmpty) && vdp.ScrMode < ScreenModeCount && vdp.ReadAddress < VideoRamSize &&
-           vdp.WriteAddress < VideoRamSize && vdp.FgColour < 16 && vdp.BgColour < 16;
-}
+// The text of the last refusal: the record's name, then its check's.
+char ProblemText[256];
 
-bool ValidModule(const ModuleState& module)
+const char* Named(const char* record, const char* problem)
 {
-    const AyState& ay = module.Ay;
-    bool bools = IsBool(module.UpperOn) && IsBool(module.LowerOn) && IsBool(ay.EnvelopeRising) &&
-                 IsBool(ay.EnvelopeHeld) && IsBool(ay.Active) && IsBool(ay.Heard);
-    for (const bool& high : ay.ToneHigh) {
-        bools = bools && IsBool(high);
-    }
-    return bools && ay.Selected < AyRegisters && ay.EnvelopeStep < 16;
-}
-
-bool ValidConsole(const ConsoleSnapshot& snapshot)
-{
-    bool toneHighs = ValidModule(snapshot.Module);
-    for (const bool& high : snapshot.Synth.ToneHigh) {
-        toneHighs = toneHighs && IsBool(high);
-    }
-    const uint32_t banks = ActiveBoard->Banks();
-    return toneHighs && ValidVdp(snapshot.Vdp) && IsBool(snapshot.Controllers.JoystickMode) &&
-           snapshot.Mapper.SelectedBank < banks && snapshot.Counters.ScanLine == VisibleLines &&
-           snapshot.Counters.AutofirePhase <= AutofirePhaseMask && snapshot.Psg.NoiseMode <= PsgNoiseFollowsTone2;
+    if (problem == nullptr) return nullptr;
+    std::snprintf(ProblemText, sizeof ProblemText, "%s.%s", record, problem);
+    return ProblemText;
 }
 
 }  // namespace
@@ -55,6 +37,79 @@ uint64_t HashBytes(const uint8_t* bytes, size_t count, uint64_t seed)
         hash = (hash ^ bytes[i]) * 0x100000001B3ull;
     }
     return hash;
+}
+
+const char* MapperStateProblem(const MapperState& mapper)
+{
+    const uint32_t banks = ActiveBoard->Banks();
+    return mapper.SelectedBank < banks ? nullptr : "SelectedBank is a bank the cartridge does not have";
+}
+
+const char* ModuleStateProblem(const ModuleState& module)
+{
+    if (!IsBool(module.UpperOn) || !IsBool(module.LowerOn)) {
+        return "UpperOn or LowerOn is neither true nor false";
+    }
+    if (const char* problem = AyStateProblem(module.Ay)) {
+        std::snprintf(ProblemText, sizeof ProblemText, "Ay.%s", problem);
+        return ProblemText;
+    }
+    return nullptr;
+}
+
+const char* ControllerStateProblem(const ControllerState& controllers)
+{
+    return IsBool(controllers.JoystickMode) ? nullptr : "JoystickMode is neither true nor false";
+}
+
+const char* FrameCountersProblem(const FrameCounters& counters)
+{
+    if (counters.ScanLine != VisibleLines) {
+        return "ScanLine is not the blank's";
+    }
+    return counters.AutofirePhase <= AutofirePhaseMask ? nullptr : "AutofirePhase is past the eight phases";
+}
+
+const char* ConsoleSnapshotProblem(const ConsoleSnapshot& snapshot)
+{
+    // VideoRam and Ram hold any bytes.
+    if (const char* problem = Named("Cpu", CpuStateProblem(snapshot.Cpu, LongestBudget))) {
+        return problem;
+    }
+    // A snapshot is taken where the processor hands its budget back: the delayed interrupt of
+    // EI has been offered and the budget is spent, by at most one instruction's cycles.
+    constexpr int32_t LongestInstructionCycles = 256;
+    if ((snapshot.Cpu.IntFlags & EiDelay) != 0) {
+        return "Cpu.IntFlags delays an interrupt, which never happens at the start of a blank";
+    }
+    if (snapshot.Cpu.CycleCount > 0 || snapshot.Cpu.CycleCount < -LongestInstructionCycles) {
+        return "Cpu.CycleCount is not what a spent budget leaves";
+    }
+    if (snapshot.Cpu.PendingVector != IntNone) {
+        return "Cpu.PendingVector is a request the console never makes";
+    }
+    if (const char* problem = Named("Vdp", VdpStateProblem(snapshot.Vdp))) {
+        return problem;
+    }
+    if (const char* problem = Named("Controllers", ControllerStateProblem(snapshot.Controllers))) {
+        return problem;
+    }
+    if (const char* problem = Named("Mapper", MapperStateProblem(snapshot.Mapper))) {
+        return problem;
+    }
+    if (const char* problem = Named("Counters", FrameCountersProblem(snapshot.Counters))) {
+        return problem;
+    }
+    if (const char* problem = Named("Psg", PsgStateProblem(snapshot.Psg))) {
+        return problem;
+    }
+    if (const char* problem = ModuleStateProblem(snapshot.Module)) {
+        // Copied first: Named writes the same buffer.
+        char own[sizeof ProblemText];
+        std::snprintf(own, sizeof own, "%s", problem);
+        return Named("Module", own);
+    }
+    return Named("Synth", SynthSnapshotProblem(snapshot.Synth, snapshot.Module.Ay, 2 * LongestBudget));
 }
 
 void CaptureConsole(ConsoleSnapshot& snapshot)
@@ -78,7 +133,7 @@ bool RestoreConsole(const ConsoleSnapshot& snapshot)
 {
     // The synthesizer checks its part and takes it in one step, so it goes after every other
     // check and before any other change.
-    if (!ValidConsole(snapshot) || !SynthRestore(snapshot.Synth)) {
+    if (ConsoleSnapshotProblem(snapshot) != nullptr || !SynthRestore(snapshot.Synth)) {
         return false;
     }
     // How the processor reports and clears are this run's settings, not part of the game.

@@ -279,7 +279,7 @@ bool PathNextToProgram(char* slot, const char* programPath, const char* fileName
 
 CommandLine ReadCommandLine(int argc, char** argv)
 {
-    CommandLine result = {false, 0};
+    CommandLine result = {false, 0, 0};
     const char* program = (argc > 0 && argv[0] != nullptr) ? argv[0] : "";
     bool fileNameSeen = false;
 
@@ -292,8 +292,9 @@ CommandLine ReadCommandLine(int argc, char** argv)
             if (fileNameSeen) {
                 std::printf("%s: Excessive filename '%s'\n", program, argument);
             } else if (std::strlen(argument) >= PathBufferSize) {
-                // Cutting it would name another file; the file dialog asks instead.
+                // Cutting it would name another file: the program ends with the reason instead.
                 fileNameSeen = true;
+                result.RefusedArgument = i;
                 std::printf("%s: Cartridge name longer than %d characters refused: '%s'\n", program, PathBufferSize - 1,
                             argument);
             } else {

@@ -105,6 +105,13 @@ int PelkorMain(int argc, char** argv)
     if (commandLine.HelpShown) {
         return 0;
     }
+    if (commandLine.RefusedArgument != 0) {
+        // Whoever started us with this name learns why it did not run, as for a file that does
+        // not load.
+        std::fprintf(stderr, "%s: %s: the name is longer than %d characters\n", program,
+                     argv[commandLine.RefusedArgument], PathBufferSize - 1);
+        return CartridgeFailedStatus;
+    }
     if (commandLine.CartridgeArgument != 0) {
         std::strcpy(CartridgePath, argv[commandLine.CartridgeArgument]);
         CommandLineCartridge = commandLine.CartridgeArgument;

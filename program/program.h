@@ -26,6 +26,7 @@ constexpr char RomsDirectory[] = "ROMS";
 struct CommandLine {
     bool HelpShown;         // -help printed the help text: the program ends at once
     int CartridgeArgument;  // index of the accepted cartridge argument, 0 for none
+    int RefusedArgument;    // index of a cartridge argument too long to be a name, 0 for none
 };
 
 // The machine's settings back at their defaults (the paths are left alone).

@@ -1,44 +1,31 @@
 // The program's reading of the BIOS and cartridge files for the machine, which opens none itself.
 //
 // Each file gives as many bytes as the machine may use: the BIOS its first 8 KB; a cartridge the
-// whole file when its size can be measured and is within a MegaCart's 1 MB, else its first 32 KB
-// (a plain cartridge's most). A name that opens but cannot be read at all (a directory) counts as
-// not found, as an open that fails does.
+// whole file when it is within a MegaCart's 1 MB, else its first 32 KB (a plain cartridge's
+// most). A name that is not a regular file (a folder, a FIFO, a device) counts as not found, as
+// an open that fails does.
 #include <cstdio>
 #include <vector>
 
+#include "file_io.h"
 #include "rom_files.h"
 
 namespace {
 
-// The file's size, with the file back at its start; -1 when it cannot be measured.
-long MeasuredSize(std::FILE* file)
-{
-    if (std::fseek(file, 0, SEEK_END) != 0) {
-        return -1;
-    }
-    const long size = std::ftell(file);
-    if (std::fseek(file, 0, SEEK_SET) != 0) {
-        return -1;
-    }
-    return size;
-}
-
 // Reads the file into bytes (whose storage the image then points to). The cartridge's limit
-// depends on the file's size; the BIOS's is fixed.
+// depends on the file's size; the BIOS's is fixed. Only a regular file is opened: a FIFO, a
+// device or a folder counts as not found at once, without waiting for a writer.
 RomImage ReadRom(const char* path, bool cartridge, std::vector<uint8_t>& bytes)
 {
     RomImage image = {path, false, {}, 0};
-    std::FILE* file = std::fopen(path, "rb");
-    if (file == nullptr) {
+    std::FILE* file = nullptr;
+    uint64_t size = 0;
+    if (OpenRegularFile(path, NoSizeLimit, file, size) != nullptr) {
         return image;
     }
     size_t limit = BiosSize;
-    long size = -1;
     if (cartridge) {
-        size = MeasuredSize(file);
-        const bool wholeFile = size >= 0 && static_cast<unsigned long>(size) <= MegaCartMaxSize;
-        limit = wholeFile ? static_cast<size_t>(size) : CartridgeMaxSize;
+        limit = size <= MegaCartMaxSize ? static_cast<size_t>(size) : CartridgeMaxSize;
     }
     bytes.resize(limit);
     const size_t count = std::fread(bytes.data(), 1, limit, file);
@@ -47,7 +34,7 @@ RomImage ReadRom(const char* path, bool cartridge, std::vector<uint8_t>& bytes)
     bytes.resize(count);
     image.Found = !unreadable;
     image.Bytes = bytes;
-    image.FileSize = size >= 0 ? static_cast<uint64_t>(size) : count;
+    image.FileSize = size;
     return image;
 }
 

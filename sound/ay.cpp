@@ -1,6 +1,8 @@
 // The AY-3-8910's registers and generators, weighed sample by sample.
 #include "ay.h"
 
+#include <cstring>
+
 namespace {
 
 constexpr int FixedShift = 16;  // fractional bits of the tick counts
@@ -50,6 +52,22 @@ void ClampElapsed(int64_t& elapsed, int64_t period)
         const int64_t toNextTick = FixedOne - (elapsed & (FixedOne - 1));
         elapsed = period - toNextTick;
     }
+}
+
+// A counter outside its period (only a record patched from outside holds one) starts the period
+// afresh: whatever a record holds, one sample's run takes as many steps as the sample has ticks.
+void KeepWithin(int64_t& elapsed, int64_t period)
+{
+    if (elapsed < 0 || elapsed >= period) {
+        elapsed = 0;
+    }
+}
+
+bool IsBool(const bool& value)
+{
+    uint8_t byte;
+    std::memcpy(&byte, &value, 1);
+    return byte <= 1;
 }
 
 void RestartEnvelope(AyState& ay)
@@ -176,6 +194,14 @@ int64_t AyMix(AyState& ay, int64_t step)
     }
     const int64_t noisePeriod = NoisePeriod(ay);
     const int64_t envelopePeriod = EnvelopePeriod(ay);
+    for (int k = 0; k < AyChannels; ++k) {
+        KeepWithin(ay.ToneElapsed[k], tonePeriod[k]);
+    }
+    KeepWithin(ay.NoiseElapsed, noisePeriod);
+    KeepWithin(ay.EnvelopeElapsed, envelopePeriod);
+    if (step <= 0) {
+        return 0;
+    }
 
     // Only the generators that can change what is heard are weighed flip by flip; the others
     // (a silent channel's tone, noise no audible channel takes, an envelope no channel uses) are
@@ -251,4 +277,68 @@ int64_t AyMix(AyState& ay, int64_t step)
     }
     // Mean height over the sample, from 1/256 to 1/65536 of a sample.
     return weighed * 256 / step;
+}
+
+uint8_t AyKeptBits(uint8_t reg)
+{
+    return RegisterBits[reg & AyAddressMask];
+}
+
+const char* AyStateProblem(const AyState& ay)
+{
+    if (ay.Selected >= AyRegisters) {
+        return "Selected is past the 16 registers";
+    }
+    for (int r = 0; r < AyRegisters; ++r) {
+        if ((ay.Latched[r] & ~RegisterBits[r]) != 0) {
+            return "Latched holds bits the chip does not keep";
+        }
+        if ((ay.Registers[r] & ~RegisterBits[r]) != 0) {
+            return "Registers holds bits the chip does not keep";
+        }
+    }
+    for (int k = 0; k < AyChannels; ++k) {
+        if (ay.ToneElapsed[k] < 0 || ay.ToneElapsed[k] >= TonePeriod(ay, k)) {
+            return "ToneElapsed is outside its tone's period";
+        }
+        if (!IsBool(ay.ToneHigh[k])) {
+            return "ToneHigh is neither true nor false";
+        }
+    }
+    if (ay.NoiseElapsed < 0 || ay.NoiseElapsed >= NoisePeriod(ay)) {
+        return "NoiseElapsed is outside the noise period";
+    }
+    if (ay.Noise == 0 || ay.Noise >= (1u << (NoiseTopBit + 1))) {
+        return "Noise is not a state of the 17-bit noise register";
+    }
+    if (ay.EnvelopeElapsed < 0 || ay.EnvelopeElapsed >= EnvelopePeriod(ay)) {
+        return "EnvelopeElapsed is outside the envelope period";
+    }
+    if (ay.EnvelopeStep > LastStep) {
+        return "EnvelopeStep is past the 16 steps";
+    }
+    if (!IsBool(ay.EnvelopeRising) || !IsBool(ay.EnvelopeHeld) || !IsBool(ay.Active) || !IsBool(ay.Heard)) {
+        return "EnvelopeRising, EnvelopeHeld, Active or Heard is neither true nor false";
+    }
+    if (ay.EnvelopeHeld && ay.EnvelopeElapsed != 0) {
+        return "EnvelopeElapsed counts on a held envelope";
+    }
+    // Until the first write reaches them the generators stand at power-on.
+    const AyState fresh{};
+    if (!ay.Active) {
+        const bool atStart = std::memcmp(ay.Registers, fresh.Registers, sizeof ay.Registers) == 0 &&
+                             ay.ToneElapsed[0] == 0 && ay.ToneElapsed[1] == 0 && ay.ToneElapsed[2] == 0 &&
+                             !ay.ToneHigh[0] && !ay.ToneHigh[1] && !ay.ToneHigh[2] && ay.NoiseElapsed == 0 &&
+                             ay.Noise == fresh.Noise && ay.EnvelopeElapsed == 0 && ay.EnvelopeStep == 0 &&
+                             !ay.EnvelopeRising && !ay.EnvelopeHeld && !ay.Heard;
+        if (!atStart) {
+            return "Active is false though the generators have run";
+        }
+    }
+    for (int k = 0; k < AyChannels; ++k) {
+        if (ay.Registers[AyLevelRegister + k] != 0 && !ay.Heard) {
+            return "Heard is false though a channel has a level";
+        }
+    }
+    return nullptr;
 }

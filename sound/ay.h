@@ -68,6 +68,15 @@ struct AyState {
     bool Heard = false;
 };
 
+// Why a record from outside (a save state) cannot be the chip's, naming the field; null when it
+// can be: registers holding bits the chip does not keep, counters at or past their period,
+// generators that moved before the first write, a level without Heard. A field added to AyState
+// needs its check here: the size below changes with it.
+const char* AyStateProblem(const AyState& ay);
+static_assert(sizeof(AyState) == 104, "a new AyState field needs its check in AyStateProblem");
+// The bits the chip keeps of register `reg` (0-15).
+uint8_t AyKeptBits(uint8_t reg);
+
 // Power-on: every register 0 (all levels silent), counters at their start.
 void AyReset(AyState& ay);
 // Address port: picks the register the data port reaches.

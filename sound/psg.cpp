@@ -12,6 +12,7 @@ constexpr uint8_t LowNibble = 0x0F;
 constexpr uint8_t DataBits = 0x3F;
 constexpr int DataShift = 4;
 constexpr uint8_t NoiseRateMask = 0x03;
+constexpr int32_t DividerMax = 0x3FF;  // ten bits
 
 int32_t ToneFrequency(int32_t divider)
 {
@@ -133,4 +134,39 @@ void PsgSync(PsgState& psg, int32_t mode)
     if (mode != PsgFlushOnly) {
         psg.Synchronous = static_cast<uint32_t>(mode);
     }
+}
+
+const char* PsgStateProblem(const PsgState& psg)
+{
+    const int32_t highest = PsgClockHz / (PsgToneClockDivisor * PsgLowestAudibleDivider);
+    const int32_t lowest = PsgClockHz / (PsgToneClockDivisor * DividerMax);
+    const auto tone = [=](int32_t f) { return f == 0 || (f >= lowest && f <= highest); };
+    for (int ch = 0; ch < PsgNoiseChannel; ++ch) {
+        if (!tone(psg.Freq[ch])) {
+            return "Freq holds a tone no divider gives";
+        }
+    }
+    const int32_t noise = psg.Freq[PsgNoiseChannel];
+    if (!tone(noise) && noise != PsgNoiseRateHz[0] && noise != PsgNoiseRateHz[1] && noise != PsgNoiseRateHz[2]) {
+        return "Freq holds a noise rate the chip does not have";
+    }
+    for (int ch = 0; ch < PsgChannels; ++ch) {
+        if (psg.Volume[ch] < 0 || psg.Volume[ch] > PsgMaxVolume || psg.Volume[ch] % PsgVolumeStep != 0) {
+            return "Volume holds a level no attenuation gives";
+        }
+    }
+    if (psg.Synchronous > static_cast<uint32_t>(PsgModeSynchronous)) {
+        return "Synchronous is neither mode";
+    }
+    if (psg.NoiseMode > PsgNoiseFollowsTone2) {
+        return "NoiseMode is past the four noise rates";
+    }
+    if (psg.Latch != 0 && (psg.Latch & KindMask) != 0x80 && (psg.Latch & KindMask) != 0xA0 &&
+        (psg.Latch & KindMask) != 0xC0) {
+        return "Latch is not a tone latch byte";
+    }
+    if ((psg.Changed & ~((1u << PsgChannels) - 1)) != 0) {
+        return "Changed names a channel past the four";
+    }
+    return nullptr;
 }

@@ -97,6 +97,12 @@ struct PsgState {
     SoundWrite Chip;  // may be null
 };
 
+// Why a record from outside (a save state) cannot be the decoder's, naming the field; null when
+// it can be. Sink and Chip are the running program's and are not judged. A field added to
+// PsgState needs its check here: the size below changes with it.
+const char* PsgStateProblem(const PsgState& psg);
+static_assert(sizeof(PsgState) == 56, "a new PsgState field needs its check in PsgStateProblem");
+
 void PsgReset(PsgState& psg, SoundSet sink, SoundWrite chip = nullptr);
 void PsgWrite(PsgState& psg, uint8_t value, uint32_t cycle = 0);
 void PsgSync(PsgState& psg, int32_t mode);
@@ -175,6 +181,16 @@ struct SynthSnapshot {
     SynthWriteEvent Queue[SynthQueueLength];  // the first Queued count
 };
 
+// Why a snapshot from outside (a save state) cannot be the chip's, naming the field; null when it
+// can be: registers past their bits, counts past the longest period, a coupling mean or a
+// rounding error no output reaches, queued writes for a target the console lacks or stamped
+// past the longest frame (longestFrame cycles). The module's chip must agree with its writes
+// still queued: each register it latched is the last queued write to it, or what its generators
+// hold. A field added to SynthSnapshot needs its check here: the size below changes with it.
+const char* SynthSnapshotProblem(const SynthSnapshot& snapshot, const AyState& ay, uint32_t longestFrame);
+static_assert(sizeof(SynthSnapshot) == 80 + sizeof(SynthWriteEvent) * SynthQueueLength,
+              "a new SynthSnapshot field needs its check in SynthSnapshotProblem");
+
 constexpr int32_t SynthGainOne = 256;
 // Fades last 1/400 s: short enough to pass unheard, long enough to take the click out of a step.
 constexpr uint32_t SynthFadeRate = 400;
@@ -213,7 +229,8 @@ void SynthFadeIn();
 // is the stream's and stays as it was.
 void SynthReplay(int64_t samples, int32_t gain);
 void SynthCapture(SynthSnapshot& snapshot);
-// False, with nothing changed, when the snapshot holds values the chip cannot have.
+// Puts a snapshot that SynthSnapshotProblem passed in place. False, with nothing changed, when
+// the snapshot holds values the chip cannot have.
 bool SynthRestore(const SynthSnapshot& snapshot);
 // Nothing renders any more: writes take effect at once.
 void SynthStop();

@@ -1,6 +1,7 @@
 // Wave synthesizer: the chip's tone and noise generators rendered sample by sample, one frame's
 // samples at a time, into the caller's buffer.
 #include <cstdint>
+#include <cstring>
 
 #include "sound.h"
 
@@ -367,6 +368,82 @@ void SynthCapture(SynthSnapshot& snapshot)
     for (uint32_t i = 0; i < Synth.Queued; ++i) {
         snapshot.Queue[i] = Synth.Queue[i];
     }
+}
+
+const char* SynthSnapshotProblem(const SynthSnapshot& snapshot, const AyState& ay, uint32_t longestFrame)
+{
+    // The generators' counts never pass one period of the longest divider (a noise cycle of tone
+    // 2 at 1024: two periods).
+    constexpr int64_t LongestCount = 2 * DividerZeroAs * FixedOne;
+    // The chip's sum never passes four channels at the loudest level (seven with the module's,
+    // sharing the same swing); the coupling's mean stays within the swing of it, scaled by a shift
+    // no sample rate reaches.
+    constexpr int64_t LoudestMix = PsgChannels * Level[0] * FixedOne >> 8;
+    constexpr int DcShiftBound = 32;
+    constexpr int64_t DcSumBound = (LoudestMix + Reach) << DcShiftBound;
+    for (int k = 0; k < 3; ++k) {
+        if (snapshot.Chip.Divider[k] >= DividerZeroAs) {
+            return "Chip.Divider holds more than ten bits";
+        }
+    }
+    for (int k = 0; k < PsgChannels; ++k) {
+        if (snapshot.Chip.Attenuation[k] > AttenuationOff) {
+            return "Chip.Attenuation is past 15";
+        }
+    }
+    if (snapshot.Chip.NoiseControl > NoiseControlMask) {
+        return "Chip.NoiseControl holds bits the chip does not keep";
+    }
+    if (snapshot.Chip.Latched >= 2 * PsgChannels) {
+        return "Chip.Latched is past the eight registers";
+    }
+    if (snapshot.NoiseRegister == 0 || snapshot.NoiseRegister >= (1u << NoiseRegisterBits)) {
+        return "NoiseRegister is not a state of the 15-bit noise register";
+    }
+    for (int k = 0; k < 3; ++k) {
+        if (snapshot.ToneCount[k] < 0 || snapshot.ToneCount[k] > LongestCount) {
+            return "ToneCount is past the longest period";
+        }
+        uint8_t high;
+        std::memcpy(&high, &snapshot.ToneHigh[k], 1);
+        if (high > 1) {
+            return "ToneHigh is neither true nor false";
+        }
+    }
+    if (snapshot.NoiseCount < 0 || snapshot.NoiseCount > LongestCount) {
+        return "NoiseCount is past the longest period";
+    }
+    if (snapshot.DcSum > DcSumBound || snapshot.DcSum < -DcSumBound) {
+        return "DcSum is a mean no output reaches";
+    }
+    // Rounding to the nearest sample leaves at most half a sample either way.
+    if (snapshot.Error < -FixedOne / 2 || snapshot.Error >= FixedOne / 2) {
+        return "Error is more than rounding leaves";
+    }
+    if (snapshot.Queued > SynthQueueLength) {
+        return "Queued is past the queue's length";
+    }
+    bool queuedFor[AyRegisters] = {};
+    uint8_t lastFor[AyRegisters] = {};
+    for (uint32_t i = 0; i < snapshot.Queued; ++i) {
+        const SynthWriteEvent& event = snapshot.Queue[i];
+        if (event.Target != SynthTargetConsoleChip && event.Target >= AyRegisters) {
+            return "Queue holds a write for a chip the console does not have";
+        }
+        if (event.Cycle > longestFrame) {
+            return "Queue holds a write stamped past the longest frame";
+        }
+        if (event.Target != SynthTargetConsoleChip) {
+            queuedFor[event.Target] = true;
+            lastFor[event.Target] = static_cast<uint8_t>(event.Value & AyKeptBits(event.Target));
+        }
+    }
+    for (uint8_t r = 0; r < AyRegisters; ++r) {
+        if (ay.Latched[r] != (queuedFor[r] ? lastFor[r] : ay.Registers[r])) {
+            return "Queue disagrees with the module's chip: a register it latched was neither written nor queued";
+        }
+    }
+    return nullptr;
 }
 
 bool SynthRestore(const SynthSnapshot& snapshot)

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "file_io.h"
 #include "arguments.h"
 #include "machine.h"
 #include "rom_files.h"
@@ -60,13 +61,17 @@ bool ParseWord(const std::string& text, uint16_t& value)
     return true;
 }
 
+// Far past any input script a person writes.
+constexpr uint64_t InputMaxFileSize = 64 << 20;
+
 bool LoadInput(const std::string& path, std::string& error)
 {
-    std::ifstream in(path);
-    if (!in) {
-        error = "cannot open input script " + path;
+    std::string whole;
+    if (const char* reason = ReadRegularFile(path.c_str(), InputMaxFileSize, whole)) {
+        error = "cannot open input script " + path + ": " + reason;
         return false;
     }
+    std::istringstream in(whole);
     std::string line;
     for (int number = 1; std::getline(in, line); ++number) {
         line = line.substr(0, line.find('#'));

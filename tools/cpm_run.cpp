@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "file_io.h"
 #include "arguments.h"
 #include "cpu.h"
 #include "cpu_run.h"
@@ -161,8 +162,9 @@ int Fail(const std::string& message)
 // Loads the program at 0x0100; an empty message means success.
 std::string LoadProgram(const char* path)
 {
-    std::FILE* file = std::fopen(path, "rb");
-    if (!file) return std::string("cannot open ") + path + ": " + std::strerror(errno);
+    std::FILE* file = nullptr;
+    uint64_t length = 0;
+    if (const char* reason = OpenRegularFile(path, NoSizeLimit, file, length)) return reason;
     size_t size = std::fread(Memory + ProgramStart, 1, MaxProgramSize, file);
     bool readError = std::ferror(file);
     bool longer = !readError && std::fgetc(file) != EOF;

@@ -6,7 +6,12 @@
 #include <cstring>
 #include <memory>
 
+#include "file_io.h"
+
 namespace {
+
+// Far past any picture of the console; a larger file is not one of ours.
+constexpr uint64_t PngMaxFileSize = 64 << 20;
 
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
@@ -80,9 +85,9 @@ bool WritePng(const std::string& path, const RgbPicture& picture, std::string& e
         error = "picture size does not match its pixels";
         return false;
     }
-    File file(std::fopen(path.c_str(), "wb"));
-    if (!file) {
-        error = "cannot write " + path + ": " + std::strerror(errno);
+    FileWriter file;
+    if (const char* reason = file.Begin(path.c_str())) {
+        error = reason;
         return false;
     }
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, OnError, OnWarning);
@@ -94,19 +99,28 @@ bool WritePng(const std::string& path, const RgbPicture& picture, std::string& e
     }
     RgbPicture& pixels = const_cast<RgbPicture&>(picture);  // libpng's row type is not const
     std::vector<png_bytep> rows = RowPointers(pixels);
-    bool ok = WriteAll(png, info, file.get(), &picture, rows.data());
+    bool ok = WriteAll(png, info, file.File(), &picture, rows.data());
     png_destroy_write_struct(&png, &info);
-    if (!ok) error = "cannot write " + path + ": " + error;
-    return ok;
+    if (!ok) {
+        error = "cannot write " + path + ": " + error;
+        return false;
+    }
+    if (const char* reason = file.Commit()) {
+        error = reason;
+        return false;
+    }
+    return true;
 }
 
 bool ReadPng(const std::string& path, RgbPicture& picture, std::string& error)
 {
-    File file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        error = "cannot open " + path + ": " + std::strerror(errno);
+    std::FILE* opened = nullptr;
+    uint64_t size = 0;
+    if (const char* reason = OpenRegularFile(path.c_str(), PngMaxFileSize, opened, size)) {
+        error = reason;
         return false;
     }
+    File file(opened);
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &error, OnError, OnWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {

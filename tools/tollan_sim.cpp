@@ -41,6 +41,7 @@
 #include <string>
 #include <vector>
 
+#include "file_io.h"
 #include "arguments.h"
 #include "gameport.h"
 #include "kernel.h"
@@ -207,13 +208,17 @@ std::string ParseLine(const std::vector<std::string>& words, ScriptLine& line)
     return "unknown command '" + verb + "'";
 }
 
+// Far past any scenario a person writes.
+constexpr uint64_t ScriptMaxFileSize = 64 << 20;
+
 bool ReadScript(const std::string& path, std::vector<ScriptLine>& script, std::string& error)
 {
-    std::ifstream file(path);
-    if (!file) {
-        error = path + ": cannot read the script";
+    std::string whole;
+    if (const char* reason = ReadRegularFile(path.c_str(), ScriptMaxFileSize, whole)) {
+        error = path + ": cannot read the script: " + reason;
         return false;
     }
+    std::istringstream file(whole);
     std::string text;
     for (int number = 1; std::getline(file, text); ++number) {
         const std::vector<std::string> words = Words(text);

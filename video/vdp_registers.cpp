@@ -1,5 +1,7 @@
 // Register writes: the screen mode and the table positions are decoded here, once, so that the
 // line refreshers only index memory.
+#include <cstring>
+
 #include "video.h"
 
 const ScreenMode ScreenModeTable[ScreenModeCount] = {
@@ -106,4 +108,50 @@ void VdpWriteRegister(int reg, uint8_t value)
         break;
     }
     VdpRegs[reg] = value;
+}
+
+const char* VdpStateProblem(const VdpState& vdp)
+{
+    // Regs[0-5] and Regs[7], Status, LatchByte and ReadAhead: every byte is one the chip can hold
+    // (the simplified picture keeps every register bit).
+    if ((vdp.Regs[6] & ~Reg6Mask) != 0) {
+        return "Regs[6] holds bits the chip does not keep";
+    }
+    uint8_t latch;
+    std::memcpy(&latch, &vdp.LatchEmpty, 1);
+    if (latch > 1) {
+        return "LatchEmpty is neither true nor false";
+    }
+    if (vdp.ReadAddress >= VideoRamSize || vdp.WriteAddress >= VideoRamSize) {
+        return "ReadAddress or WriteAddress is past 16 KB";
+    }
+    if (vdp.ScrMode >= ScreenModeCount) {
+        return "ScrMode is past the four screen modes";
+    }
+    // A mixed combination of mode bits keeps whichever mode was set; a plain one sets its own.
+    constexpr uint8_t NoMode = 0xFF;
+    if (ModeFromBits(ModeBits(vdp.Regs[0], vdp.Regs[1]), NoMode) != NoMode &&
+        ModeFromBits(ModeBits(vdp.Regs[0], vdp.Regs[1]), NoMode) != vdp.ScrMode) {
+        return "ScrMode is not the mode registers 0 and 1 select";
+    }
+    const ScreenMode& mode = ScreenModeTable[vdp.ScrMode];
+    if (vdp.ChrTab != (vdp.Regs[2] & mode.ChrTabMask) * ChrTabUnit) {
+        return "ChrTab is not where register 2 puts it";
+    }
+    if (vdp.ColTab != (vdp.Regs[3] & mode.ColTabMask) * ColTabUnit) {
+        return "ColTab is not where register 3 puts it";
+    }
+    if (vdp.ChrGen != (vdp.Regs[4] & mode.ChrGenMask) * ChrGenUnit) {
+        return "ChrGen is not where register 4 puts it";
+    }
+    if (vdp.SprTab != (vdp.Regs[5] & mode.SprTabMask) * SprTabUnit) {
+        return "SprTab is not where register 5 puts it";
+    }
+    if (vdp.SprGen != (vdp.Regs[6] & Reg6Mask) * SprGenUnit) {
+        return "SprGen is not where register 6 puts it";
+    }
+    if (vdp.FgColour != (vdp.Regs[7] >> 4) || vdp.BgColour != (vdp.Regs[7] & 0x0F)) {
+        return "FgColour or BgColour is not register 7's";
+    }
+    return nullptr;
 }

@@ -112,6 +112,13 @@ struct VdpState {
     uint8_t ReadAhead = 0;  // accurate picture: the byte the next data read returns
 };
 
+// Why a record from outside (a save state) cannot be this chip's, naming the field; null when it
+// can be: a mode past the four or one its register bits rule out, table positions other than
+// the registers give in that mode, colours other than register 7's, an address past 16 KB. A
+// field added to VdpState needs its check here: the size below changes with it.
+const char* VdpStateProblem(const VdpState& vdp);
+static_assert(sizeof(VdpState) == 44, "a new VdpState field needs its check in VdpStateProblem");
+
 extern VdpState Vdp;
 
 // The chip's fields under the names the renderers and ports use.

@@ -5,28 +5,20 @@
 #include <fstream>
 #include <sstream>
 
+#include "file_io.h"
 #include "desktop.h"
 #include "host_window.h"
 
 namespace {
 
-constexpr std::streamsize LargestText = 4 * 1024 * 1024;
+constexpr uint64_t LargestText = 4 * 1024 * 1024;
 
 bool ReadText(const std::string& path, std::string& text, std::string& error)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        error = "cannot open " + path;
+    if (const char* reason = ReadRegularFile(path.c_str(), LargestText, text)) {
+        error = reason;
         return false;
     }
-    text.resize(static_cast<size_t>(LargestText) + 1);
-    file.read(text.data(), LargestText + 1);
-    std::streamsize got = file.gcount();
-    if (got > LargestText) {
-        error = path + " is larger than 4 MB";
-        return false;
-    }
-    text.resize(static_cast<size_t>(got));
     // Tabs and carriage returns would show as boxes.
     std::string shown;
     for (char c : text) {

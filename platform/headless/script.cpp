@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "file_io.h"
 #include "keyboard.h"
 
 namespace {
@@ -205,14 +206,15 @@ bool ParseScript(std::string_view text, const std::string& name, std::vector<Scr
     return true;
 }
 
+// Far past any script a person writes; a larger file is not one.
+constexpr uint64_t ScriptMaxFileSize = 64 << 20;
+
 bool LoadScript(const std::string& path, std::vector<ScriptEvent>& events, std::string& error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = path + ": cannot read the script";
+    std::string text;
+    if (const char* reason = ReadRegularFile(path.c_str(), ScriptMaxFileSize, text)) {
+        error = path + ": cannot read the script: " + reason;
         return false;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseScript(text.str(), path, events, error);
+    return ParseScript(text, path, events, error);
 }

@@ -57,11 +57,13 @@ bool WavOpen(WavFile& wav, const std::string& path, std::string& error)
 {
     wav = WavFile{};
     wav.Path = path;
-    wav.File = std::fopen(path.c_str(), "wb");
-    if (wav.File == nullptr) {
-        error = path + ": cannot write the WAV file";
+    wav.Writer = std::make_unique<FileWriter>();
+    if (const char* reason = wav.Writer->Begin(path.c_str())) {
+        error = std::string(reason) + " (the WAV file)";
+        wav.Writer.reset();
         return false;
     }
+    wav.File = wav.Writer->File();
     uint8_t header[HeaderSize];
     MakeHeader(header, WavDefaultRate, 0);
     if (std::fwrite(header, 1, HeaderSize, wav.File) != HeaderSize) wav.Failed = true;
@@ -100,8 +102,10 @@ bool WavFinish(WavFile& wav, std::string& error)
     MakeHeader(header, wav.Rate != 0 ? wav.Rate : WavDefaultRate, static_cast<uint32_t>(wav.Samples));
     bool good = !wav.Failed && std::fseek(wav.File, 0, SEEK_SET) == 0 &&
                 std::fwrite(header, 1, HeaderSize, wav.File) == HeaderSize;
-    good = std::fclose(wav.File) == 0 && good;
     wav.File = nullptr;
+    const char* reason = good ? wav.Writer->Commit() : nullptr;
+    wav.Writer.reset();
     if (!good) error = wav.Path + ": writing the WAV file failed";
-    return good;
+    if (reason != nullptr) error = reason;
+    return good && reason == nullptr;
 }

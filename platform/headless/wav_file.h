@@ -12,9 +12,14 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 
+#include "file_io.h"
+
 struct WavFile {
+    // The file takes the name only when it is finished whole; until then the old one stays.
+    std::unique_ptr<FileWriter> Writer;
     std::FILE* File = nullptr;
     std::string Path;
     uint32_t Rate = 0;  // 0 until the first samples fix it

@@ -1,13 +1,13 @@
 // Prf*: profile files opened, queried, written and saved back.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
-#include <sys/stat.h>
 
+#include "file_io.h"
 #include "pm_core.h"
 #include "profile_file.h"
 
@@ -39,13 +39,15 @@ OpenProfile* FindProfile(HINI hini)
     return &profile;
 }
 
-bool WriteWhole(const std::string& path, const std::string& text)
+// The damaged file is copied whole before it is replaced, up to this size (far past what a profile
+// can be; a larger one is not copied and so not replaced either).
+constexpr uint64_t BackupMaxSize = 64 * uint64_t{ProfileMaxFileSize};
+
+bool CopyWhole(const std::string& from, const std::string& to)
 {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) return false;
-    bool good = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    good = (std::fclose(file) == 0) && good;
-    return good;
+    std::string bytes;
+    return ReadRegularFile(from.c_str(), BackupMaxSize, bytes) == nullptr &&
+           WriteFileWhole(to.c_str(), bytes.data(), bytes.size()) == nullptr;
 }
 
 const ProfileEntry* Lookup(OpenProfile& profile, PCSZ app, PCSZ key)
@@ -74,16 +76,15 @@ HINI PrfOpenProfile(HAB, PCSZ pszFileName)
 {
     if (pszFileName == nullptr || *pszFileName == '\0') return NULLHANDLE;
     std::string text;
-    struct stat info {};
-    if (stat(pszFileName, &info) == 0) {
-        if (!S_ISREG(info.st_mode)) return NULLHANDLE;
-        std::ifstream in(pszFileName, std::ios::binary);
-        if (!in) return NULLHANDLE;
+    std::FILE* file = nullptr;
+    uint64_t size = 0;
+    if (OpenRegularFile(pszFileName, NoSizeLimit, file, size) == nullptr) {
         // Read no more than a profile can be; a larger one is damage, and its backup copies it whole.
-        text.resize(ProfileMaxFileSize + 1);
-        in.read(text.data(), static_cast<std::streamsize>(text.size()));
-        text.resize(static_cast<size_t>(in.gcount()));
+        text.resize(static_cast<size_t>(std::min<uint64_t>(size, ProfileMaxFileSize + 1)));
+        text.resize(std::fread(text.data(), 1, text.size(), file));
+        std::fclose(file);
     } else if (errno != ENOENT) {
+        // A folder, a FIFO or a device by that name, or one that cannot be read.
         return NULLHANDLE;
     }
     for (int slot = 0; slot < MaxProfiles; ++slot) {
@@ -120,27 +121,21 @@ BOOL PrfCloseProfile(HINI hini)
     if (profile->Changed) {
         // A file that did not parse is never overwritten without its backup.
         if (profile->Damaged) {
-            std::error_code error;
-            std::filesystem::copy_file(profile->Path, profile->Path + ".bad",
-                                       std::filesystem::copy_options::overwrite_existing, error);
-            good = !error;
+            good = CopyWhole(profile->Path, profile->Path + ".bad");
         }
         if (good) {
             // Through a symbolic link the file it names is rewritten, and the link stays. The new
-            // file takes the old one's permissions: a private profile stays private.
+            // file takes the old one's permissions: a private profile stays private. A text the
+            // next open would refuse is not written at all: the old file stays.
             std::string target = profile->Path;
             std::error_code error;
             if (std::filesystem::is_symlink(target, error)) {
                 std::filesystem::path resolved = std::filesystem::weakly_canonical(target, error);
                 if (!error) target = resolved.string();
             }
-            struct stat old {};
-            const bool hadFile = stat(target.c_str(), &old) == 0;
-            std::string temporary = target + ".new";
-            good = WriteWhole(temporary, FormatProfileText(profile->Data)) &&
-                   (!hadFile || chmod(temporary.c_str(), old.st_mode & 07777) == 0) &&
-                   std::rename(temporary.c_str(), target.c_str()) == 0;
-            if (!good) std::remove(temporary.c_str());
+            const std::string text = FormatProfileText(profile->Data);
+            good = text.size() <= ProfileMaxFileSize &&
+                   WriteFileWhole(target.c_str(), text.data(), text.size()) == nullptr;
         }
     }
     ULONG generation = profile->Generation;

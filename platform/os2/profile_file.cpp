@@ -160,7 +160,6 @@ std::string FormatProfileText(const ProfileData& data)
     std::string text;
     for (const ProfileApplication& application : data.Applications) {
         if (application.Entries.empty()) continue;
-        if (!text.empty()) text += '\n';
         text += '[';
         text += application.Name;
         text += "]\n";

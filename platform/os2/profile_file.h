@@ -2,7 +2,9 @@
 //
 // Models: parsing that keeps every good line of a damaged file and says where the first bad
 // one is, skips a UTF-8 byte-order mark in front of the first line, and takes time linear in the
-// file's size; formatting that writes applications and keys in the order they were first seen.
+// file's size; formatting that writes applications and keys in the order they were first seen,
+// with nothing between them, so that a rewrite is never longer than the file it came from (when
+// nothing was added) and stays within what the parser accepts.
 //
 // Deliberately not: comments surviving a rewrite (';' and '#' lines are read and skipped).
 //

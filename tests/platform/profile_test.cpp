@@ -29,7 +29,7 @@ TEST_F(Profile, SettingsRoundTripAsLittleEndianHex)
     ASSERT_TRUE(PrfWriteProfileData(ini, "pelkor", "AUDIOfreq", &rate, 4));
     ASSERT_TRUE(PrfWriteProfileData(ini, "VNjoystick", "min0", &minimum, 4));
     ASSERT_TRUE(PrfCloseProfile(ini));
-    EXPECT_EQ(ReadText(path), "[pelkor]\nmaxskip=0f000000\nAUDIOfreq=22560000\n\n[VNjoystick]\nmin0=feffffff\n");
+    EXPECT_EQ(ReadText(path), "[pelkor]\nmaxskip=0f000000\nAUDIOfreq=22560000\n[VNjoystick]\nmin0=feffffff\n");
 
     ini = PrfOpenProfile(Hab, path.c_str());
     LONG value = 0;
@@ -69,7 +69,7 @@ TEST_F(Profile, UnknownEntriesSurviveARewrite)
     const LONG maxSkip = 8;
     ASSERT_TRUE(PrfWriteProfileData(ini, "pelkor", "maxskip", &maxSkip, 4));
     ASSERT_TRUE(PrfCloseProfile(ini));
-    EXPECT_EQ(ReadText(path), "[other]\nkeep=0102\n\n[pelkor]\nfuture=aa\nmaxskip=08000000\n");
+    EXPECT_EQ(ReadText(path), "[other]\nkeep=0102\n[pelkor]\nfuture=aa\nmaxskip=08000000\n");
     EXPECT_FALSE(std::filesystem::exists(path + ".bad"));
 }
 
@@ -284,6 +284,49 @@ TEST_F(Profile, PlainFileKeepsItsModeAcrossASave)
     EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all, mode);
 }
 
+// A profile just under the reader's limit, 75,000 sections of one key each, is written back after
+// a change and read again whole: the rewrite is no longer than what it read.
+TEST_F(Profile, SeventyFiveThousandSectionsAreWrittenBackWhole)
+{
+    constexpr int Sections = 75000;
+    std::string text;
+    for (int i = 0; i < Sections; ++i) text += "[" + std::to_string(10000 + i) + "]\nk=00\n";
+    ASSERT_LE(text.size(), ProfileMaxFileSize);
+    const std::string path = PathOf("pelkor.ini");
+    WriteText(path, text);
+    HINI ini = PrfOpenProfile(Hab, path.c_str());
+    ASSERT_NE(ini, NULLHANDLE);
+    const BYTE one = 1;
+    ASSERT_TRUE(PrfWriteProfileData(ini, "10000", "k", &one, 1));
+    ASSERT_TRUE(PrfCloseProfile(ini));
+    EXPECT_LE(std::filesystem::file_size(path), ProfileMaxFileSize);
+    EXPECT_FALSE(std::filesystem::exists(path + ".bad"));
+
+    ini = PrfOpenProfile(Hab, path.c_str());
+    ASSERT_NE(ini, NULLHANDLE);
+    BYTE value = 9;
+    ULONG size = 1;
+    ASSERT_TRUE(PrfQueryProfileData(ini, "10000", "k", &value, &size));
+    EXPECT_EQ(value, 1);
+    size = 1;
+    ASSERT_TRUE(PrfQueryProfileData(ini, std::to_string(10000 + Sections - 1).c_str(), "k", &value, &size));
+    EXPECT_EQ(value, 0);
+    ASSERT_TRUE(PrfCloseProfile(ini));
+    EXPECT_FALSE(std::filesystem::exists(path + ".bad")) << "the rewritten file was read without damage";
+}
+
+// A profile grown past what the reader would accept is not written: the old file stays as it was.
+TEST_F(Profile, AProfileTooLargeToReadBackIsNotWritten)
+{
+    const std::string path = PathOf("pelkor.ini");
+    WriteText(path, "[pelkor]\nfrt=01000000\n");
+    HINI ini = PrfOpenProfile(Hab, path.c_str());
+    const std::vector<BYTE> big(ProfileMaxFileSize / 2, 0x5A);
+    ASSERT_TRUE(PrfWriteProfileData(ini, "pelkor", "big", big.data(), static_cast<ULONG>(big.size())));
+    EXPECT_FALSE(PrfCloseProfile(ini));
+    EXPECT_EQ(ReadText(path), "[pelkor]\nfrt=01000000\n");
+}
+
 // Editors that save UTF-8 may start the file with a byte-order mark; it is not part of a line.
 TEST(ProfileText, ByteOrderMarkIsSkipped)
 {
@@ -302,7 +345,7 @@ TEST(ProfileText, RepeatedKeysKeepTheirPlaceAndTakeTheLastValue)
     ProfileData data;
     ParseProfileText("[a]\nx=01\ny=02\n[b]\nx=03\n[a]\nx=04\nz=05\n", data);
     ASSERT_EQ(data.Applications.size(), 2u);
-    EXPECT_EQ(FormatProfileText(data), "[a]\nx=04\ny=02\nz=05\n\n[b]\nx=03\n");
+    EXPECT_EQ(FormatProfileText(data), "[a]\nx=04\ny=02\nz=05\n[b]\nx=03\n");
 }
 
 }  // namespace

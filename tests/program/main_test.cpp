@@ -2,6 +2,7 @@
 // the headless backend (command-line cartridge, relative names under ROMS, a dropped second
 // cartridge, a cancelled dialog, a front end that cannot start).
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <unistd.h>
 
@@ -310,6 +311,8 @@ struct BrokenFile {
 const BrokenFile BrokenFiles[] = {
     {"missing.rom", "<none>", "NOT FOUND"},
     {"folder.rom", "<dir>", "NOT FOUND"},
+    // A FIFO is refused at once: an ordinary open would wait for a writer for good.
+    {"fifo.rom", "<fifo>", "NOT FOUND"},
     {"empty.rom", "", "SHORT FILE"},
     {"text.rom", "This is a text file, not a cartridge image.\n", "INVALID IMAGE"},
     {"noise.rom", std::string("\x37\xC2\x91\x05\xE4\x7A\x10\xFF", 8) + std::string(5000, '\x5A'), "INVALID IMAGE"},
@@ -321,6 +324,8 @@ void MakeBroken(const std::filesystem::path& path, const BrokenFile& file)
     const std::string content = file.Content;
     if (content == "<dir>") {
         std::filesystem::create_directories(path);
+    } else if (content == "<fifo>") {
+        mkfifo(path.c_str(), 0600);
     } else if (content != "<none>") {
         std::ofstream(path, std::ios::binary) << content;
     }
@@ -340,6 +345,18 @@ TEST_F(PelkorMainTest, CommandLineCartridgeThatDoesNotLoadEndsWithItsReasonAndAF
         EXPECT_EQ(PlatformReport().FileDialogs, 0u) << "no second selection after a failed command line";
         EXPECT_TRUE(HeadlessMessageBoxes().empty());
     }
+}
+
+// A name too long to be kept is not cut (that would name another file) nor asked for again.
+TEST_F(PelkorMainTest, CommandLineCartridgeNameTooLongEndsWithItsReasonAndAFailingStatus)
+{
+    const std::string name(PathBufferSize, 'n');
+    StartPlatform(0);
+    const RunResult result = Run({"-verbose", "0", name});
+    StopPlatform();
+    EXPECT_EQ(result.Status, 2);
+    EXPECT_EQ(result.Errors, program + ": " + name + ": the name is longer than 259 characters\n");
+    EXPECT_EQ(PlatformReport().FileDialogs, 0u) << "no file dialog for a name that was refused";
 }
 
 TEST_F(PelkorMainTest, DirectoryAsBiosIsNotFound)

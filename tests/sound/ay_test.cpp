@@ -299,4 +299,43 @@ TEST(AyHeard, OnlyALevelMakesTheChipHeard)
     EXPECT_TRUE(chip.ay.Heard);
 }
 
+// Counters that only a damaged record holds (far past their period, or negative) cost no more
+// than the sample they are run for: such a count was once run down shift by shift (2^44 of them). Each
+// is also what the check of a loaded record refuses.
+TEST(AyDamagedRecord, CountersPastTheirPeriodRunOneSampleOnly)
+{
+    constexpr int64_t Huge = int64_t{1} << 61;
+    struct Case {
+        const char* Name;
+        void (*Damage)(AyState& ay);
+        const char* Refusal;
+    };
+    const Case cases[] = {
+        {"NoiseElapsed", [](AyState& ay) { ay.NoiseElapsed = Huge; }, "NoiseElapsed is outside the noise period"},
+        {"ToneElapsed", [](AyState& ay) { ay.ToneElapsed[1] = Huge; }, "ToneElapsed is outside its tone's period"},
+        {"EnvelopeElapsed", [](AyState& ay) { ay.EnvelopeElapsed = Huge; },
+         "EnvelopeElapsed is outside the envelope period"},
+        {"NegativeNoise", [](AyState& ay) { ay.NoiseElapsed = -Huge; }, "NoiseElapsed is outside the noise period"},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.Name);
+        // Channel A at a fixed level with tone and noise off: no generator is heard, so all of
+        // them are counted on in one go, which is where the huge counts once looped.
+        Chip chip;
+        chip.Set(AyMixerRegister, 0x3F);
+        chip.Set(AyLevelRegister, 15);
+        ASSERT_EQ(AyStateProblem(chip.ay), nullptr);
+        item.Damage(chip.ay);
+        ASSERT_NE(AyStateProblem(chip.ay), nullptr);
+        EXPECT_EQ(std::string(AyStateProblem(chip.ay)), item.Refusal);
+        EXPECT_EQ(AyMix(chip.ay, 5 * Tick), Full * 256 / 256) << "the held level, at once";
+        EXPECT_EQ(AyStateProblem(chip.ay), nullptr) << "one sample puts the counters back within their periods";
+        // Heard generators: noise and tone on, so each is weighed step by step.
+        chip.Set(AyMixerRegister, 0x00);
+        item.Damage(chip.ay);
+        AyMix(chip.ay, 5 * Tick);
+        EXPECT_EQ(AyStateProblem(chip.ay), nullptr);
+    }
+}
+
 }  // namespace

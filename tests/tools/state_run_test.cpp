@@ -1,9 +1,14 @@
 // Save states and rewind through pelkor-run: what a run continues with after a load or a rewind,
 // byte for byte in pictures and sound, and what bad files do (nothing but a clear error).
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "machine.h"
 #include "run_program.h"
 
 namespace {
@@ -262,21 +267,106 @@ TEST_F(StateRun, RefusesAStateOfAnotherCartridgeAndAMissingFile)
     }
 }
 
-// A save over an existing file replaces it whole, and a save that fails leaves it as it was.
-TEST_F(StateRun, FailedSaveKeepsThePreviousFile)
+// A save over an existing file replaces it whole through a temporary file of its own: whatever
+// another program left at the name saves once used for theirs does not stop it. A name that is
+// not a regular file is refused with the reason, and the run ends with status 1.
+TEST_F(StateRun, SaveReplacesTheFileWholeAndRefusesWhatIsNotAFile)
 {
     const std::string saved = State("slot.state");
     ASSERT_EQ(Play("first", "demo.rom", "60 save " + saved + "\n").Status, 0);
     const std::string first = ReadWholeFile(saved);
-    // A folder where the temporary file would go makes the next save fail before the rename.
     fs::create_directories(saved + ".tmp");
-    RunFiles failed = Play("second", "demo.rom", "100 key down Right\n120 save " + saved + "\n");
-    EXPECT_EQ(failed.Status, 1);
-    EXPECT_NE(failed.Err.find("save " + saved + ": cannot create"), std::string::npos) << failed.Err;
-    EXPECT_TRUE(ReadWholeFile(saved) == first);
-    fs::remove(saved + ".tmp");
-    ASSERT_EQ(Play("third", "demo.rom", "100 key down Right\n120 save " + saved + "\n").Status, 0);
+    RunFiles second = Play("second", "demo.rom", "100 key down Right\n120 save " + saved + "\n");
+    EXPECT_EQ(second.Status, 0) << second.Err;
     EXPECT_FALSE(ReadWholeFile(saved) == first) << "a save that can write replaces the file";
+    EXPECT_TRUE(fs::is_directory(saved + ".tmp")) << "what was at the old temporary name stays";
+
+    const std::string folder = State("folder.state");
+    fs::create_directories(folder);
+    RunFiles refused = Play("refused", "demo.rom", "120 save " + folder + "\n");
+    EXPECT_EQ(refused.Status, 1);
+    EXPECT_NE(refused.Err.find("save " + folder + ": cannot replace " + folder + ": a folder"), std::string::npos)
+        << refused.Err;
+    EXPECT_TRUE(fs::is_directory(folder));
+    int left = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+        left += entry.path().extension() == ".tmp" && entry.path() != fs::path(saved + ".tmp");
+    }
+    EXPECT_EQ(left, 0) << "no temporary file is left behind";
+}
+
+// Starts pelkor-run with its output thrown away; answers its process id.
+pid_t StartQuietly(const std::vector<std::string>& args)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        std::vector<char*> argv;
+        for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    return child;
+}
+
+// A save state as it must be whole: its length and checksum agree with what the file holds.
+bool IsWholeState(const std::string& bytes)
+{
+    constexpr size_t LengthAt = 12;
+    constexpr size_t ChecksumAt = 24;
+    if (bytes.size() < SaveStateHeaderSize || bytes.compare(0, 8, std::string(SaveStateMagic, 8)) != 0) return false;
+    uint32_t length;
+    uint64_t checksum;
+    std::memcpy(&length, &bytes[LengthAt], 4);
+    std::memcpy(&checksum, &bytes[ChecksumAt], 8);
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    return bytes.size() == SaveStateHeaderSize + length &&
+           HashBytes(data + SaveStateHeaderSize, length, HashBytes(data, ChecksumAt)) == checksum;
+}
+
+// Two programs save one slot at every frame while this one reads it: every read finds one whole
+// state, and both programs' saves all succeed.
+TEST_F(StateRun, TwoProgramsSavingOneSlotNeverLeaveAPart)
+{
+    constexpr int Saves = 1500;
+    const std::string slot = State("shared.state");
+    std::string script;
+    for (int frame = 1; frame <= Saves; ++frame) script += std::to_string(frame) + " save " + slot + "\n";
+    WriteWholeFile(dir / "saves.txt", script);
+    const char* const carts[2] = {"demo.rom", "tone_script.rom"};
+    pid_t writers[2];
+    for (int w = 0; w < 2; ++w) {
+        writers[w] = StartQuietly(
+            {PELKOR_RUN_PATH, "--profile", (dir / ("writer" + std::to_string(w) + ".ini")).string(), "--frames",
+             std::to_string(Saves + 1), "--script", (dir / "saves.txt").string(), CartsDir + "/" + carts[w]});
+        ASSERT_GT(writers[w], 0);
+    }
+    int reads = 0;
+    int parts = 0;
+    int running = 2;
+    while (running > 0) {
+        if (fs::exists(slot)) {
+            ++reads;
+            parts += !IsWholeState(ReadWholeFile(slot));
+        }
+        for (pid_t& writer : writers) {
+            int status = 0;
+            if (writer > 0 && waitpid(writer, &status, WNOHANG) == writer) {
+                EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "every save succeeded";
+                writer = 0;
+                --running;
+            }
+        }
+    }
+    EXPECT_EQ(parts, 0) << "of " << reads << " reads";
+    EXPECT_GT(reads, 10);
+    EXPECT_TRUE(IsWholeState(ReadWholeFile(slot)));
+    int left = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir)) left += entry.path().extension() == ".tmp";
+    EXPECT_EQ(left, 0) << "no temporary file is left behind";
 }
 
 }  // namespace
