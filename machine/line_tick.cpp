@@ -6,6 +6,15 @@ FrameCounters Counters = {};
 
 namespace {
 
+// What the last frame's final budget left (zero or an overshoot): CpuRun puts the blank's budget
+// in its place on the way out, and the console between frames holds it back, as a snapshot
+// taken at the blank does.
+int32_t SpentCount = 0;
+
+}  // namespace
+
+namespace {
+
 // Held fire buttons read released in the second half of every eight frames.
 void ApplyAutofire()
 {
@@ -39,6 +48,7 @@ uint16_t LineTick(CpuState& cpu)
     // budget ready; the frame work and the interrupt wait for the next frame's input.
     cpu.CyclePeriod = VPeriod - VisibleLines * HPeriod;
     RewindAtBlank();
+    SpentCount = cpu.CycleCount;
     return IntQuit;
 }
 
@@ -74,8 +84,8 @@ uint16_t FinishBlank(const uint16_t (&words)[ControllerCount])
 void StepFrame(const uint16_t (&words)[ControllerCount])
 {
     if (AtFrameEnd()) {
-        // The blank's budget, as CpuRun sets it after LineTick (a restored snapshot holds the
-        // count it was taken with); the interrupt goes in where CpuRun would have offered it.
+        // The blank's budget, as CpuRun sets it after LineTick (between frames the console holds
+        // what the last budget left); the interrupt goes in where CpuRun would have offered it.
         const uint16_t code = FinishBlank(words);
         Cpu.CycleCount = Cpu.CyclePeriod;
         if (code != IntNone) {
@@ -83,6 +93,9 @@ void StepFrame(const uint16_t (&words)[ControllerCount])
         }
     }
     RunProcessor();
+    if (AtFrameEnd()) {
+        Cpu.CycleCount = SpentCount;
+    }
 }
 
 void RunFrame(const FrameInput& input)
