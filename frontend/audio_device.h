@@ -18,7 +18,7 @@
 #include <cstdint>
 
 #include "os2_mci.h"
-#include "sound.h"
+#include "audio_stream.h"
 
 constexpr int PlaylistLength = 3;
 constexpr int PlaylistData = 0;    // plays the sample buffer

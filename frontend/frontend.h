@@ -17,8 +17,8 @@
 // change of the emulated machine's timing by the video system setting.
 //
 // How the rest of the program calls it: the program entry calls DesktopOpen once, then for each
-// cartridge SelectCartridge and the machine, and DesktopClose at the end. It gives the machine
-// FramePoll and DisplayFrame as hooks, which the scanline loop calls at each vertical blank. The
+// cartridge SelectCartridge and the machine, and DesktopClose at the end. It gives the program's
+// frame loop FramePoll and DisplayFrame as hooks, which it calls between frames. The
 // window procedure MainWindowProc is reached only through the platform's WinDispatchMsg.
 //
 // The declarations are split by concern: window.h (window, pump, artwork), display.h (picture,

@@ -1,7 +1,7 @@
 // The once-per-frame message pump, where the emulation waits while it is paused.
 #include "frontend.h"
 #include "platform.h"
-#include "sound.h"
+#include "audio_stream.h"
 
 void FramePoll()
 {

@@ -5,7 +5,7 @@
 
 #include "frontend.h"
 #include "joystick.h"
-#include "sound.h"
+#include "audio_stream.h"
 
 char DocsDirectory[CCHMAXPATH];
 char DocsFileName[CCHMAXPATH];

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "machine.h"
+#include "machine_loop.h"
 #include "os2.h"
 #include "video/video.h"
 

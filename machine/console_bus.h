@@ -1,15 +1,14 @@
-// The processor's buses in the console, one per kind of cartridge.
+// The processor's bus in the console, as a plain cartridge sees it.
 //
-// Models: the memory, port and scanline view of the processor. A plain cartridge's bus reads
-// memory as a bare index; the MegaCart's bus adds the bank select on reads of 0xFFC0-0xFFFF.
-// Keeping that test out of the plain bus spares every instruction of every other cartridge a
-// branch.
+// Models: the memory, port and scanline view of the processor: memory read as a bare index,
+// writes through the page table, the console's ports and scanline loop. A board that needs more
+// (the MegaCart's bank select) derives its own bus from this one and replaces one member.
 //
-// Deliberately not: any state of their own. Both reach the console's memory, ports and scanline
-// loop (machine.h), so a test may build its own bus from either and change one member.
+// Deliberately not: any state of its own. It reaches the console's memory, ports and scanline
+// loop (machine.h), so a test may build its own bus from it and change one member.
 //
-// How it is called: RunProcessor (processor.cpp) picks one by the loaded cartridge and runs
-// CpuRun on it; the source that instantiates CpuRun includes cpu_run.h.
+// How it is called: each board (board.h) runs CpuRun on its bus; the source that instantiates
+// CpuRun includes cpu_run.h.
 #pragma once
 
 #include "machine.h"
@@ -21,8 +20,4 @@ struct PlainCartBus {
     static void PortOut(uint8_t port, uint8_t value) { ::PortOut(port, value); }
     static uint16_t LineTick(CpuState& cpu) { return ::LineTick(cpu); }
     static void Log(const char* line) { MachineLog(line); }
-};
-
-struct MegaCartBus : PlainCartBus {
-    static uint8_t BusRead(uint16_t address) { return ::BusRead(address); }
 };

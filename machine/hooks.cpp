@@ -1,34 +1,20 @@
-// The hooks the machine calls in the program around it.
+// The log hook the machine calls in the program around it.
 #include "machine.h"
 
 namespace {
 
-MachineHooks Hooks = {};
+MachineLogHook Hook = {};
 
 }  // namespace
 
-void SetMachineHooks(const MachineHooks& hooks)
+void SetMachineLog(const MachineLogHook& hook)
 {
-    Hooks = hooks;
-}
-
-void CallFramePoll()
-{
-    if (Hooks.FramePoll != nullptr) {
-        Hooks.FramePoll(Hooks.Context);
-    }
-}
-
-void CallDisplayFrame()
-{
-    if (Hooks.DisplayFrame != nullptr) {
-        Hooks.DisplayFrame(Hooks.Context);
-    }
+    Hook = hook;
 }
 
 void MachineLog(const char* text)
 {
-    if (Hooks.Log != nullptr) {
-        Hooks.Log(Hooks.Context, text);
+    if (Hook.Log != nullptr) {
+        Hook.Log(Hook.Context, text);
     }
 }

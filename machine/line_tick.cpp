@@ -1,9 +1,17 @@
-// The console's clock: one call per scanline budget, the frame work in the vertical blank.
+// The console's clock: one call per scanline budget; a frame ends where the vertical blank begins.
 #include "machine.h"
 #include "video/video.h"
 
 FrameCounters Counters = {};
-bool QuitRequested = false;
+
+namespace {
+
+// What the last frame's final budget left (zero or an overshoot): CpuRun puts the blank's budget
+// in its place on the way out, and the console between frames holds it back, as a snapshot
+// taken at the blank does.
+int32_t SpentCount = 0;
+
+}  // namespace
 
 namespace {
 
@@ -26,52 +34,6 @@ void ApplyAutofire()
     }
 }
 
-uint16_t EndFrame()
-{
-    const bool replaying = RewindReplaying();
-    if (replaying) {
-        RewindReplayInput();
-    } else {
-        CallFramePoll();
-        RewindRecordInput();
-    }
-    ApplyAutofire();
-    PsgSync(Psg, PsgFlushOnly);
-    if (replaying) {
-        RewindReplaySound();
-    } else {
-        CallDisplayFrame();
-        RewindRecordSound();
-    }
-    if (VdpAccurate) {
-        // The lines drawn have already set the sprite status bits. The processor's NMI follows
-        // the chip's interrupt output on its rising edge only: a frame flag nobody has read since
-        // the last frame, or an enable bit that is off, lets this frame pass without one.
-        const bool wasRaised = VideoInterruptLine();
-        VdpStatus |= VdpStatusFrame;
-        if (QuitRequested && !replaying) {
-            return IntQuit;
-        }
-        return !wasRaised && VideoInterruptLine() ? NmiVector : IntNone;
-    } else {
-        VdpStatus = static_cast<uint8_t>((VdpStatus & ~VdpStatusCollision) | VdpStatusFrame);
-        // Text mode has no sprites.
-        if (ScrMODE != ModeText) {
-            CheckSpriteCollisions();
-        }
-    }
-    // A replay runs to the frame it was asked for, whatever the front end wants meanwhile.
-    if (QuitRequested && !replaying) {
-        return IntQuit;
-    }
-    // Not between the two bytes of a control write: the handler's own control writes would pair
-    // with the stray first byte.
-    if (VdpLatchEmpty && (VdpRegs[1] & Reg1FrameInterrupt)) {
-        return NmiVector;
-    }
-    return IntNone;
-}
-
 }  // namespace
 
 MidLineInterrupt VideoInterrupt = {};
@@ -92,19 +54,102 @@ uint16_t LineTick(CpuState& cpu)
         return IntNone;
     }
     if (ScanLine < blankLine) {
-        // The accurate picture's line 192: border only, the frame flag at its end.
+        // The accurate picture's line 192: border only, the frame flag at the blank's start.
         cpu.CyclePeriod = HPeriod;
         return IntNone;
     }
-    // The blank fills the frame up to VPeriod cycles.
+    // The blank fills the frame up to VPeriod cycles. The processor stops here, with the blank's
+    // budget ready; the frame work and the interrupt wait for the next frame's input.
     cpu.CyclePeriod = VPeriod - blankLine * HPeriod;
-    if (!RewindAtBlank()) {
-        return IntQuit;
-    }
-    return EndFrame();
+    RewindAtBlank();
+    SpentCount = cpu.CycleCount;
+    return IntQuit;
 }
 
-uint16_t FinishBlank()
+bool AtFrameEnd()
 {
-    return EndFrame();
+    // The accurate picture powers on in the blank with part of its budget still to run and no
+    // frame work owed; a frame's end holds a spent budget.
+    return ScanLine == BlankScanLine() && Cpu.CycleCount <= 0;
+}
+
+uint16_t FinishBlank(const uint16_t (&words)[ControllerCount])
+{
+    JoyState[0] = words[0];
+    JoyState[1] = words[1];
+    ApplyAutofire();
+    PsgSync(Psg, PsgFlushOnly);
+    if (VdpAccurate) {
+        // The lines drawn have already set the sprite status bits. The processor's NMI follows
+        // the chip's interrupt output on its rising edge only: a frame flag nobody has read since
+        // the last frame, or an enable bit that is off, lets this frame pass without one.
+        const bool wasRaised = VideoInterruptLine();
+        VdpStatus |= VdpStatusFrame;
+        return !wasRaised && VideoInterruptLine() ? NmiVector : IntNone;
+    } else {
+        VdpStatus = static_cast<uint8_t>((VdpStatus & ~VdpStatusCollision) | VdpStatusFrame);
+        // Text mode has no sprites.
+        if (ScrMODE != ModeText) {
+            CheckSpriteCollisions();
+        }
+    }
+    // Not between the two bytes of a control write: the handler's own control writes would pair
+    // with the stray first byte.
+    if (VdpLatchEmpty && (VdpRegs[1] & Reg1FrameInterrupt)) {
+        return NmiVector;
+    }
+    return IntNone;
+}
+
+void StepFrame(const uint16_t (&words)[ControllerCount])
+{
+    if (AtFrameEnd()) {
+        // The blank's budget, as CpuRun sets it after LineTick (between frames the console holds
+        // what the last budget left); the interrupt goes in where CpuRun would have offered it.
+        const uint16_t code = FinishBlank(words);
+        Cpu.CycleCount = Cpu.CyclePeriod + (Cpu.ExactTiming ? Cpu.CycleCount : 0);
+        if (code != IntNone) {
+            InterruptProcessor(code);
+        }
+    }
+    RunProcessor();
+    // The processor returns only at the blank.
+    Cpu.CycleCount = SpentCount;
+}
+
+void RunFrame(const FrameInput& input)
+{
+    if (AtFrameEnd()) {
+        RewindRecordFrame(input.Words);
+    }
+    StepFrame(input.Words);
+}
+
+namespace {
+
+// The frame's samples at the rate set, the fraction of a sample carried to the next frame.
+void RenderFrameSound(FrameSound& sound)
+{
+    constexpr int FractionBits = 16;
+    const int64_t want = SynthNaturalFrameSamples() + sound.Carry;
+    const int64_t count = want >> FractionBits;
+    sound.Carry = want - (count << FractionBits);
+    SynthRenderFrame(count, sound.Samples, sound.Capacity);
+    sound.Count = static_cast<uint32_t>(count < sound.Capacity ? count : sound.Capacity);
+}
+
+}  // namespace
+
+void SetSampleRate(uint32_t rate)
+{
+    SynthSetRate(rate);
+}
+
+void RunFrame(const FrameInput& input, FrameSound& sound)
+{
+    sound.Count = 0;
+    if (AtFrameEnd()) {
+        RenderFrameSound(sound);
+    }
+    RunFrame(input);
 }

@@ -28,16 +28,16 @@
 // 32 KB).
 //
 // How it is called: the program (program/) reads the command line into the settings below, gives
-// the machine its front-end hooks (SetMachineHooks), then for each cartridge calls StartMachine
-// with its path, which reads the BIOS and cartridge files (program/rom_files.cpp) and hands their
-// bytes to the machine; the machine loads the images, resets the chips and runs the processor
-// until the front end sets QuitRequested; then SoundSilence and StopMachine. The machine itself
-// opens no files and prints nothing. The processor runs on one of the buses of console_bus.h, chosen by
-// the cartridge; they reach the console through BusRead, BusWrite, PortIn, PortOut and LineTick,
-// defined here. The frame loop calls the FramePoll and DisplayFrame hooks it was given, and the
-// start-up lines and the processor's reports go to the Log hook.
-// From within FramePoll the front end may save or load a state (EncodeSaveState,
-// DecodeSaveState) or go back (RewindFrames), and the machine carries on from there.
+// the machine its log hook (SetMachineLog), then for each cartridge calls LoadMachine with the
+// bytes of the BIOS and cartridge files (program/rom_files.cpp reads them), and RunFrame once a
+// frame, each call running the console to the start of the next vertical blank and returning; the
+// program's loop around it (program/machine_loop.h) calls the front end between frames. At the
+// end SoundSilence and StopMachine. The machine itself opens no files, prints nothing and keeps
+// no loop of its own. The processor runs on one of the buses of console_bus.h, chosen by the
+// cartridge; they reach the console through BusRead, BusWrite, PortIn, PortOut and LineTick,
+// defined here. The start-up lines and the processor's reports go to the Log hook.
+// Between two frames the caller may save or load a state (EncodeSaveState, DecodeSaveState) or go
+// back (RewindFrames), and the next RunFrame carries on from there.
 #pragma once
 
 #include <cstdint>
@@ -84,7 +84,7 @@ constexpr int32_t ConsoleLinesNtsc = 262;
 constexpr int32_t ConsoleLinesPal = 313;
 
 // Chooses the picture and sets HPeriod and VPeriod for it (those the command line left alone),
-// telling the sound synthesizer the frame length. StartMachine calls it; the settings dialog
+// telling the sound synthesizer the frame length. LoadMachine calls it; the settings dialog
 // calls it again after a change.
 void ApplyVideoSettings();
 
@@ -116,32 +116,29 @@ struct RomImage {
     uint64_t FileSize;               // the whole file's size; Bytes.size() when it could not be measured
 };
 
-// Loads the BIOS and the cartridge images, resets the console and runs it until it quits. False
-// when it could not start; the reason goes to the log while VerboseLevel is nonzero. The images
-// are copied: the caller's bytes need not outlive the call.
-bool StartMachine(const RomImage& bios, const RomImage& cartridge);
-// StartMachine up to the run: images loaded, chips reset, processor reset and ready for CpuRun.
-// Same answers and messages as StartMachine; a test then runs the processor on a bus of its own.
+// Loads the BIOS and the cartridge images and resets the console, ready for its first RunFrame
+// (or for a test's own CpuRun). False when it could not start; the reason goes to the log while
+// VerboseLevel is nonzero. The images are copied: the caller's bytes need not outlive the call.
 bool LoadMachine(const RomImage& bios, const RomImage& cartridge);
 
-// Runs the processor on the bus of the loaded cartridge until LineTick answers IntQuit; returns PC
-// then.
+// Runs the processor on the bus of the loaded cartridge until LineTick answers IntQuit (at the
+// start of each vertical blank); returns PC then.
 uint16_t RunProcessor();
 // Offers the processor an interrupt code, as the run does with LineTick's answer.
 void InterruptProcessor(uint16_t code);
-// Why the last StartMachine returned false ("NOT FOUND", "SHORT FILE", "INVALID IMAGE",
+// Why the last LoadMachine returned false ("NOT FOUND", "SHORT FILE", "INVALID IMAGE",
 // "FAILED", or the byte-order refusal) and the file it concerns (BiosPath, the cartridge, or an
 // empty name for memory and byte order); both null after a start that succeeded.
 extern const char* StartFailure;
 extern const char* StartFailureFile;
-// Frees what StartMachine allocated; safe after any result of StartMachine.
+// Frees what LoadMachine allocated; safe after any result of LoadMachine.
 void StopMachine();
 // The register pairs need a host that stores the low byte first; otherwise this prints why the
 // machine cannot start and answers false.
 bool CheckHostByteOrder(bool lowByteFirst);
 // Power-on state of the video chip, the controllers, the sound chip and the Super Game Module
 // (not the processor, not the console's memory; the module's RAM is cleared and both its parts
-// are off). StartMachine calls it once both memories are loaded, the BIOS at 0x0000.
+// are off). LoadMachine calls it once both memories are loaded, the BIOS at 0x0000.
 void PowerOnConsole();
 
 extern CpuState Cpu;  // the console's processor
@@ -169,7 +166,7 @@ constexpr uint8_t PowerOnRamByte = 0x00;
 extern uint8_t* CpuMemory;
 
 // What a write does, per 8 KB page of the address space. The console's map has mirrored RAM in
-// page 3 only; StartMachine puts that map back, and an expansion that adds RAM marks its pages.
+// page 3 only; LoadMachine puts that map back, and an expansion that adds RAM marks its pages.
 enum class PageWrite : uint8_t {
     Ignored,      // ROM or nothing
     MirroredRam,  // the console's 1 KB, copied into all eight mirrors of its page
@@ -195,17 +192,11 @@ constexpr uint16_t FixedBankBase = 0x8000;
 constexpr uint16_t SwitchedBankBase = 0xC000;
 constexpr uint16_t BankSelectBase = 0xFFC0;  // a read from here on selects bank address & (banks - 1)
 
-enum class MegaCartLoad : uint8_t {
-    NotMegaCart,  // nothing was allocated
-    Loaded,
-    NoMemory,   // no room for the image
-    ShortRead,  // the file gave fewer bytes than its size promised
-};
-
 // Bank count of the loaded MegaCart, 0 for a plain cartridge (part of the cartridge, not of
 // the console's state).
 extern uint32_t MegaCartBanks;
-// What the mapper holds: the bank seen at 0xC000.
+// What the mapper holds (board.h: every board keeps its bank state here): the bank seen at
+// 0xC000.
 struct MapperState {
     uint32_t SelectedBank = 0;
 };
@@ -217,18 +208,10 @@ const char* MapperStateProblem(const MapperState& mapper);
 static_assert(sizeof(MapperState) == 4, "a new MapperState field needs its check in MapperStateProblem");
 inline uint32_t& SelectedBank = Mapper.SelectedBank;
 
-// When the cartridge is a MegaCart, copies it whole into an image of its own, maps the last bank
-// and bank 0 into CpuMemory and sets size to the file's size. A file whose size could not be
-// measured is never taken for one.
-MegaCartLoad LoadMegaCart(const RomImage& cartridge, uint32_t& size);
-// Frees the image; safe when there is none. StopMachine calls it.
-void FreeMegaCart();
-// BusRead's path for 0xFFC0-0xFFFF: switches the bank of a MegaCart, then reads the (new) byte.
+// The MegaCart board (board_megacart.cpp) copies the file whole into an image of its own and maps
+// the last bank and bank 0 into CpuMemory; a file whose size could not be measured is never
+// taken for one. Its read of 0xFFC0-0xFFFF switches the bank, then reads the (new) byte.
 uint8_t BankSelectRead(uint16_t address);
-// Shows bank `bank` (below MegaCartBanks) at 0xC000; nothing for a plain cartridge.
-void MapMegaCartBank(uint32_t bank);
-// Hash of the loaded MegaCart's whole image (HashBytes), 0 for a plain cartridge.
-uint64_t MegaCartImageHash();
 
 // ---------------------------------------------------------------------------------------------
 // Super Game Module (game_module.cpp): 32 KB of RAM and an AY-3-8910 on the expansion port. It is
@@ -283,15 +266,10 @@ void ModuleRestore(const ModuleState& state);
 // ---------------------------------------------------------------------------------------------
 // The processor's memory view
 
-// The processor's memory view (BusRead takes the MegaCart's bank-select path at the top 64 bytes;
-// the plain cartridge's bus leaves that out). Inline: they run for every instruction.
-inline uint8_t BusRead(uint16_t address)
-{
-    if (address >= BankSelectBase) [[unlikely]] {
-        return BankSelectRead(address);
-    }
-    return CpuMemory[address];
-}
+// The processor's memory view. BusRead is the loaded board's read, bank switching included (for
+// tests and tools; the run reads through the board's own bus). BusWrite is inline: it runs for
+// every instruction that writes.
+uint8_t BusRead(uint16_t address);
 
 inline void BusWrite(uint16_t address, uint8_t value)
 {
@@ -417,24 +395,57 @@ const char* FrameCountersProblem(const FrameCounters& counters);
 static_assert(sizeof(FrameCounters) == 2, "a new FrameCounters field needs its check in FrameCountersProblem");
 inline uint8_t& ScanLine = Counters.ScanLine;
 inline uint8_t& AutofirePhase = Counters.AutofirePhase;
-extern bool QuitRequested;  // set by the front end; the machine stops at the frame end
 
-// The processor's end of each budget: the next line's refresh, or the frame work in the blank.
+// What a frame is given: the controller words the front end read for it (JoyState's layout).
+struct FrameInput {
+    uint16_t Words[ControllerCount] = {JoyIdle, JoyIdle};
+};
+
+// Runs one frame and returns: from the start of one vertical blank (where the last call stopped;
+// after LoadMachine, from the reset) to the start of the next, with the picture of its lines
+// complete in ScreenImage and its sound chips' writes queued. The blank's frame work (the input,
+// autofire, the frame flag and collisions) and the frame interrupt happen at the start of the
+// call, so that whatever the caller does between frames (a state loaded, a rewind, nothing at
+// all for a while), the interrupt is still offered.
+void RunFrame(const FrameInput& input);
+// True between frames: the console stands at the start of a vertical blank.
+bool AtFrameEnd();
+
+// The sound of one frame, for a caller that takes it frame by frame (a program with a sound
+// stream of its own uses the synthesizer's SynthRenderFrame instead). The caller owns the buffer
+// and the carried fraction; the rate is the one given to SetSampleRate. Between frames the last
+// frame's sound is always still to be made (so that every snapshot, save state and rewind finds
+// the chips alike, whoever renders), and it is made at the start of the next call: the samples
+// run one frame behind the picture.
+struct FrameSound {
+    uint8_t* Samples;   // 8-bit unsigned mono, 128 silence
+    uint32_t Capacity;  // samples the buffer holds; a frame past it is run and cut
+    uint32_t Count;     // set by RunFrame: the samples the frame gave (at most Capacity)
+    int64_t Carry;      // fraction of a sample owed to the next frame (16 bits), 0 at the start
+};
+
+// The console's chips sound at `rate` samples a second from now on (fading in).
+void SetSampleRate(uint32_t rate);
+// The samples of the frame that ended where the last call stopped (cycles x rate / clock, the
+// fraction carried; none on the first call after the load), then RunFrame.
+void RunFrame(const FrameInput& input, FrameSound& sound);
+
+// The processor's end of each budget: the next line's refresh, or (answering IntQuit) the end of
+// the frame at the start of the blank.
 uint16_t LineTick(CpuState& cpu);
+// The blank's frame work with the frame's input; answers the interrupt to offer.
+uint16_t FinishBlank(const uint16_t (&words)[ControllerCount]);
+// RunFrame without the rewind log: the replay's step.
+void StepFrame(const uint16_t (&words)[ControllerCount]);
 
-// What the machine calls in the program around it. Context is passed back to each function; a
-// null function is skipped (a null Log drops the text).
-struct MachineHooks {
+// Where the machine's messages go. Context is passed back; a null Log drops the text.
+struct MachineLogHook {
     void* Context;
-    void (*FramePoll)(void* context);              // each vertical blank, first: input and window work
-    void (*DisplayFrame)(void* context);           // each vertical blank, after the sound: show the picture
     void (*Log)(void* context, const char* text);  // start-up progress, processor reports
 };
 
-// Keeps the hooks for every machine run from now on; all null before the first call.
-void SetMachineHooks(const MachineHooks& hooks);
-void CallFramePoll();
-void CallDisplayFrame();
+// Keeps the hook for every machine run from now on; null before the first call.
+void SetMachineLog(const MachineLogHook& hook);
 // Text as it is to appear, newlines included.
 void MachineLog(const char* text);
 
@@ -442,9 +453,9 @@ void MachineLog(const char* text);
 // Snapshots, save states and rewind (snapshot.cpp, save_state.cpp, rewind.cpp)
 //
 // A snapshot is taken at the start of a vertical blank, once the blank's budget is set and before
-// the front end's FramePoll: the one moment of a frame where nothing is half done. Restoring one
-// from within FramePoll (or a script hook it calls) continues the machine from that moment, so
-// that the rest of the frame and every frame after it run as they did the first time.
+// RunFrame returns: the one moment of a frame where nothing is half done. Restoring one between
+// frames continues the machine from that moment, so that every frame after it runs as it did the
+// first time.
 
 // The whole console, one member per state record. A chip added to the console adds its record
 // here (anywhere), and one line each to CaptureConsole and RestoreConsole (snapshot.cpp); a save
@@ -485,7 +496,7 @@ void CaptureConsole(ConsoleSnapshot& snapshot);
 bool RestoreConsole(const ConsoleSnapshot& snapshot);
 
 // Identity of the loaded cartridge (every byte of its file, and its size): a save state is
-// only loaded on the cartridge it was saved from. Set by StartMachine.
+// only loaded on the cartridge it was saved from. Set by LoadMachine.
 extern uint64_t CartridgeHash;
 uint64_t HashBytes(const uint8_t* bytes, size_t count, uint64_t seed = 0);
 
@@ -519,21 +530,15 @@ constexpr int64_t RewindFramesKept = int64_t{RewindInterval} * RewindSnapshots;
 
 // Frames the console can go back from where it stands.
 int64_t RewindAvailable();
-// Goes back `frames` frames (from within FramePoll); false, with nothing changed, when the
-// history does not reach that far.
+// Goes back `frames` frames (between frames); false, with nothing changed, when the history does
+// not reach that far.
 bool RewindFrames(int64_t frames);
 // Forgets the history (a new machine run).
 void RewindClear();
 // Forgets the history and starts it again from the console as it stands (a loaded state).
 void RewindRestart();
-// The scanline loop's calls: at the start of each blank (false: a replay ends here, the
-// processor must stop), after FramePoll, and after DisplayFrame; RewindReplaying tells the loop
-// to use the recorded input and sound runs instead of the front end.
-bool RewindAtBlank();
-void RewindRecordInput();
-void RewindRecordSound();
-bool RewindReplaying();
-// What LineTick does in a blank after RewindAtBlank: the frame work, answering the interrupt.
-uint16_t FinishBlank();
-void RewindReplayInput();
-void RewindReplaySound();
+// The frame loop's calls: at the start of each blank (counts the frame, takes the snapshot when
+// one is due), and at the start of the next RunFrame, with that frame's input and the sound run
+// the front end made of the frame just ended.
+void RewindAtBlank();
+void RewindRecordFrame(const uint16_t (&words)[ControllerCount]);

@@ -2,10 +2,10 @@
 // restoring the newest snapshot before the target and replaying the frames after it.
 //
 // Both live for the whole program (about 10 MB, untouched until frames run), so that the frame
-// loop never allocates. A replay runs the processor inside the current frame's FramePoll: the
-// scanline loop, seeing RewindReplaying, feeds it the logged controller words and sound runs
-// instead of calling the front end, and RewindAtBlank ends it at the target's blank, where the
-// interrupted FramePoll then carries on as the target frame's own.
+// loop never allocates. A replay steps the console frame by frame, as RunFrame does, with the
+// logged controller words and sound runs, and stops at the target's blank: the console then
+// stands where it stood when that frame ended the first time, and the caller's next RunFrame
+// carries on from there.
 #include "machine.h"
 
 namespace {
@@ -26,7 +26,6 @@ Slot Ring[RewindSnapshots];
 FrameLog Log[RewindFramesKept];
 int64_t Current = 0;  // the frame whose blank the console is in, or last was
 bool Replaying = false;
-int64_t ReplayTarget = 0;
 
 FrameLog& LogOf(int64_t frame)
 {
@@ -110,59 +109,30 @@ bool RewindFrames(int64_t frames)
     }
     Current = start->Frame;
     Replaying = true;
-    ReplayTarget = target;
-    // The snapshot's own blank first, as the processor's loop would have gone on after it; then
-    // the processor runs until RewindAtBlank stops it at the target's blank.
-    const uint16_t code = FinishBlank();
-    Cpu.CycleCount = Cpu.CyclePeriod + (Cpu.ExactTiming ? Cpu.CycleCount : 0);
-    if (code != IntNone) {
-        InterruptProcessor(code);
+    // Each frame from the snapshot's on, with the input and sound run it had, up to the target's
+    // blank; the next RunFrame carries on from there.
+    while (Current != target) {
+        const FrameLog& log = LogOf(Current);
+        SynthReplay(log.SoundRun, log.SoundGain);
+        StepFrame(log.Words);
     }
-    RunProcessor();
     Replaying = false;
     return true;
 }
 
-bool RewindAtBlank()
+void RewindAtBlank()
 {
     ++Current;
-    if (Replaying) {
-        return Current != ReplayTarget;
-    }
-    if (Current % RewindInterval == 0) {
+    if (!Replaying && Current % RewindInterval == 0) {
         Capture();
     }
-    return true;
 }
 
-void RewindRecordInput()
+void RewindRecordFrame(const uint16_t (&words)[ControllerCount])
 {
     FrameLog& log = LogOf(Current);
-    log.Words[0] = JoyState[0];
-    log.Words[1] = JoyState[1];
-}
-
-void RewindRecordSound()
-{
-    FrameLog& log = LogOf(Current);
+    log.Words[0] = words[0];
+    log.Words[1] = words[1];
     log.SoundRun = Synth.LastRun;
     log.SoundGain = Synth.LastRunGain;
-}
-
-bool RewindReplaying()
-{
-    return Replaying;
-}
-
-void RewindReplayInput()
-{
-    const FrameLog& log = LogOf(Current);
-    JoyState[0] = log.Words[0];
-    JoyState[1] = log.Words[1];
-}
-
-void RewindReplaySound()
-{
-    const FrameLog& log = LogOf(Current);
-    SynthReplay(log.SoundRun, log.SoundGain);
 }

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "board.h"
 #include "machine.h"
 
 uint64_t CartridgeHash = 0;
@@ -40,7 +41,7 @@ uint64_t HashBytes(const uint8_t* bytes, size_t count, uint64_t seed)
 
 const char* MapperStateProblem(const MapperState& mapper)
 {
-    const uint32_t banks = MegaCartBanks != 0 ? MegaCartBanks : 1;
+    const uint32_t banks = ActiveBoard->Banks();
     return mapper.SelectedBank < banks ? nullptr : "SelectedBank is a bank the cartridge does not have";
 }
 
@@ -154,7 +155,7 @@ bool RestoreConsole(const ConsoleSnapshot& snapshot)
     }
     Controllers = snapshot.Controllers;
     if (snapshot.Mapper.SelectedBank != Mapper.SelectedBank) {
-        MapMegaCartBank(snapshot.Mapper.SelectedBank);
+        ActiveBoard->MapBanks(snapshot.Mapper);
     }
     Mapper = snapshot.Mapper;
     Counters = snapshot.Counters;

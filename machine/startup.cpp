@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "board.h"
 #include "machine.h"
 #include "video/video.h"
 
@@ -14,9 +15,6 @@ const char* StartFailureFile = nullptr;
 
 namespace {
 
-constexpr uint8_t HeaderFirstA = 0x55;  // the two header orders a cartridge may carry
-constexpr uint8_t HeaderFirstB = 0xAA;
-constexpr uint32_t HeaderSize = 2;
 constexpr uint8_t VerboseOff = 0;
 constexpr size_t LogLineSize = 80;  // room for the longest formatted line, two numbers of 11 digits
 
@@ -52,12 +50,6 @@ bool Fail(const char* word, const char* file = NoFile)
     return false;
 }
 
-bool ValidHeader(const uint8_t* header)
-{
-    return (header[0] == HeaderFirstA && header[1] == HeaderFirstB) ||
-           (header[0] == HeaderFirstB && header[1] == HeaderFirstA);
-}
-
 const char* LoadBios(const RomImage& bios)
 {
     if (!bios.Found) {
@@ -68,36 +60,25 @@ const char* LoadBios(const RomImage& bios)
     return count < BiosSize ? ShortFile : nullptr;
 }
 
-// Copies a cartridge of at most 32 KB to 0x8000 and leaves its size (header included) in size.
-// The header is judged before the size.
-const char* LoadPlainCartridge(const RomImage& cartridge, uint32_t& size)
-{
-    const std::span<const uint8_t> bytes = cartridge.Bytes;
-    if (bytes.size() < HeaderSize) {
-        return ShortFile;
-    }
-    if (!ValidHeader(bytes.data())) {
-        return InvalidImage;
-    }
-    size = static_cast<uint32_t>(bytes.size() < CartridgeMaxSize ? bytes.size() : CartridgeMaxSize);
-    std::memcpy(CpuMemory + CartridgeBase, bytes.data(), size);
-    return size < CartridgeMinSize ? ShortFile : nullptr;
-}
-
-// Loads the cartridge at 0x8000 (a MegaCart's banks as it maps them) and leaves its size (header
-// included) in size.
+// Offers the cartridge to each board in turn; the first that takes it runs it. Leaves the size
+// (header included) in size.
 const char* LoadCartridge(const RomImage& cartridge, uint32_t& size)
 {
+    ActiveBoard->Free();
+    ActiveBoard = &PlainBoard;
     if (!cartridge.Found) {
         return NotFound;
     }
-    switch (LoadMegaCart(cartridge, size)) {
-    case MegaCartLoad::NoMemory: return Failed;
-    case MegaCartLoad::ShortRead: return ShortFile;
-    case MegaCartLoad::Loaded: return nullptr;
-    case MegaCartLoad::NotMegaCart: break;
+    for (int i = 0; i < BoardCount; ++i) {
+        switch (Boards[i]->Load(cartridge, size)) {
+        case BoardLoad::NotThisBoard: continue;
+        case BoardLoad::Loaded: ActiveBoard = Boards[i]; return nullptr;
+        case BoardLoad::NoMemory: return Failed;
+        case BoardLoad::ShortFile: return ShortFile;
+        case BoardLoad::InvalidImage: return InvalidImage;
+        }
     }
-    return LoadPlainCartridge(cartridge, size);
+    return InvalidImage;
 }
 
 // A frame must hold at least 256 lines' worth of cycles. Compared as a product, not a quotient,
@@ -168,7 +149,6 @@ bool LoadMachine(const RomImage& bios, const RomImage& cartridge)
     Cpu.ReportIllegal = VerboseLevel & VerboseIllegalOps;
     CpuMemory = nullptr;
     VideoRam = nullptr;
-    QuitRequested = false;
 
     Report("Allocating 64kB for CPU address space...");
     CpuMemory = new (std::nothrow) uint8_t[CpuMemorySize];
@@ -213,25 +193,10 @@ bool LoadMachine(const RomImage& bios, const RomImage& cartridge)
         MachineLog(line);
     }
 
-    CartridgeHash = MegaCartBanks != 0 ? MegaCartImageHash() : HashBytes(CpuMemory + CartridgeBase, size);
+    CartridgeHash = ActiveBoard->Hash(size);
     PowerOnConsole();
     CpuReset(Cpu);
     RewindClear();
-    return true;
-}
-
-bool StartMachine(const RomImage& bios, const RomImage& cartridge)
-{
-    if (!LoadMachine(bios, cartridge)) {
-        return false;
-    }
-    Report("RUNNING ROM CODE...\n");
-    const uint16_t pc = RunProcessor();
-    if (Verbose()) {
-        char line[LogLineSize];
-        std::snprintf(line, sizeof line, "EXITED at PC = %04Xh.\n", static_cast<unsigned>(pc));
-        MachineLog(line);
-    }
     return true;
 }
 
@@ -239,7 +204,8 @@ void StopMachine()
 {
     // The history holds this run's memories.
     RewindClear();
-    FreeMegaCart();
+    ActiveBoard->Free();
+    ActiveBoard = &PlainBoard;
     // Nulled after freeing so that a second call, or a start that fails before allocating, frees
     // nothing twice.
     if (CpuMemory != nullptr) {

@@ -11,7 +11,7 @@
 #include "rom_files.h"
 #include "os2.h"
 #include "program.h"
-#include "sound.h"
+#include "audio_stream.h"
 
 namespace {
 

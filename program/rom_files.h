@@ -9,7 +9,7 @@
 // a cartridge path; BiosPath names the BIOS.
 #pragma once
 
-#include "machine.h"
+#include "machine_loop.h"
 
 // Reads BiosPath and the cartridge file and starts (or only loads) the machine with them.
 bool StartMachine(const char* cartridgePath);

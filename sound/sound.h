@@ -26,36 +26,28 @@
 // picture, until one of the module's channels is given a level the sum is the console chip's
 // alone, exactly as without the module; from then on (until power-on) the seven share as above.
 //
-// The output is one continuous stream: each render writes the samples its frame produced just
-// ahead of where the device is playing (the device reports how many samples it has played), and
-// never rewrites what is queued, so the wave does not jump. How many samples a frame produces
-// follows what the device takes (within 1/16 of cycles x rate / clock), with the fraction carried,
-// so that frames paced a little faster or slower than their cycles neither drain nor overflow the
-// queue, which stays about halfway between one frame and the buffer's length. Behind the queue
-// lies a short fade to silence: a late frame is heard as silence, never as the samples of a loop
-// ago, and the stream starts again ahead of the device with a fade-in. SoundSilence is a mute of
-// the output, not a change of the chip: it fills the loop with silence and the next render fades
-// the chip back in as it stands.
+// The output is one frame's samples at a time, as many as the caller asks for at the rate it set
+// (SynthSetRate), written into the caller's buffer: the frame's writes land at the samples their
+// cycles fall on, whatever the count. A gain that the caller may set back to 0 (SynthFadeIn)
+// rises over 1/400 s, so that a stream started afresh fades in. Where the samples go, how many a
+// frame gives and when the output is muted is the caller's stream policy (the desktop's is
+// frontend/audio_stream.h).
 //
 // Deliberately not modelled: the chip's analogue output stage beyond the coupling, the small
 // timing of the register reloads (a new divider takes effect at the counter's next reload, as on
 // the chip, but the counters' phases are not tied to tone 2 for noise rate 3), and band-limited
-// steps (a sample is the box-filtered mean). A buffer shorter than a frame's samples (for example
-// the default 768 at 44,100 Hz) cannot hold a frame: such settings drop what does not fit, with a
-// fade.
+// steps (a sample is the box-filtered mean).
 //
 // How it is called: machine start-up calls PsgReset(state, nullptr, SynthWrite), PsgSync(state, 1),
 // SynthReset and SynthSetFrameCycles(cycles per frame); the port map sends every write to ports
 // 0xE0-0xFF to PsgWrite with the processor cycle since the last frame end, which hands it to
-// SynthWrite; the frame end calls PsgSync(state, 2) and then SynthRender. The module's data-port
-// writes reach SynthWriteAy the same way, once start-up has named its chip with SynthAttachAy.
-// A snapshot of the console takes the chip's part with SynthCapture and puts it back with
-// SynthRestore (the module's chip is the machine's record and travels with it); a replay of a
-// frame runs the chips with SynthReplay instead of rendering. The audio device calls SynthInit
-// with the buffer it owns and its position query once playback runs, and SynthStop before it
-// closes; the buffer must stay allocated until then. The device reads that buffer concurrently:
-// the synthesizer stores each byte as a relaxed atomic byte, so the reader loads them the same
-// way (std::atomic_ref<uint8_t>). SoundSilence quiets the output wherever emulation pauses.
+// SynthWrite; after each frame the caller renders it with SynthRenderFrame (or applies its writes
+// unheard with SynthSkipFrame). The module's data-port writes reach SynthWriteAy the same way,
+// once start-up has named its chip with SynthAttachAy. A snapshot of the console takes the chip's
+// part with SynthCapture and puts it back with SynthRestore (the module's chip is the machine's
+// record and travels with it); a replay of a frame runs the chips with SynthReplay instead of
+// rendering. Until SynthSetRate, and after SynthStop, nothing renders and every write takes effect
+// at once.
 #pragma once
 
 #include <cstdint>
@@ -129,7 +121,7 @@ constexpr uint16_t DividerZeroAs = 1024;  // a divider of 0 counts as 1024
 constexpr uint32_t SynthQueueLength = 4096;
 
 // The chip's registers as written: what is heard whenever sound plays. Only a machine power-on
-// (SynthReset) changes them other than a write: not SynthInit, SynthStop or SoundSilence.
+// (SynthReset) changes them other than a write: not SynthSetRate or SynthStop.
 struct SynthChip {
     uint16_t Divider[3] = {};  // tone dividers, 10 bits
     uint8_t Attenuation[PsgChannels] = {AttenuationOff, AttenuationOff, AttenuationOff,
@@ -148,11 +140,8 @@ struct SynthWriteEvent {
 };
 
 struct SynthState {
-    uint32_t SampleRate;    // Hz
-    uint32_t BufferLength;  // samples (bytes)
-    uint8_t* Buffer;        // owned by the audio device, only written here
-    bool Enabled;
-    uint32_t (*Position)();  // samples the device has played, modulo 2^32; null: as many as written
+    uint32_t SampleRate;  // Hz
+    bool Enabled;         // frames are rendered (SynthSetRate): writes queue until then
     SynthChip Chip;
     uint32_t FrameCycles;  // processor cycles from one render to the next
     // Oscillators, counting the chip's clock / 16 in 1/65536 ticks.
@@ -164,15 +153,8 @@ struct SynthState {
     int64_t DcSum;       // the output coupling's running mean, scaled by 2^DcShift
     int DcShift;
     int64_t Error;  // what rounding to 8 bits left over, carried into the next sample
-    int32_t Gain;   // fade in and out, 0 to SynthGainOne
+    int32_t Gain;   // fade in, 0 to SynthGainOne
     int32_t GainStep;
-    // Where the stream stands, in samples since the device started.
-    uint64_t Played;        // by the device, at the last render
-    uint32_t LastPosition;  // the device's last answer
-    uint64_t Written;       // end of what is queued for the device
-    int64_t FrameSamples;   // samples a frame plays, 16 fractional bits: follows the device
-    int64_t Carry;          // fraction of a sample owed to the next frame
-    bool Restart;           // the next render starts a fresh stream (fading in)
     uint32_t Queued;
     SynthWriteEvent Queue[SynthQueueLength];
     // The Super Game Module's chip, mixed in once one of its channels has been given a level;
@@ -187,7 +169,7 @@ struct SynthState {
 // What a snapshot of the console keeps of the synthesizer: the chip, its generators, the output
 // coupling and rounding, and the writes of the frame not yet rendered. Where the stream stands
 // (the device's position, the fades, how long frames run against the device) belongs to the
-// device and is never restored, so that a restored chip plays on into the same stream.
+// caller and is never restored, so that a restored chip plays on into the same stream.
 struct SynthSnapshot {
     SynthChip Chip;
     uint32_t NoiseRegister;
@@ -211,9 +193,11 @@ static_assert(sizeof(SynthSnapshot) == 80 + sizeof(SynthWriteEvent) * SynthQueue
               "a new SynthSnapshot field needs its check in SynthSnapshotProblem");
 
 constexpr int32_t SynthGainOne = 256;
+// Fades last 1/400 s: short enough to pass unheard, long enough to take the click out of a step.
+constexpr uint32_t SynthFadeRate = 400;
 
 extern SynthState Synth;
-// Noise shift register (15 bits); survives every SynthInit and machine run.
+// Noise shift register (15 bits); survives every SynthSetRate and machine run.
 extern uint32_t NoiseRegister;
 // Multiplier of every amplitude: 0 is sound off, 1 normal. Kept in the settings profile.
 extern int32_t MasterVolume;
@@ -233,8 +217,19 @@ void SynthAttachAy(AyState* ay);
 void SynthUseAccurateMix(bool accurate);
 // One byte for AY register `reg`, `cycle` processor cycles after the last render.
 void SynthWriteAy(uint8_t reg, uint8_t value, uint32_t cycle);
-void SynthInit(uint32_t sampleRate, uint32_t bufferLength, uint8_t* buffer, uint32_t (*position)() = nullptr);
-void SynthRender();
+// Renders at `sampleRate` from now on: the generators' step, the coupling settled at the chip's
+// mean, the gain at 0 (fading in).
+void SynthSetRate(uint32_t sampleRate);
+// The frame's samples at the rate set, cycles x rate / clock, with 16 fractional bits.
+int64_t SynthNaturalFrameSamples();
+// Runs the chip through the frame just ended for `count` samples, its writes placed where they
+// were made in it, and writes the first `capacity` of them to out (the others are run and
+// dropped). Remembered for the rewind log as LastRun and LastRunGain.
+void SynthRenderFrame(int64_t count, uint8_t* out, int64_t capacity);
+// The frame's writes applied without a sound: no renderer (LastRun -1).
+void SynthSkipFrame();
+// The gain back to 0, rising again over the next samples.
+void SynthFadeIn();
 // Runs the chip through one frame as a render that ran it for `samples` from `gain` (its LastRun
 // and LastRunGain) did, writing nothing to the device: a replay of that frame. The fade's gain
 // is the stream's and stays as it was.
@@ -243,5 +238,5 @@ void SynthCapture(SynthSnapshot& snapshot);
 // Puts a snapshot that SynthSnapshotProblem passed in place. False, with nothing changed, when
 // the snapshot holds values the chip cannot have.
 bool SynthRestore(const SynthSnapshot& snapshot);
+// Nothing renders any more: writes take effect at once.
 void SynthStop();
-void SoundSilence();

@@ -1,6 +1,5 @@
-// Wave synthesizer: the chip's tone and noise generators rendered sample by sample into the
-// device's looping buffer, just ahead of where the device plays.
-#include <atomic>
+// Wave synthesizer: the chip's tone and noise generators rendered sample by sample, one frame's
+// samples at a time, into the caller's buffer.
 #include <cstdint>
 #include <cstring>
 
@@ -31,17 +30,8 @@ constexpr int64_t Level[16] = {16256, 12913, 10257, 8147, 6472, 5141, 4083, 3244
 // The furthest the output goes from the centre, in 1/65536 of a sample.
 constexpr int64_t Reach = 127 * FixedOne;
 
-// Fades last 1/400 s: short enough to pass unheard, long enough to take the click out of a step.
-constexpr uint32_t FadeRate = 400;
 // The output coupling's mean follows over about 1/20 s, far below the lowest tone (109 Hz).
 constexpr uint32_t CouplingHz = 20;
-// Of the room between one frame's samples and the whole buffer, the share kept queued in front
-// of the device: half of it leaves the same margin for late and for early frames.
-constexpr int64_t LeadShare = 2;
-// The frame length follows what the device plays over about 16 frames, never further than
-// 1/16 from what the frame's cycles give.
-constexpr int FollowShift = 4;
-constexpr int CorrectShift = 3;
 
 bool IsDataOfTone(uint8_t reg)
 {
@@ -228,48 +218,16 @@ uint8_t OutputSample(int64_t mix)
     return static_cast<uint8_t>(SampleCentre + rounded);
 }
 
-// A place in the looping buffer, stepped on sample by sample without a division each time.
-struct Cursor {
-    uint32_t Index;
-    explicit Cursor(uint64_t at) : Index(static_cast<uint32_t>(at % Synth.BufferLength)) {}
-    void Put(uint8_t value)
-    {
-        // The device reads these bytes while they are written.
-        std::atomic_ref<uint8_t>(Synth.Buffer[Index]).store(value, std::memory_order_relaxed);
-        if (++Index == Synth.BufferLength) Index = 0;
-    }
-};
+}  // namespace
 
-// From `from` on, the samples already there fade to the centre; silence follows up to `to`.
-void FadeOutFrom(uint64_t from, uint64_t to, uint8_t start)
-{
-    const int64_t fade = Synth.SampleRate / FadeRate + 1;
-    const int64_t deviation = static_cast<int64_t>(start) - SampleCentre;
-    Cursor out(from);
-    for (uint64_t at = from; at < to; ++at) {
-        const int64_t left = fade - static_cast<int64_t>(at - from) - 1;
-        out.Put(left <= 0 ? SampleCentre : static_cast<uint8_t>(SampleCentre + deviation * left / fade));
-    }
-}
-
-// The device's position as a count that never wraps.
-uint64_t DevicePlayed()
-{
-    if (Synth.Position == nullptr) {
-        return Synth.Played;
-    }
-    const uint32_t position = Synth.Position();
-    Synth.Played += static_cast<uint32_t>(position - Synth.LastPosition);
-    Synth.LastPosition = position;
-    return Synth.Played;
-}
-
-int64_t NaturalFrameSamples()
+int64_t SynthNaturalFrameSamples()
 {
     // cycles x rate / clock, in 1/65536 of a sample
     return static_cast<int64_t>((static_cast<uint64_t>(Synth.FrameCycles) * Synth.SampleRate << FixedShift) /
                                 static_cast<uint64_t>(PsgClockHz));
 }
+
+namespace {
 
 int64_t MeanLevel()
 {
@@ -317,6 +275,13 @@ void SynthReset()
     Synth.Chip = SynthChip{};
     Synth.Queued = 0;
     NoiseRegister = NoiseRegisterStart;
+    // The generators' phases as at program start, so that a console powered on later sounds as
+    // the first one did.
+    for (int k = 0; k < 3; ++k) {
+        Synth.ToneCount[k] = 0;
+        Synth.ToneHigh[k] = false;
+    }
+    Synth.NoiseCount = 0;
 }
 
 void SynthSetFrameCycles(uint32_t cycles)
@@ -345,12 +310,9 @@ void SynthWriteAy(uint8_t reg, uint8_t value, uint32_t cycle)
     Enqueue(SynthWriteEvent{cycle, value, static_cast<uint8_t>(reg & AyAddressMask)});
 }
 
-void SynthInit(uint32_t sampleRate, uint32_t bufferLength, uint8_t* buffer, uint32_t (*position)())
+void SynthSetRate(uint32_t sampleRate)
 {
     Synth.SampleRate = sampleRate;
-    Synth.BufferLength = bufferLength;
-    Synth.Buffer = buffer;
-    Synth.Position = position;
     if (Synth.FrameCycles == 0) {
         Synth.FrameCycles = PsgClockHz / 60;
     }
@@ -366,88 +328,26 @@ void SynthInit(uint32_t sampleRate, uint32_t bufferLength, uint8_t* buffer, uint
     Synth.DcSum = MeanLevel() << Synth.DcShift;
     Synth.Error = 0;
     Synth.Gain = 0;
-    Synth.GainStep = static_cast<int32_t>(SynthGainOne * FadeRate / sampleRate) + 1;
-    Synth.LastPosition = position != nullptr ? position() : 0;
-    Synth.Played = 0;
-    Synth.Written = 0;
-    Synth.FrameSamples = NaturalFrameSamples();
-    Synth.Carry = 0;
-    Synth.Restart = true;
+    Synth.GainStep = static_cast<int32_t>(SynthGainOne * SynthFadeRate / sampleRate) + 1;
     Synth.Enabled = true;
 }
 
-void SynthRender()
+void SynthRenderFrame(int64_t count, uint8_t* out, int64_t capacity)
 {
-    if (!Synth.Enabled || Synth.Buffer == nullptr || Synth.BufferLength == 0) {
-        ApplyQueue();
-        Synth.LastRun = -1;
-        return;
-    }
-    const uint64_t before = Synth.Played;
-    const uint64_t played = DevicePlayed();
-    const int64_t length = Synth.BufferLength;
-    const int64_t natural = NaturalFrameSamples();
-
-    // How much a frame plays follows the device, so that the queue neither drains nor overflows
-    // when the frames come a little faster or slower than their cycles say.
-    if (!Synth.Restart && Synth.Position != nullptr) {
-        const int64_t consumed = static_cast<int64_t>(played - before) * FixedOne;
-        Synth.FrameSamples += (consumed - Synth.FrameSamples) >> FollowShift;
-    }
-    const int64_t least = natural - (natural >> 4);
-    const int64_t most = natural + (natural >> 4);
-    if (Synth.FrameSamples < least) Synth.FrameSamples = least;
-    if (Synth.FrameSamples > most) Synth.FrameSamples = most;
-
-    const int64_t frame = Synth.FrameSamples >> FixedShift;
-    // Queued in front of the device right after a render: half the room a frame leaves.
-    int64_t target = frame + (length - frame) / LeadShare;
-    if (target > length) target = length;
-
-    int64_t lead = static_cast<int64_t>(Synth.Written - played);
-    if (Synth.Restart || lead < 0) {
-        // A fresh stream, or the device ran past all that was queued (and played the silence
-        // written behind it): start again a little ahead of it, from silence, fading in.
-        lead = target - frame;
-        if (lead < 0) lead = 0;
-        Cursor quiet(played);
-        for (int64_t i = 0; i < lead; ++i) quiet.Put(SampleCentre);
-        Synth.Written = played + static_cast<uint64_t>(lead);
-        Synth.Gain = 0;
-        Synth.Restart = false;
-    }
-
-    int64_t want = Synth.FrameSamples + ((target - lead - frame) * FixedOne >> CorrectShift) + Synth.Carry;
-    if (want < 0) want = 0;
-    const int64_t count = want >> FixedShift;
-    Synth.Carry = want - count * FixedOne;
-
-    const int64_t room = length - lead;
-    const int64_t kept = count < room ? count : room;
-    const int64_t fade = Synth.SampleRate / FadeRate + 1;
-    uint8_t last = SampleCentre;
-    Cursor out(Synth.Written);
     RunFrame(count, [&](int64_t i, uint8_t sample) {
-        if (i >= kept) return;  // no room: the device has not played that far yet
-        if (kept < count && i >= kept - fade) {
-            // The queue is full: what cannot be kept fades out, and the next frame fades in.
-            const int64_t left = kept - i;
-            sample =
-                static_cast<uint8_t>(SampleCentre + (static_cast<int64_t>(sample) - SampleCentre) * left / (fade + 1));
-        }
-        out.Put(sample);
-        last = sample;
+        if (i < capacity) out[i] = sample;
     });
-    if (kept < count) Synth.Gain = 0;
-    Synth.Written += static_cast<uint64_t>(kept);
-    if (Synth.Position == nullptr) {
-        Synth.Played += static_cast<uint64_t>(kept);
-    }
-    // Behind what is queued: a fade to silence, which is what the device plays should the next
-    // frame come late, instead of the samples of a loop ago.
-    if (kept > 0) {
-        FadeOutFrom(Synth.Written, played + static_cast<uint64_t>(length), last);
-    }
+}
+
+void SynthSkipFrame()
+{
+    ApplyQueue();
+    Synth.LastRun = -1;
+}
+
+void SynthFadeIn()
+{
+    Synth.Gain = 0;
 }
 
 void SynthReplay(int64_t samples, int32_t gain)
@@ -593,19 +493,4 @@ bool SynthRestore(const SynthSnapshot& snapshot)
 void SynthStop()
 {
     Synth.Enabled = false;
-}
-
-void SoundSilence()
-{
-    // An output mute, not a change of the chip: emulation that resumes is heard as it stands.
-    if (!Synth.Enabled || Synth.Buffer == nullptr || Synth.BufferLength == 0) {
-        return;
-    }
-    const uint64_t played = DevicePlayed();
-    // The whole loop, from the device's position on: a pause may outlast many passes of the loop
-    // without another call, and anything left in it but silence would be heard again each time.
-    Cursor quiet(played);
-    for (uint32_t i = 0; i < Synth.BufferLength; ++i) quiet.Put(SampleCentre);
-    Synth.Written = played;
-    Synth.Restart = true;
 }

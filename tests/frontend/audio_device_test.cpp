@@ -137,7 +137,7 @@ protected:
     void TearDown() override
     {
         AudioClose();
-        Synth.Buffer = nullptr;
+        Stream.Buffer = nullptr;
         MasterVolume = savedMaster;
     }
 
@@ -195,9 +195,9 @@ TEST_F(AudioDeviceTest, OpenPlaysASilentBufferInALoopAndStartsTheSynthesizer)
     EXPECT_TRUE(AudioDevice.Open);
     EXPECT_EQ(AudioDevice.DeviceId, FakeDeviceId);
     EXPECT_TRUE(Synth.Enabled);
-    EXPECT_EQ(Synth.Buffer, AudioDevice.SampleBuffer);
+    EXPECT_EQ(Stream.Buffer, AudioDevice.SampleBuffer);
     EXPECT_EQ(Synth.SampleRate, 22050u);
-    EXPECT_EQ(Synth.BufferLength, 768u);
+    EXPECT_EQ(Stream.BufferLength, 768u);
     EXPECT_TRUE(Fake.Boxes.empty());
 }
 
@@ -351,7 +351,7 @@ TEST_F(AudioDeviceTest, ReopenWithOtherSettingsPlaysTheChipAsItStands)
     ASSERT_EQ(Messages(), (std::vector<USHORT>{MCI_OPEN, MCI_SET, MCI_PLAY, MCI_STATUS}));
     EXPECT_EQ(Fake.Calls[1].SamplesPerSec, 44100u);
     EXPECT_EQ(Fake.Calls[0].Playlist[PlaylistData].ulOperandTwo, 2048u);
-    EXPECT_EQ(Synth.BufferLength, 2048u);
+    EXPECT_EQ(Stream.BufferLength, 2048u);
     for (int frame = 0; frame < 3; ++frame) SynthRender();
     int sounding = 0;
     for (uint32_t i = 0; i < 2048; ++i) sounding += AudioDevice.SampleBuffer[i] != SampleCentre;

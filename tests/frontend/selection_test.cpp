@@ -15,7 +15,7 @@
 #include "frontend_fixture.h"
 #include "headless/headless.h"
 #include "joystick.h"
-#include "sound.h"
+#include "audio_stream.h"
 
 namespace {
 
@@ -506,7 +506,7 @@ TEST_F(ViewerTest, MissingDocumentationIsReportedSilencedAndStartsNothing)
     EXPECT_EQ(GameCloses, 0) << "the joystick stays open";
     EXPECT_EQ(samples, std::vector<uint8_t>(256, SampleCentre)) << "sound is silenced first";
     SynthStop();
-    Synth.Buffer = nullptr;
+    Stream.Buffer = nullptr;
     SynthReset();
 }
 

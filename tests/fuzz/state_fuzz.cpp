@@ -20,13 +20,11 @@ constexpr size_t CartridgeAt = 16;
 constexpr size_t ChecksumAt = 24;
 constexpr int FramesAfterLoad = 2;
 constexpr uint32_t SampleRate = 22050;
-constexpr uint32_t BufferLength = 4096;
 
 const char* const Cartridges[] = {"demo.rom", "megacart.rom", "game_module.rom"};
 
 std::vector<uint8_t> State;
 int Polls;
-uint8_t SoundBuffer[BufferLength];
 
 void PutU64(uint8_t* at, uint64_t value)
 {
@@ -55,7 +53,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     std::snprintf(BiosPath, sizeof BiosPath, "%s", PELKOR_FUZZ_BIOS);
     VerboseLevel = 0;
     SetMachineHooks({nullptr, PollFrame, nullptr, nullptr});
-    SynthInit(SampleRate, BufferLength, SoundBuffer);
+    // The chips' writes queue for rendering as with a sound device.
+    SynthSetRate(SampleRate);
     return 0;
 }
 

@@ -48,18 +48,27 @@ struct RecordingBus : PlainCartBus {
         Trace.push_back({true, port, value});
         PlainCartBus::PortOut(port, value);
     }
-    static uint16_t LineTick(CpuState& cpu)
-    {
-        const uint16_t code = PlainCartBus::LineTick(cpu);
-        NmiRequests += code == NmiVector;
-        return code;
-    }
 };
 
-uint16_t RunRecorded()
+// Runs `frames` frames as RunFrame does (idle controllers), on the recording bus, counting the
+// frame interrupts the frame ends answer; answers the PC where the last frame ended.
+uint16_t RunRecorded(int frames)
 {
     RecordingBus bus;
-    return CpuRun(Cpu, bus);
+    const uint16_t idle[ControllerCount] = {JoyIdle, JoyIdle};
+    uint16_t pc = Cpu.PC;
+    for (int frame = 0; frame < frames; ++frame) {
+        if (AtFrameEnd()) {
+            const uint16_t code = FinishBlank(idle);
+            NmiRequests += code == NmiVector;
+            Cpu.CycleCount = Cpu.CyclePeriod;
+            if (code != IntNone) {
+                CpuInterrupt(Cpu, bus, code);
+            }
+        }
+        pc = CpuRun(Cpu, bus);
+    }
+    return pc;
 }
 
 constexpr uint8_t OpHalt = 0x76;
@@ -131,12 +140,11 @@ protected:
     static uint16_t Boot(const Cartridge& cartridge, int frames)
     {
         const std::string path = WriteTempFile("boot.rom", cartridge.Image());
-        Hooks.QuitAtPoll = frames;
         if (!LoadMachine(path.c_str())) {
             ADD_FAILURE() << "the machine did not start";
             return Cpu.PC;
         }
-        return RunRecorded();
+        return RunRecorded(frames);
     }
 
     std::vector<uint8_t> bios_;
@@ -314,12 +322,10 @@ TEST_P(NoCartridge, ShowsTheMessageScreenAndHalts)
     CpuMemory = memory.data();
     VideoRam = vram.data();
     PowerOnConsole();
-    QuitRequested = false;
     Cpu.CyclePeriod = HPeriod;
     CpuReset(Cpu);
-    Hooks.QuitAtPoll = Frames;
 
-    const uint16_t pc = RunRecorded();
+    const uint16_t pc = RunRecorded(Frames);
 
     EXPECT_EQ(pc, IdleHalt);
     EXPECT_NE(Cpu.IntFlags & Halted, 0);

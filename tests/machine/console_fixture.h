@@ -9,6 +9,7 @@
 
 #include "frame_hooks.h"
 #include "machine.h"
+#include "machine_loop.h"
 #include "video/video.h"
 
 class ConsoleTest : public ::testing::Test {
@@ -56,15 +57,15 @@ protected:
         PortOut(0xBF, static_cast<uint8_t>(0x80 | reg));
     }
 
-    // Runs LineTick until the end of the current frame and returns what that call answered.
+    // Runs LineTick until the frame ends at the blank, gives the program loop its turn (the poll
+    // and display hooks), then does the blank's frame work with the words the poll left, as the
+    // next RunFrame does; returns the interrupt that work answered.
     uint16_t RunToFrameEnd()
     {
-        for (;;) {
-            const uint16_t code = LineTick(cpu_);
-            if (ScanLine == BlankScanLine()) {
-                return code;
-            }
-        }
+        while (LineTick(cpu_) != IntQuit) {}
+        CallFrameHooks();
+        const uint16_t words[ControllerCount] = {JoyState[0], JoyState[1]};
+        return FinishBlank(words);
     }
 
     std::vector<uint8_t> memory_;

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "machine.h"
+#include "machine_loop.h"
 
 FrameHooks Hooks = {};
 
@@ -22,6 +22,12 @@ void ResetHooks()
 {
     Hooks = {};
     SetMachineHooks({nullptr, PollFrame, ShowFrame, PrintLog});
+}
+
+void CallFrameHooks()
+{
+    PollFrame(nullptr);
+    ShowFrame(nullptr);
 }
 
 void RecordEvent(FrameEvent event)

@@ -22,6 +22,8 @@ struct FrameHooks {
 extern FrameHooks Hooks;
 
 void ResetHooks();
+// The program loop's turn between two frames: the poll hook, then the display hook.
+void CallFrameHooks();
 void RecordEvent(FrameEvent event);
 // A sound sink that records a Sound event for each channel it is given.
 void RecordingSink(int32_t channel, uint32_t frequency, int32_t volume);

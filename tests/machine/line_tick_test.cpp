@@ -1,4 +1,4 @@
-// The scanline loop: budgets, the order of the frame work, autofire, the frame interrupt, quitting
+// The scanline loop: budgets, the order of the frame work, autofire, the frame interrupt
 // and the collision check.
 #include <gtest/gtest.h>
 
@@ -34,16 +34,16 @@ TEST_P(Budgets, FrameIs192LinesAndOneBlankThatFillsVPeriod)
     for (int frame = 0; frame < 2; ++frame) {
         int64_t total = 0;
         for (int call = 0; call < LinesPerFrame; ++call) {
-            EXPECT_EQ(LineTick(cpu_), IntNone);
             const bool blank = call == VisibleLines;
+            EXPECT_EQ(LineTick(cpu_), blank ? IntQuit : IntNone) << "call " << call;
             ASSERT_EQ(cpu_.CyclePeriod, blank ? c.Blank : c.HPeriod) << "call " << call;
             EXPECT_EQ(ScanLine, call);
             total += cpu_.CyclePeriod;
         }
         EXPECT_EQ(total, c.VPeriod);
     }
-    EXPECT_EQ(Hooks.Polls, 3);
-    EXPECT_EQ(Hooks.Displays, 3);
+    EXPECT_EQ(Hooks.Polls, 1) << "the scanline loop calls no front end";
+    EXPECT_EQ(Hooks.Displays, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Periods, Budgets, ::testing::ValuesIn(BudgetCases));
@@ -66,11 +66,10 @@ TEST_F(ScanlineLoop, FirstCallDrawsLine1AndTheFirstFrameEndsAfter192Calls)
         ASSERT_EQ(line1[x], Backdrop) << x;
     }
     int calls = 1;
-    while (Hooks.Polls == 0 && calls < 1000) {
-        LineTick(cpu_);
+    do {
         ++calls;
-    }
-    EXPECT_EQ(calls, VisibleLines);
+    } while (LineTick(cpu_) == IntNone && calls < 1000);
+    EXPECT_EQ(calls, VisibleLines) << "the frame ends at the blank's call";
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -99,7 +98,7 @@ void DisplaySeesStatus()
     Seen.StatusAtDisplay = VdpStatus;
 }
 
-TEST_F(ScanlineLoop, FramePollAutofireSoundDisplayThenStatus)
+TEST_F(ScanlineLoop, FramePollDisplayThenAutofireSoundAndStatus)
 {
     AutofireA = true;
     AutofirePhase = 3;  // this frame's phase is 4: fire reads released
@@ -115,9 +114,9 @@ TEST_F(ScanlineLoop, FramePollAutofireSoundDisplayThenStatus)
 
     ASSERT_EQ(Hooks.EventCount, 3);
     EXPECT_EQ(Hooks.Events[0], FrameEvent::Poll);
-    EXPECT_EQ(Hooks.Events[1], FrameEvent::Sound);
-    EXPECT_EQ(Hooks.Events[2], FrameEvent::Display);
-    EXPECT_EQ(Seen.JoyAtSound, JoyIdle) << "autofire runs after FramePoll and before the sound";
+    EXPECT_EQ(Hooks.Events[1], FrameEvent::Display);
+    EXPECT_EQ(Hooks.Events[2], FrameEvent::Sound) << "the frame work waits for the next frame's input";
+    EXPECT_EQ(Seen.JoyAtSound, JoyIdle) << "autofire runs on the words given and before the sound";
     EXPECT_EQ(Seen.StatusAtDisplay, VdpStatusCollision | VdpStatusSpriteNumber)
         << "the frame flag is raised after the picture is shown";
     EXPECT_EQ(VdpStatus, VdpStatusFrame | VdpStatusSpriteNumber);
@@ -217,14 +216,17 @@ TEST_F(ScanlineLoop, InterruptComesEveryFrameUnreadAndReturnsOnceThePairIsComple
     EXPECT_EQ(RunToFrameEnd(), NmiVector);
 }
 
-TEST_F(ScanlineLoop, QuitWinsOverTheInterruptAfterTheFrameIsShown)
+// The program's quit request is the program's: the console's frame still ends with its interrupt,
+// so that a caller that takes control at every frame loses none.
+TEST_F(ScanlineLoop, QuitRequestLeavesTheInterruptAlone)
 {
     WriteRegister(1, 0xE0);
     VdpStatus = VdpStatusSpriteNumber;
-    Hooks.QuitAtPoll = 2;
+    Hooks.QuitAtPoll = 1;
 
     EXPECT_EQ(RunToFrameEnd(), NmiVector);
-    EXPECT_EQ(RunToFrameEnd(), IntQuit);
+    EXPECT_TRUE(QuitRequested);
+    EXPECT_EQ(RunToFrameEnd(), NmiVector);
 
     EXPECT_EQ(Hooks.Displays, 2);
     EXPECT_NE(VdpStatus & VdpStatusFrame, 0);

@@ -11,14 +11,6 @@
 namespace {
 
 constexpr int FramesPerRun = 60;
-int FramesLeft = 0;
-
-void PollFrame(void*)
-{
-    if (--FramesLeft <= 0) {
-        QuitRequested = true;
-    }
-}
 
 void BM_BusyFrames(benchmark::State& state)
 {
@@ -28,15 +20,16 @@ void BM_BusyFrames(benchmark::State& state)
     std::copy(bios.begin(), bios.end(), memory.begin());
     CpuMemory = memory.data();
     VideoRam = vram.data();
-    SetMachineHooks({nullptr, PollFrame, nullptr, nullptr});
 
     for (auto _ : state) {
         PowerOnConsole();
-        QuitRequested = false;
-        FramesLeft = FramesPerRun;
         Cpu.CyclePeriod = HPeriod;
         CpuReset(Cpu);
-        benchmark::DoNotOptimize(RunProcessor());
+        const FrameInput input;
+        for (int frame = 0; frame < FramesPerRun; ++frame) {
+            RunFrame(input);
+        }
+        benchmark::DoNotOptimize(Cpu.PC);
     }
 
     const double frames = static_cast<double>(state.iterations()) * FramesPerRun;

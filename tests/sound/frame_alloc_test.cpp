@@ -7,7 +7,7 @@
 #include <new>
 #include <vector>
 
-#include "sound.h"
+#include "audio_stream.h"
 
 namespace {
 size_t Allocations = 0;
@@ -82,7 +82,7 @@ TEST(FrameAllocation, WritesFlushRenderAndSilenceAllocateNothing)
     }
 
     SynthStop();
-    Synth.Buffer = nullptr;
+    Stream.Buffer = nullptr;
     MasterVolume = savedMaster;
 }
 

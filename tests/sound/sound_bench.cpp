@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "sound.h"
+#include "audio_stream.h"
 
 namespace {
 

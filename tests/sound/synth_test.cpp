@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "sound.h"
+#include "audio_stream.h"
 #include "wave_measure.h"
 
 namespace {
@@ -36,7 +36,7 @@ protected:
     void TearDown() override
     {
         SynthStop();
-        Synth.Buffer = nullptr;
+        Stream.Buffer = nullptr;
         MasterVolume = savedMaster;
     }
 
@@ -292,7 +292,7 @@ TEST_F(SynthTest, ALateFramePlaysSilenceNotOldSamples)
     // A render, and then the next frame comes late: the device plays a whole loop meanwhile.
     SynthRender();
     const size_t late = heard.size();
-    const uint64_t queued = Synth.Written - FakeDevice::Played;
+    const uint64_t queued = Stream.Written - FakeDevice::Played;
     for (uint64_t k = 0; k < buffer.size(); ++k)
         heard.push_back(buffer[(FakeDevice::Played + k) % buffer.size()] - SampleCentre);
     FakeDevice::Played += buffer.size();

@@ -1,4 +1,5 @@
-// MegaCart: recognising the image, keeping its banks and switching the one seen at 0xC000.
+// The MegaCart board: recognising the image, keeping its banks and switching the one seen at
+// 0xC000.
 //
 // Only exact power-of-two bank counts are taken: the bank number is the low bits of the select
 // address, so with any other count some selects would name banks the file does not have. Such
@@ -7,10 +8,11 @@
 #include <cstring>
 #include <new>
 
-#include "machine.h"
+#include "board.h"
+#include "console_bus.h"
+#include "cpu_run.h"
 
 uint32_t MegaCartBanks = 0;
-MapperState Mapper = {};
 
 namespace {
 
@@ -35,23 +37,29 @@ bool IsMegaCartSize(uint64_t size)
     return size % BankSize == 0 && (banks & (banks - 1)) == 0;
 }
 
-}  // namespace
+void Free()
+{
+    delete[] Image;
+    Image = nullptr;
+    MegaCartBanks = 0;
+    SelectedBank = 0;
+}
 
-MegaCartLoad LoadMegaCart(const RomImage& cartridge, uint32_t& size)
+BoardLoad Load(const RomImage& cartridge, uint32_t& size)
 {
     const uint64_t fileSize = cartridge.FileSize;
     const size_t headerAt = static_cast<size_t>(fileSize) - BankSize;
     if (!IsMegaCartSize(fileSize) || cartridge.Bytes.size() < headerAt + HeaderSize ||
         !IsHeader(cartridge.Bytes.data() + headerAt)) {
-        return MegaCartLoad::NotMegaCart;
+        return BoardLoad::NotThisBoard;
     }
     if (cartridge.Bytes.size() < fileSize) {
-        return MegaCartLoad::ShortRead;
+        return BoardLoad::ShortFile;
     }
-    FreeMegaCart();
+    Free();
     Image = new (std::nothrow) uint8_t[static_cast<size_t>(fileSize)];
     if (Image == nullptr) {
-        return MegaCartLoad::NoMemory;
+        return BoardLoad::NoMemory;
     }
     std::memcpy(Image, cartridge.Bytes.data(), static_cast<size_t>(fileSize));
     MegaCartBanks = static_cast<uint32_t>(fileSize) / BankSize;
@@ -61,29 +69,58 @@ MegaCartLoad LoadMegaCart(const RomImage& cartridge, uint32_t& size)
     SelectedBank = 0;
     std::memcpy(CpuMemory + SwitchedBankBase, Image, BankSize);
     size = static_cast<uint32_t>(fileSize);
-    return MegaCartLoad::Loaded;
+    return BoardLoad::Loaded;
 }
 
-void FreeMegaCart()
+void MapBanks(const MapperState& mapper)
 {
-    delete[] Image;
-    Image = nullptr;
-    MegaCartBanks = 0;
-    SelectedBank = 0;
-}
-
-void MapMegaCartBank(uint32_t bank)
-{
-    if (MegaCartBanks != 0 && bank < MegaCartBanks) {
-        SelectedBank = bank;
-        std::memcpy(CpuMemory + SwitchedBankBase, Image + bank * BankSize, BankSize);
+    if (MegaCartBanks != 0 && mapper.SelectedBank < MegaCartBanks) {
+        SelectedBank = mapper.SelectedBank;
+        std::memcpy(CpuMemory + SwitchedBankBase, Image + mapper.SelectedBank * BankSize, BankSize);
     }
 }
 
-uint64_t MegaCartImageHash()
+// The whole image, not only the banks mapped at load.
+uint64_t Hash(uint32_t)
 {
     return MegaCartBanks != 0 ? HashBytes(Image, size_t{MegaCartBanks} * BankSize) : 0;
 }
+
+uint32_t Banks()
+{
+    return MegaCartBanks != 0 ? MegaCartBanks : 1;
+}
+
+// Inline: it runs for every instruction of a MegaCart game.
+inline uint8_t Read(uint16_t address)
+{
+    if (address >= BankSelectBase) [[unlikely]] {
+        return BankSelectRead(address);
+    }
+    return CpuMemory[address];
+}
+
+// The console's bus with the bank select on reads of 0xFFC0-0xFFFF. Keeping that test out of the
+// plain board's bus spares every instruction of every other cartridge a branch.
+struct MegaCartBus : PlainCartBus {
+    static uint8_t BusRead(uint16_t address) { return Read(address); }
+};
+
+uint16_t Run()
+{
+    MegaCartBus bus;
+    return CpuRun(Cpu, bus);
+}
+
+void Interrupt(uint16_t code)
+{
+    MegaCartBus bus;
+    CpuInterrupt(Cpu, bus, code);
+}
+
+}  // namespace
+
+extern const Board MegaCartBoard = {"MegaCart", Load, Free, Hash, Banks, MapBanks, Read, Run, Interrupt};
 
 // Kept out of line: BusRead inlines into every instruction, and this path is rare. A switch
 // copies 16 KB, which keeps each of the far more frequent reads elsewhere a bare index.

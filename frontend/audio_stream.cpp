@@ -1,0 +1,169 @@
+// The audio device's stream: each frame's samples placed just ahead of where the device plays.
+#include "audio_stream.h"
+
+#include <atomic>
+
+AudioStream Stream = {};
+
+namespace {
+
+constexpr int FixedShift = 16;  // fractional bits of FrameSamples
+constexpr int64_t FixedOne = int64_t{1} << FixedShift;
+// Of the room between one frame's samples and the whole buffer, the share kept queued in front
+// of the device: half of it leaves the same margin for late and for early frames.
+constexpr int64_t LeadShare = 2;
+// The frame length follows what the device plays over about 16 frames, never further than
+// 1/16 from what the frame's cycles give.
+constexpr int FollowShift = 4;
+constexpr int CorrectShift = 3;
+
+// A place in the looping buffer, stepped on sample by sample without a division each time.
+struct Cursor {
+    uint32_t Index;
+    explicit Cursor(uint64_t at) : Index(static_cast<uint32_t>(at % Stream.BufferLength)) {}
+    void Put(uint8_t value)
+    {
+        // The device reads these bytes while they are written.
+        std::atomic_ref<uint8_t>(Stream.Buffer[Index]).store(value, std::memory_order_relaxed);
+        if (++Index == Stream.BufferLength) Index = 0;
+    }
+};
+
+// From `from` on, the samples already there fade to the centre; silence follows up to `to`.
+void FadeOutFrom(uint64_t from, uint64_t to, uint8_t start)
+{
+    const int64_t fade = Synth.SampleRate / SynthFadeRate + 1;
+    const int64_t deviation = static_cast<int64_t>(start) - SampleCentre;
+    Cursor out(from);
+    for (uint64_t at = from; at < to; ++at) {
+        const int64_t left = fade - static_cast<int64_t>(at - from) - 1;
+        out.Put(left <= 0 ? SampleCentre : static_cast<uint8_t>(SampleCentre + deviation * left / fade));
+    }
+}
+
+// The device's position as a count that never wraps.
+uint64_t DevicePlayed()
+{
+    if (Stream.Position == nullptr) {
+        return Stream.Played;
+    }
+    const uint32_t position = Stream.Position();
+    Stream.Played += static_cast<uint32_t>(position - Stream.LastPosition);
+    Stream.LastPosition = position;
+    return Stream.Played;
+}
+
+bool Running()
+{
+    return Synth.Enabled && Stream.Buffer != nullptr && Stream.BufferLength != 0;
+}
+
+}  // namespace
+
+void SynthInit(uint32_t sampleRate, uint32_t bufferLength, uint8_t* buffer, uint32_t (*position)())
+{
+    Stream.BufferLength = bufferLength;
+    Stream.Buffer = buffer;
+    Stream.Position = position;
+    // Allocated here, where the device starts, so that the frame loop never allocates.
+    Stream.Frame.assign(bufferLength, SampleCentre);
+    SynthSetRate(sampleRate);
+    Stream.LastPosition = position != nullptr ? position() : 0;
+    Stream.Played = 0;
+    Stream.Written = 0;
+    Stream.FrameSamples = SynthNaturalFrameSamples();
+    Stream.Carry = 0;
+    Stream.Restart = true;
+}
+
+void SynthRender()
+{
+    if (!Running()) {
+        SynthSkipFrame();
+        return;
+    }
+    const uint64_t before = Stream.Played;
+    const uint64_t played = DevicePlayed();
+    const int64_t length = Stream.BufferLength;
+    const int64_t natural = SynthNaturalFrameSamples();
+
+    // How much a frame plays follows the device, so that the queue neither drains nor overflows
+    // when the frames come a little faster or slower than their cycles say.
+    if (!Stream.Restart && Stream.Position != nullptr) {
+        const int64_t consumed = static_cast<int64_t>(played - before) * FixedOne;
+        Stream.FrameSamples += (consumed - Stream.FrameSamples) >> FollowShift;
+    }
+    const int64_t least = natural - (natural >> 4);
+    const int64_t most = natural + (natural >> 4);
+    if (Stream.FrameSamples < least) Stream.FrameSamples = least;
+    if (Stream.FrameSamples > most) Stream.FrameSamples = most;
+
+    const int64_t frame = Stream.FrameSamples >> FixedShift;
+    // Queued in front of the device right after a render: half the room a frame leaves.
+    int64_t target = frame + (length - frame) / LeadShare;
+    if (target > length) target = length;
+
+    int64_t lead = static_cast<int64_t>(Stream.Written - played);
+    if (Stream.Restart || lead < 0) {
+        // A fresh stream, or the device ran past all that was queued (and played the silence
+        // written behind it): start again a little ahead of it, from silence, fading in.
+        lead = target - frame;
+        if (lead < 0) lead = 0;
+        Cursor quiet(played);
+        for (int64_t i = 0; i < lead; ++i) quiet.Put(SampleCentre);
+        Stream.Written = played + static_cast<uint64_t>(lead);
+        SynthFadeIn();
+        Stream.Restart = false;
+    }
+
+    int64_t want = Stream.FrameSamples + ((target - lead - frame) * FixedOne >> CorrectShift) + Stream.Carry;
+    if (want < 0) want = 0;
+    const int64_t count = want >> FixedShift;
+    Stream.Carry = want - count * FixedOne;
+
+    // No more than the room in front of the device: the rest is run and dropped, as the device
+    // has not played that far yet.
+    const int64_t room = length - lead;
+    const int64_t kept = count < room ? count : room;
+    const int64_t fade = Synth.SampleRate / SynthFadeRate + 1;
+    uint8_t* const samples = Stream.Frame.data();
+    SynthRenderFrame(count, samples, kept);
+    uint8_t last = SampleCentre;
+    Cursor out(Stream.Written);
+    for (int64_t i = 0; i < kept; ++i) {
+        uint8_t sample = samples[i];
+        if (kept < count && i >= kept - fade) {
+            // The queue is full: what cannot be kept fades out, and the next frame fades in.
+            const int64_t left = kept - i;
+            sample =
+                static_cast<uint8_t>(SampleCentre + (static_cast<int64_t>(sample) - SampleCentre) * left / (fade + 1));
+        }
+        out.Put(sample);
+        last = sample;
+    }
+    if (kept < count) SynthFadeIn();
+    Stream.Written += static_cast<uint64_t>(kept);
+    if (Stream.Position == nullptr) {
+        Stream.Played += static_cast<uint64_t>(kept);
+    }
+    // Behind what is queued: a fade to silence, which is what the device plays should the next
+    // frame come late, instead of the samples of a loop ago.
+    if (kept > 0) {
+        FadeOutFrom(Stream.Written, played + static_cast<uint64_t>(length), last);
+    }
+}
+
+void SoundSilence()
+{
+    // An output mute, not a change of the chip: emulation that resumes is heard as it stands.
+    if (!Running()) {
+        return;
+    }
+    const uint64_t played = DevicePlayed();
+    // The whole loop, from the device's position on: a pause may outlast many passes of the loop
+    // without another call, and anything left in it but silence would be heard again each time.
+    Cursor quiet(played);
+    for (uint32_t i = 0; i < Stream.BufferLength; ++i) quiet.Put(SampleCentre);
+    Stream.Written = played;
+    Stream.Restart = true;
+}

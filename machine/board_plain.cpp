@@ -1,0 +1,69 @@
+// The plain cartridge: up to 32 KB of ROM at 0x8000, no banks.
+#include <cstring>
+
+#include "board.h"
+#include "console_bus.h"
+#include "cpu_run.h"
+
+namespace {
+
+constexpr uint8_t HeaderFirstA = 0x55;  // the two header orders a cartridge may carry
+constexpr uint8_t HeaderFirstB = 0xAA;
+constexpr uint32_t HeaderSize = 2;
+
+bool ValidHeader(const uint8_t* header)
+{
+    return (header[0] == HeaderFirstA && header[1] == HeaderFirstB) ||
+           (header[0] == HeaderFirstB && header[1] == HeaderFirstA);
+}
+
+// Copies at most 32 KB to 0x8000. The header is judged before the size.
+BoardLoad Load(const RomImage& cartridge, uint32_t& size)
+{
+    const std::span<const uint8_t> bytes = cartridge.Bytes;
+    if (bytes.size() < HeaderSize) {
+        return BoardLoad::ShortFile;
+    }
+    if (!ValidHeader(bytes.data())) {
+        return BoardLoad::InvalidImage;
+    }
+    size = static_cast<uint32_t>(bytes.size() < CartridgeMaxSize ? bytes.size() : CartridgeMaxSize);
+    std::memcpy(CpuMemory + CartridgeBase, bytes.data(), size);
+    Mapper = MapperState{};
+    return size < CartridgeMinSize ? BoardLoad::ShortFile : BoardLoad::Loaded;
+}
+
+void Free() {}
+
+uint64_t Hash(uint32_t size)
+{
+    return HashBytes(CpuMemory + CartridgeBase, size);
+}
+
+uint32_t Banks()
+{
+    return 1;
+}
+
+void MapBanks(const MapperState&) {}
+
+uint8_t Read(uint16_t address)
+{
+    return CpuMemory[address];
+}
+
+uint16_t Run()
+{
+    PlainCartBus bus;
+    return CpuRun(Cpu, bus);
+}
+
+void Interrupt(uint16_t code)
+{
+    PlainCartBus bus;
+    CpuInterrupt(Cpu, bus, code);
+}
+
+}  // namespace
+
+extern const Board PlainBoard = {"plain", Load, Free, Hash, Banks, MapBanks, Read, Run, Interrupt};
