@@ -101,6 +101,12 @@ uint16_t FinishBlank(const uint16_t (&words)[ControllerCount])
     return IntNone;
 }
 
+void ParkAtBlank()
+{
+    // The processor returns only at the blank, with the blank's budget already in place.
+    Cpu.CycleCount = SpentCount;
+}
+
 void StepFrame(const uint16_t (&words)[ControllerCount])
 {
     if (AtFrameEnd()) {
@@ -113,8 +119,7 @@ void StepFrame(const uint16_t (&words)[ControllerCount])
         }
     }
     RunProcessor();
-    // The processor returns only at the blank.
-    Cpu.CycleCount = SpentCount;
+    ParkAtBlank();
 }
 
 void RunFrame(const FrameInput& input)

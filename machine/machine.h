@@ -435,6 +435,9 @@ void RunFrame(const FrameInput& input, FrameSound& sound);
 uint16_t LineTick(CpuState& cpu);
 // The blank's frame work with the frame's input; answers the interrupt to offer.
 uint16_t FinishBlank(const uint16_t (&words)[ControllerCount]);
+// After the processor has stopped at the blank: between frames it holds what its last budget left
+// (zero or an overshoot), as a snapshot taken at the blank does.
+void ParkAtBlank();
 // RunFrame without the rewind log: the replay's step.
 void StepFrame(const uint16_t (&words)[ControllerCount]);
 

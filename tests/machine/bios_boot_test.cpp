@@ -61,12 +61,13 @@ uint16_t RunRecorded(int frames)
         if (AtFrameEnd()) {
             const uint16_t code = FinishBlank(idle);
             NmiRequests += code == NmiVector;
-            Cpu.CycleCount = Cpu.CyclePeriod;
+            Cpu.CycleCount = Cpu.CyclePeriod + (Cpu.ExactTiming ? Cpu.CycleCount : 0);
             if (code != IntNone) {
                 CpuInterrupt(Cpu, bus, code);
             }
         }
         pc = CpuRun(Cpu, bus);
+        ParkAtBlank();
     }
     return pc;
 }

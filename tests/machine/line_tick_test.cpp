@@ -365,12 +365,17 @@ TEST_P(AccurateFrame, Line192HasABudgetOfItsOwnBeforeTheFrameFlag)
         VdpReadStatus();
         int64_t total = 0;
         for (int call = 0; call < AccurateLinesPerFrame; ++call) {
-            const uint16_t code = LineTick(cpu_);
             const bool blank = call == VisibleLines + 1;
+            ASSERT_EQ(LineTick(cpu_), blank ? IntQuit : IntNone) << "call " << call;
             ASSERT_EQ(ScanLine, call);
             ASSERT_EQ(cpu_.CyclePeriod, blank ? (c.Lines - VisibleLines - 1) * 228 : 228) << "call " << call;
-            ASSERT_EQ(code, blank ? NmiVector : IntNone) << "call " << call;
-            ASSERT_EQ((VdpStatus & VdpStatusFrame) != 0, blank) << "call " << call;
+            ASSERT_EQ((VdpStatus & VdpStatusFrame) != 0, false) << "call " << call;
+            if (blank) {
+                // The frame work, with the flag and its interrupt, opens the next frame.
+                const uint16_t idle[ControllerCount] = {JoyIdle, JoyIdle};
+                ASSERT_EQ(FinishBlank(idle), NmiVector);
+                ASSERT_NE(VdpStatus & VdpStatusFrame, 0);
+            }
             total += cpu_.CyclePeriod;
         }
         EXPECT_EQ(total, VPeriod);
