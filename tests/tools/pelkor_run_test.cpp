@@ -266,4 +266,14 @@ TEST_F(PelkorRun, RefusesBadArgumentsAndBadScriptsBeforeRunning)
     EXPECT_FALSE(fs::exists(shot));
 }
 
+TEST_F(PelkorRun, HelpPrintsTheUsageAndEnds)
+{
+    for (const char* help : {"--help", "-h"}) {
+        const ProgramResult r = Run({help});
+        EXPECT_EQ(r.Status, 0) << help << ": " << r.Err;
+        EXPECT_EQ(r.Out.rfind("usage: pelkor-run ", 0), 0u) << r.Out;
+        EXPECT_EQ(r.Err, "") << help;
+    }
+}
+
 }  // namespace
