@@ -87,7 +87,9 @@ int main(int argc, char** argv)
         return 0;
     }
     if (parsed.Operands[0].empty()) return Fail(Usage);
-    std::string cartridge = AbsolutePath(parsed.Operands[0]);
+    // The cartridge goes to the program as given, so a bare name is looked for in ROMS, as the
+    // program in a window looks for it.
+    std::string cartridge = parsed.Operands[0];
     if (bios.size() >= PathBufferSize || profile.size() >= PathBufferSize) {
         return Fail("a path given is longer than 259 characters");
     }

@@ -276,4 +276,22 @@ TEST_F(PelkorRun, HelpPrintsTheUsageAndEnds)
     }
 }
 
+// A bare cartridge name is looked for in the ROMS folder of the current one, as the windowed
+// program looks for it; a name found nowhere still fails and says which.
+TEST_F(PelkorRun, BareNameIsFoundInRoms)
+{
+    fs::create_directories(dir / "ROMS");
+    fs::copy_file(CartsDir + "/demo.rom", dir / "ROMS" / "game.rom");
+    const fs::path start = fs::current_path();
+    fs::current_path(dir);
+    const fs::path shot = dir / "game.png";
+    const ProgramResult found = Run({"--frames", "30", "--screenshot", shot.string(), "game.rom"});
+    const ProgramResult missing = Run({"--frames", "30", "other.rom"});
+    fs::current_path(start);
+    EXPECT_EQ(found.Status, 0) << found.Err;
+    EXPECT_TRUE(fs::exists(shot));
+    EXPECT_EQ(missing.Status, 1);
+    EXPECT_NE(missing.Err.find("other.rom"), std::string::npos) << missing.Err;
+}
+
 }  // namespace
