@@ -68,4 +68,25 @@ TEST_F(Pelkor, WrongOptionIsRefusedWithTheUsage)
     }
 }
 
+// The help buttons start the viewer with a topic after the file: the viewer takes it and goes on
+// to read the file (which here does not exist), where it used to refuse the command.
+TEST_F(Pelkor, ViewerTakesATopic)
+{
+    const std::string missing = (dir / "missing.txt").string();
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"--view", missing}, {"--view", "--", missing}, {"--view", "--", missing, "Settings"}}) {
+        const ProgramResult r = ToolTest::Run([&] {
+            std::vector<std::string> full = {PELKOR_PATH};
+            full.insert(full.end(), args.begin(), args.end());
+            return full;
+        }());
+        EXPECT_EQ(r.Status, 1);
+        EXPECT_EQ(r.Err.find("usage"), std::string::npos) << r.Err;
+        EXPECT_NE(r.Err.find("missing.txt"), std::string::npos) << r.Err;
+    }
+    const ProgramResult r = ToolTest::Run({PELKOR_PATH, "--view", "--", missing, "Settings", "more"});
+    EXPECT_EQ(r.Status, 1);
+    EXPECT_EQ(r.Err, "usage: pelkor --view FILE [TOPIC]\n");
+}
+
 }  // namespace
