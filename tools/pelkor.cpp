@@ -2,7 +2,7 @@
 // window with sound.
 //
 // pelkor [--bios FILE] [--profile FILE] [program options] [CARTRIDGE]
-// pelkor --view FILE [TOPIC]   (the help viewer, as the program starts it)
+// pelkor --view FILE [TOPIC...]   (the help viewer, as the program starts it)
 //
 // --bios and --profile are ours beyond the program's own options: a BIOS and a profile other
 // than those next to the executable. The help and a wrong option are answered before any window
@@ -29,11 +29,12 @@ constexpr int WrongOptionStatus = 2;
 int main(int argc, char** argv)
 {
     if (argc >= 2 && std::string(argv[1]) == "--view") {
-        int file = argc >= 4 && std::string(argv[2]) == "--" ? 3 : 2;
-        // The help buttons name a topic after the file; the viewer shows the whole manual, whose
-        // section titles are the topics.
-        if (argc != file + 1 && argc != file + 2) {
-            std::fprintf(stderr, "usage: pelkor --view FILE [TOPIC]\n");
+        int file = argc >= 3 && std::string(argv[2]) == "--" ? 3 : 2;
+        // The help buttons name a topic after the file, as OS/2's viewer takes one (in words of
+        // their own or quoted as one); ours shows the whole manual, whose section titles are the
+        // topics.
+        if (argc < file + 1) {
+            std::fprintf(stderr, "usage: pelkor --view FILE [TOPIC...]\n");
             return 1;
         }
         return RunTextViewer(argv[file]);

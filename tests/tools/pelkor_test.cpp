@@ -73,8 +73,11 @@ TEST_F(Pelkor, WrongOptionIsRefusedWithTheUsage)
 TEST_F(Pelkor, ViewerTakesATopic)
 {
     const std::string missing = (dir / "missing.txt").string();
-    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-             {"--view", missing}, {"--view", "--", missing}, {"--view", "--", missing, "Settings"}}) {
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{"--view", missing},
+                                               {"--view", "--", missing},
+                                               {"--view", "--", missing, "settings dialog"},
+                                               {"--view", missing, "settings", "dialog"}}) {
         const ProgramResult r = ToolTest::Run([&] {
             std::vector<std::string> full = {PELKOR_PATH};
             full.insert(full.end(), args.begin(), args.end());
@@ -84,9 +87,12 @@ TEST_F(Pelkor, ViewerTakesATopic)
         EXPECT_EQ(r.Err.find("usage"), std::string::npos) << r.Err;
         EXPECT_NE(r.Err.find("missing.txt"), std::string::npos) << r.Err;
     }
-    const ProgramResult r = ToolTest::Run({PELKOR_PATH, "--view", "--", missing, "Settings", "more"});
-    EXPECT_EQ(r.Status, 1);
-    EXPECT_EQ(r.Err, "usage: pelkor --view FILE [TOPIC]\n");
+    for (const std::vector<std::string>& args :
+         std::vector<std::vector<std::string>>{{PELKOR_PATH, "--view"}, {PELKOR_PATH, "--view", "--"}}) {
+        const ProgramResult r = ToolTest::Run(args);
+        EXPECT_EQ(r.Status, 1);
+        EXPECT_EQ(r.Err, "usage: pelkor --view FILE [TOPIC...]\n") << args.back();
+    }
 }
 
 }  // namespace
