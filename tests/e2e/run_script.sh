@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# The checks are conditions evaluated when checked, so they are written in single quotes.
+# shellcheck disable=SC2016
 # scripts/run.sh as a new user runs it: without a display it builds the headless program and the
 # example it prints runs the demo; with one, a cartridge given is the only one the program gets.
 # It builds into the source tree's build/release, the build this case is registered in.
