@@ -56,6 +56,8 @@ constexpr OptionEntry OptionTable[] = {
     {"vperiod", Option::VPeriod, "%s: No VBlank period supplied\n"},
     {"uperiod", Option::UPeriod, "%s: No screen update period supplied\n"},
     {"help", Option::Help, nullptr},
+    {"-help", Option::Help, nullptr},
+    {"h", Option::Help, nullptr},
     {"autoa", Option::AutoA, nullptr},
     {"noautoa", Option::NoAutoA, nullptr},
     {"autob", Option::AutoB, nullptr},
@@ -90,7 +92,7 @@ constexpr const char* HelpText[] = {
     "  -vperiod <period>   - Number of CPU cycles per frame [59736, PAL 71364;",
     "                        simple: 60000]",
     "  -uperiod <period>   - Accepted for compatibility, no effect [2]",
-    "  -help               - Print this help page",
+    "  -help, --help, -h   - Print this help page",
     "  -accuratevideo      - The video chip as the console's (the settings' choice)",
     "  -simplevideo        - The simplified picture and timing of earlier versions",
     "  -autoa/-noautoa     - Autofire/No autofire for the right button [-noautoa]",
@@ -194,13 +196,43 @@ const OptionEntry* FindOption(const char* name)
     return nullptr;
 }
 
-void PrintHelp()
+// Options the program names but refuses, as it does a name it does not know.
+bool Refused(Option option)
+{
+    switch (option) {
+    case Option::Trap:
+    case Option::Shm:
+    case Option::NoShm:
+    case Option::Saver:
+    case Option::NoSaver:
+    case Option::VSync:
+    case Option::NoVSync: return true;
+    default: return false;
+    }
+}
+
+// How many of the arguments after argv[i] the option takes as its value.
+int ValuesTaken(const OptionEntry& entry, int argc, char** argv, int i)
+{
+    const bool next = i + 1 < argc && argv[i + 1] != nullptr;
+    if (entry.MissingValue != nullptr) {
+        return next ? 1 : 0;
+    }
+    // -sound takes an optional quality number.
+    return entry.Id == Option::Sound && next && ReadsAsInteger(argv[i + 1]) ? 1 : 0;
+}
+
+}  // namespace
+
+void PrintProgramHelp()
 {
     std::printf("%s\n", HelpBanner);
     for (const char* const* line = HelpText; **line != '\0'; ++line) {
         std::printf("%s\n", *line);
     }
 }
+
+namespace {
 
 // Applies a value option; values outside the option's range change nothing.
 void ApplyValue(Option option, const char* value)
@@ -277,6 +309,28 @@ bool PathNextToProgram(char* slot, const char* programPath, const char* fileName
     return true;
 }
 
+CommandLineCheck CheckCommandLine(int argc, char** argv)
+{
+    CommandLineCheck check = {false, 0};
+    for (int i = 1; i < argc; ++i) {
+        const char* argument = argv[i];
+        if (argument == nullptr || argument[0] != '-') {
+            continue;
+        }
+        const OptionEntry* entry = FindOption(argument + 1);
+        if (entry == nullptr || Refused(entry->Id)) {
+            check.WrongOption = i;
+            return check;
+        }
+        if (entry->Id == Option::Help) {
+            check.HelpAsked = true;
+            return check;
+        }
+        i += ValuesTaken(*entry, argc, argv, i);
+    }
+    return check;
+}
+
 CommandLine ReadCommandLine(int argc, char** argv)
 {
     CommandLine result = {false, 0, 0};
@@ -323,7 +377,7 @@ CommandLine ReadCommandLine(int argc, char** argv)
             ApplyValue(entry->Id, argv[i]);
             break;
         case Option::Help:
-            PrintHelp();
+            PrintProgramHelp();
             result.HelpShown = true;
             return result;
         case Option::AutoA: AutofireA = true; break;
@@ -332,9 +386,7 @@ CommandLine ReadCommandLine(int argc, char** argv)
         case Option::NoAutoB: AutofireB = false; break;
         case Option::Sound:
             // An optional quality number, read and then forgotten.
-            if (i + 1 < argc && argv[i + 1] != nullptr && ReadsAsInteger(argv[i + 1])) {
-                ++i;
-            }
+            i += ValuesTaken(*entry, argc, argv, i);
             break;
         case Option::NoSound: break;
         case Option::AccurateVideo: VideoOption = 1; break;

@@ -29,11 +29,22 @@ struct CommandLine {
     int RefusedArgument;    // index of a cartridge argument too long to be a name, 0 for none
 };
 
+// What the command line asks before anything starts: the help, or an option the program does not
+// take (the first one met, as reading would meet it).
+struct CommandLineCheck {
+    bool HelpAsked;   // -help, --help or -h comes before any wrong option
+    int WrongOption;  // index of the first option the program refuses, 0 for none
+};
+
 // The machine's settings back at their defaults (the paths are left alone).
 void SetDefaultSettings();
 // Reads the options from argv[1] on into the machine's settings, printing each problem on
 // standard output; argv[0] is the program path that every message names.
 CommandLine ReadCommandLine(int argc, char** argv);
+// Looks at the options as ReadCommandLine would, changing and printing nothing.
+CommandLineCheck CheckCommandLine(int argc, char** argv);
+// The banner and help text that -help prints, on standard output.
+void PrintProgramHelp();
 // Fills a 260-byte path slot with fileName in the directory of programPath (up to its last '/'
 // or '\'), or with the bare fileName when programPath has no directory. False, with the bare
 // name in the slot, when the joined path would not fit.

@@ -47,6 +47,10 @@ bool ParseArguments(int argc, char** argv, const ArgumentRules& rules, ParsedArg
     parsed = ParsedArguments{};
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (rules.AcceptHelp && (arg == "--help" || arg == "-h")) {
+            parsed.HelpAsked = true;
+            return true;
+        }
         const ArgumentOption* option = arg.size() > 1 && arg[0] == '-' ? Find(rules.Options, arg) : nullptr;
         if (option == nullptr) {
             if (rules.PassUnknown) {

@@ -42,14 +42,18 @@ struct ArgumentRules {
     size_t LeastOperands = 1;
     // Arguments that are not ours go to Passed in order, for the program behind the tool.
     bool PassUnknown = false;
+    // "--help" or "-h" ends the reading with HelpAsked set: the tool prints its usage and ends.
+    bool AcceptHelp = false;
 };
 
 struct ParsedArguments {
     std::vector<std::string> Operands;
     std::vector<std::string> Passed;
+    bool HelpAsked = false;
 };
 
-// False with a one-line error when an option is unknown, lacks its value or has a bad one, or the
+// True with HelpAsked set, and the rest unread, at a "--help" or "-h" the rules accept. Otherwise
+// false with a one-line error when an option is unknown, lacks its value or has a bad one, or the
 // operands are too many or too few.
 bool ParseArguments(int argc, char** argv, const ArgumentRules& rules, ParsedArguments& parsed, std::string& error);
 

@@ -2,7 +2,7 @@
 // machine runs) on the headless backend. Runs a cartridge for N frames from a script, writes the
 // picture and the sound, and measures speed: our test driver, benchmark and automation tool.
 //
-// pelkor-run [--bios FILE] [--profile FILE] [--frames N] [--script FILE] [--screenshot FILE]
+// pelkor-run [--help] [--bios FILE] [--profile FILE] [--frames N] [--script FILE] [--screenshot FILE]
 //            [--compare FILE] [--wav FILE] [--simple-video] [--bench] CARTRIDGE
 //
 // --profile and --compare are ours beyond the program's own flow: a profile other than the one
@@ -77,11 +77,19 @@ int main(int argc, char** argv)
         {"--compare", ArgumentKind::Path, &compare},
         {"--wav", ArgumentKind::Path, &options.WavPath},
     };
+    ArgumentRules rules{table, Usage, "cartridge"};
+    rules.AcceptHelp = true;
     ParsedArguments parsed;
     std::string error;
-    if (!ParseArguments(argc, argv, {table, Usage, "cartridge"}, parsed, error)) return Fail(error);
+    if (!ParseArguments(argc, argv, rules, parsed, error)) return Fail(error);
+    if (parsed.HelpAsked) {
+        std::printf("%s\n", Usage);
+        return 0;
+    }
     if (parsed.Operands[0].empty()) return Fail(Usage);
-    std::string cartridge = AbsolutePath(parsed.Operands[0]);
+    // The cartridge goes to the program as given, so a bare name is looked for in ROMS, as the
+    // program in a window looks for it.
+    std::string cartridge = parsed.Operands[0];
     if (bios.size() >= PathBufferSize || profile.size() >= PathBufferSize) {
         return Fail("a path given is longer than 259 characters");
     }

@@ -38,7 +38,7 @@ int RunTextViewer(const std::string& path)
 {
     std::string text, error;
     if (!ReadText(path, text, error)) {
-        std::fprintf(stderr, "pelkor: %s\n", error.c_str());
+        std::fprintf(stderr, "pelkor: %s: %s\n", path.c_str(), error.c_str());
         return 1;
     }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {

@@ -40,7 +40,7 @@ const std::string HelpLines =
     "  -vperiod <period>   - Number of CPU cycles per frame [59736, PAL 71364;\n"
     "                        simple: 60000]\n"
     "  -uperiod <period>   - Accepted for compatibility, no effect [2]\n"
-    "  -help               - Print this help page\n"
+    "  -help, --help, -h   - Print this help page\n"
     "  -accuratevideo      - The video chip as the console's (the settings' choice)\n"
     "  -simplevideo        - The simplified picture and timing of earlier versions\n"
     "  -autoa/-noautoa     - Autofire/No autofire for the right button [-noautoa]\n"

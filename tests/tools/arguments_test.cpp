@@ -22,9 +22,10 @@ struct Outcome {
     std::vector<std::string> Operands;
     std::vector<std::string> Passed;
     Values Got;
+    bool HelpAsked = false;
 };
 
-Outcome Parse(std::vector<std::string> args, bool passUnknown = false)
+Outcome Parse(std::vector<std::string> args, bool passUnknown = false, bool acceptHelp = false)
 {
     Outcome outcome{};
     const ArgumentOption table[] = {
@@ -38,6 +39,7 @@ Outcome Parse(std::vector<std::string> args, bool passUnknown = false)
         rules.PassUnknown = true;
         rules.LeastOperands = 0;
     }
+    rules.AcceptHelp = acceptHelp;
     args.insert(args.begin(), "tool");
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
@@ -45,6 +47,7 @@ Outcome Parse(std::vector<std::string> args, bool passUnknown = false)
     outcome.Accepted = ParseArguments(static_cast<int>(argv.size()), argv.data(), rules, parsed, outcome.Error);
     outcome.Operands = parsed.Operands;
     outcome.Passed = parsed.Passed;
+    outcome.HelpAsked = parsed.HelpAsked;
     return outcome;
 }
 
@@ -91,6 +94,30 @@ TEST(Arguments, UnknownArgumentsPassThroughInOrderWhenAsked)
     EXPECT_EQ(o.Got.Name, "n");
     EXPECT_EQ(o.Passed, (std::vector<std::string>{"-hperiod", "300", "game.rom", "--other"}));
     EXPECT_TRUE(o.Operands.empty());
+}
+
+// Help ends the reading where it stands, before a missing operand or a later fault is judged; a
+// tool that does not take it refuses it as any unknown option.
+TEST(Arguments, HelpIsTakenOnlyWhenAccepted)
+{
+    for (const char* help : {"--help", "-h"}) {
+        Outcome o = Parse({"--fast", help, "--count", "99"}, false, true);
+        EXPECT_TRUE(o.Accepted) << help << ": " << o.Error;
+        EXPECT_TRUE(o.HelpAsked) << help;
+        EXPECT_TRUE(o.Got.Fast) << "what came before is read";
+        EXPECT_EQ(o.Got.Count, -7) << "what comes after is not";
+
+        o = Parse({help, "game.rom"});
+        EXPECT_FALSE(o.Accepted) << help;
+        EXPECT_FALSE(o.HelpAsked) << help;
+        EXPECT_EQ(o.Error, std::string("unknown option ") + help + "; usage: tool [options] FILE");
+    }
+    const Outcome o = Parse({"--count", "11", "--help"}, false, true);
+    EXPECT_FALSE(o.Accepted) << "a fault before the help is still one";
+    EXPECT_FALSE(o.HelpAsked);
+    const Outcome plain = Parse({"game.rom"}, false, true);
+    EXPECT_TRUE(plain.Accepted);
+    EXPECT_FALSE(plain.HelpAsked);
 }
 
 }  // namespace

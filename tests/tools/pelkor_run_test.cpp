@@ -266,4 +266,32 @@ TEST_F(PelkorRun, RefusesBadArgumentsAndBadScriptsBeforeRunning)
     EXPECT_FALSE(fs::exists(shot));
 }
 
+TEST_F(PelkorRun, HelpPrintsTheUsageAndEnds)
+{
+    for (const char* help : {"--help", "-h"}) {
+        const ProgramResult r = Run({help});
+        EXPECT_EQ(r.Status, 0) << help << ": " << r.Err;
+        EXPECT_EQ(r.Out.rfind("usage: pelkor-run ", 0), 0u) << r.Out;
+        EXPECT_EQ(r.Err, "") << help;
+    }
+}
+
+// A bare cartridge name is looked for in the ROMS folder of the current one, as the windowed
+// program looks for it; a name found nowhere still fails and says which.
+TEST_F(PelkorRun, BareNameIsFoundInRoms)
+{
+    fs::create_directories(dir / "ROMS");
+    fs::copy_file(CartsDir + "/demo.rom", dir / "ROMS" / "game.rom");
+    const fs::path start = fs::current_path();
+    fs::current_path(dir);
+    const fs::path shot = dir / "game.png";
+    const ProgramResult found = Run({"--frames", "30", "--screenshot", shot.string(), "game.rom"});
+    const ProgramResult missing = Run({"--frames", "30", "other.rom"});
+    fs::current_path(start);
+    EXPECT_EQ(found.Status, 0) << found.Err;
+    EXPECT_TRUE(fs::exists(shot));
+    EXPECT_EQ(missing.Status, 1);
+    EXPECT_NE(missing.Err.find("other.rom"), std::string::npos) << missing.Err;
+}
+
 }  // namespace
