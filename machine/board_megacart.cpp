@@ -10,7 +10,6 @@
 
 #include "board.h"
 #include "console_bus.h"
-#include "cpu_run.h"
 
 uint32_t MegaCartBanks = 0;
 
@@ -106,21 +105,10 @@ struct MegaCartBus : PlainCartBus {
     static uint8_t BusRead(uint16_t address) { return Read(address); }
 };
 
-uint16_t Run()
-{
-    MegaCartBus bus;
-    return CpuRun(Cpu, bus);
-}
-
-void Interrupt(uint16_t code)
-{
-    MegaCartBus bus;
-    CpuInterrupt(Cpu, bus, code);
-}
-
 }  // namespace
 
-extern const Board MegaCartBoard = {"MegaCart", Load, Free, Hash, Banks, MapBanks, Read, Run, Interrupt};
+extern const Board MegaCartBoard = {
+    "MegaCart", Load, Free, Hash, Banks, MapBanks, Read, RunOn<MegaCartBus>, InterruptOn<MegaCartBus>};
 
 // Kept out of line: BusRead inlines into every instruction, and this path is rare. A switch
 // copies 16 KB, which keeps each of the far more frequent reads elsewhere a bare index.

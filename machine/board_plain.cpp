@@ -3,7 +3,6 @@
 
 #include "board.h"
 #include "console_bus.h"
-#include "cpu_run.h"
 
 namespace {
 
@@ -52,18 +51,7 @@ uint8_t Read(uint16_t address)
     return CpuMemory[address];
 }
 
-uint16_t Run()
-{
-    PlainCartBus bus;
-    return CpuRun(Cpu, bus);
-}
-
-void Interrupt(uint16_t code)
-{
-    PlainCartBus bus;
-    CpuInterrupt(Cpu, bus, code);
-}
-
 }  // namespace
 
-extern const Board PlainBoard = {"plain", Load, Free, Hash, Banks, MapBanks, Read, Run, Interrupt};
+extern const Board PlainBoard = {
+    "plain", Load, Free, Hash, Banks, MapBanks, Read, RunOn<PlainCartBus>, InterruptOn<PlainCartBus>};

@@ -8,9 +8,10 @@
 // loop (machine.h), so a test may build its own bus from it and change one member.
 //
 // How it is called: each board (board.h) runs CpuRun on its bus; the source that instantiates
-// CpuRun includes cpu_run.h.
+// CpuRun includes cpu_run.h; RunOn and InterruptOn below instantiate it for a board.
 #pragma once
 
+#include "cpu_run.h"
 #include "machine.h"
 
 struct PlainCartBus {
@@ -21,3 +22,19 @@ struct PlainCartBus {
     static uint16_t LineTick(CpuState& cpu) { return ::LineTick(cpu); }
     static void Log(const char* line) { MachineLog(line); }
 };
+
+// A board's processor run and interrupt on its bus; its Board record names RunOn<ItsBus> and
+// InterruptOn<ItsBus>, which instantiate the interpreter for that bus.
+template <class Bus>
+uint16_t RunOn()
+{
+    Bus bus;
+    return CpuRun(Cpu, bus);
+}
+
+template <class Bus>
+void InterruptOn(uint16_t code)
+{
+    Bus bus;
+    CpuInterrupt(Cpu, bus, code);
+}
