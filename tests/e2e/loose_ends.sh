@@ -32,7 +32,9 @@ if wait_until "$WindowTimeout" viewer_open; then
   pass "the bare-named cartridge's documentation opens in our viewer"
   ViewerPid=$(xdo getwindowpid "$Viewer")
   activate "$Viewer" || fail "the viewer could not be activated"
-  xdo key --window "$Viewer" Escape
+  # The viewer closes on the key's press, so xdotool may find no window to send its release to;
+  # whether it closed is what the next check asks.
+  xdo key --window "$Viewer" Escape 2>/dev/null || true
   check "the closed viewer is collected, not left a zombie" wait_until "$ChangeTimeout" viewer_gone
 else
   fail "no viewer showed docs/sprites.doc; pelkor said: $(tail -n 3 "$E2E_OUTPUT/pelkor.out")"
