@@ -25,7 +25,8 @@
 //     uint8_t BusRead(uint16_t address);      void BusWrite(uint16_t address, uint8_t value);
 //     uint8_t PortIn(uint8_t port);           void PortOut(uint8_t port, uint8_t value);
 //     uint16_t LineTick(CpuState& cpu);       void Log(const char* line);
-// (static or not). CpuRun and CpuInterrupt are templates on that type; the source that runs the
+// (static or not), and optionally `CpuReportMemory* Reports()`, the memory that lets an FD ED be
+// reported once per address (the owner clears it where it resets). CpuRun and CpuInterrupt are templates on that type; the source that runs the
 // processor includes cpu_run.h, which holds their bodies, so that the bus's accesses inline into
 // the interpreter. Log receives the unrecognized-instruction reports, each a whole line.
 #pragma once
@@ -109,6 +110,16 @@ constexpr uint8_t FlagN = 0x02;
 constexpr uint8_t FlagC = 0x01;
 
 void CpuReset(CpuState& cpu);
+
+// Addresses whose FD ED has been reported, one bit each: a program that loops over such a pair
+// would otherwise print a line for every pass. The bus's owner keeps it (it is not the
+// processor's state) and clears it where it resets the processor.
+struct CpuReportMemory {
+    uint8_t Reported[0x10000 / 8] = {};
+};
+// True the first time an address is asked, false after.
+bool FirstReportAt(CpuReportMemory& memory, uint16_t address);
+void ForgetReportedInstructions(CpuReportMemory& memory);
 // Runs budget after budget until bus.LineTick answers IntQuit; returns PC then. Defined in
 // cpu_run.h.
 template <class Bus>

@@ -1,25 +1,22 @@
-// The parts of the processor that need no bus: reset, the CB set's rotate and shift rule, and the
-// texts of the unrecognized-instruction reports, with the once-per-address memory of FD ED.
+// The parts of the processor that need no bus: reset, the CB set's rotate and shift rule, the
+// texts of the unrecognized-instruction reports, and the once-per-address memory of FD ED.
 #include <cstdio>
 
 #include "cpu_ops.h"
 
-namespace {
-
-// Addresses whose FD ED has been reported since the last reset, one bit each: a cartridge that
-// loops over such a pair would otherwise print a line for every pass.
-uint8_t ReportedFdEd[0x10000 / 8];
-
-bool FirstReportAt(uint16_t address)
+bool FirstReportAt(CpuReportMemory& memory, uint16_t address)
 {
     const auto mask = static_cast<uint8_t>(1u << (address & 7));
-    uint8_t& bits = ReportedFdEd[address >> 3];
+    uint8_t& bits = memory.Reported[address >> 3];
     if ((bits & mask) != 0) return false;
     bits = static_cast<uint8_t>(bits | mask);
     return true;
 }
 
-}  // namespace
+void ForgetReportedInstructions(CpuReportMemory& memory)
+{
+    for (uint8_t& bits : memory.Reported) bits = 0;
+}
 
 void CpuReset(CpuState& c)
 {
@@ -33,7 +30,6 @@ void CpuReset(CpuState& c)
     c.R = 0;
     c.CycleCount = c.CyclePeriod;
     c.PendingVector = IntNone;
-    ForgetReportedInstructions();
 }
 
 const char* CpuStateProblem(const CpuState& cpu, int32_t longestBudget)
@@ -61,11 +57,6 @@ const char* CpuStateProblem(const CpuState& cpu, int32_t longestBudget)
         return "IntFlags delays an interrupt that is not pending";
     }
     return nullptr;
-}
-
-void ForgetReportedInstructions()
-{
-    for (uint8_t& bits : ReportedFdEd) bits = 0;
 }
 
 uint8_t RotateShift(CpuState& c, unsigned kind, uint8_t value)
@@ -128,12 +119,14 @@ bool DescribeUnrecognizedED(const CpuState& c, uint8_t op, ReportLine& line)
     return true;
 }
 
-bool DescribeUnrecognizedIndexed(const CpuState& c, uint8_t prefix, uint8_t op, ReportLine& line)
+bool DescribeUnrecognizedIndexed(const CpuState& c, uint8_t prefix, uint8_t op, CpuReportMemory* memory,
+                                 ReportLine& line)
 {
     auto address = static_cast<uint16_t>(c.PC - 2);
     if (prefix == 0xFD) {
-        // Reported whatever ReportIllegal holds, and without the instance number; once per address.
-        if (!FirstReportAt(address)) return false;
+        // Reported whatever ReportIllegal holds, and without the instance number; once per address
+        // where the bus keeps a memory of them.
+        if (memory != nullptr && !FirstReportAt(*memory, address)) return false;
         std::snprintf(line, sizeof line, "Unrecognized instruction: FD %02X at PC=%04X\n", op, address);
         return true;
     }

@@ -264,8 +264,17 @@ template <class Bus>
 void ExecDD(CpuState& c, Bus& bus);
 template <class Bus>
 void ExecFD(CpuState& c, Bus& bus);
-// Lets every address report its unrecognized FD ED once more (at reset).
-void ForgetReportedInstructions();
+// The bus's memory of reported FD ED addresses (cpu.h), when it keeps one: a member
+// `CpuReportMemory* Reports()`. Without it every pass reports.
+template <class Bus>
+CpuReportMemory* ReportMemoryOf(Bus& bus)
+{
+    if constexpr (requires { bus.Reports(); }) {
+        return bus.Reports();
+    } else {
+        return nullptr;
+    }
+}
 
 // Unrecognized prefixed opcodes: each fills line with the report (ending in a newline) and answers
 // true when one is due, which the interpreter then gives to its bus's Log.
@@ -273,7 +282,8 @@ using ReportLine = char[80];
 bool DescribeUnrecognizedIndexedCB(const CpuState& c, uint8_t prefix, uint8_t displacement, uint8_t op,
                                    ReportLine& line);
 bool DescribeUnrecognizedED(const CpuState& c, uint8_t op, ReportLine& line);
-bool DescribeUnrecognizedIndexed(const CpuState& c, uint8_t prefix, uint8_t op, ReportLine& line);
+bool DescribeUnrecognizedIndexed(const CpuState& c, uint8_t prefix, uint8_t op, CpuReportMemory* memory,
+                                 ReportLine& line);
 
 constexpr int32_t HaltFetchCycles = 4;
 

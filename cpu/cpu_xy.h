@@ -173,7 +173,7 @@ void ExecIndexed(CpuState& c, Bus& bus, uint16_t& xy, uint8_t prefix)
         break;
     case 0xED: {  // no ED forms after a prefix
         ReportLine line;
-        if (DescribeUnrecognizedIndexed(c, prefix, op, line)) bus.Log(line);
+        if (DescribeUnrecognizedIndexed(c, prefix, op, ReportMemoryOf(bus), line)) bus.Log(line);
         c.CycleCount -= PrefixCost;
         break;
     }

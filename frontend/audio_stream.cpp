@@ -29,10 +29,10 @@ struct Cursor {
     }
 };
 
-// From `from` on, the samples already there fade to the centre; silence follows up to `to`.
-void FadeOutFrom(uint64_t from, uint64_t to, uint8_t start)
+// From `from` on, the samples already there fade to the centre over `fade` samples; silence
+// follows up to `to`.
+void FadeOutFrom(uint64_t from, uint64_t to, uint8_t start, int64_t fade)
 {
-    const int64_t fade = Synth.SampleRate / SynthFadeRate + 1;
     const int64_t deviation = static_cast<int64_t>(start) - SampleCentre;
     Cursor out(from);
     for (uint64_t at = from; at < to; ++at) {
@@ -55,10 +55,28 @@ uint64_t DevicePlayed()
 
 bool Running()
 {
-    return Synth.Enabled && Stream.Buffer != nullptr && Stream.BufferLength != 0;
+    return Stream.Synth != nullptr && Stream.Synth->Enabled && Stream.Buffer != nullptr && Stream.BufferLength != 0;
 }
 
 }  // namespace
+
+void SynthAttach(SynthState* synth)
+{
+    Stream.Synth = synth;
+    if (synth == nullptr || Stream.SampleRate == 0) {
+        return;
+    }
+    // Starting it again would reset its coupling and fade: a synthesizer already playing at the
+    // device's rate (the one attached before, or a copy of it) plays on without a seam.
+    if (synth->Enabled && synth->SampleRate == Stream.SampleRate) {
+        return;
+    }
+    SynthSetRate(*synth, Stream.SampleRate);
+    // A stream started with no synthesizer takes its first frame length from this one.
+    if (Stream.FrameSamples == 0) {
+        Stream.FrameSamples = SynthNaturalFrameSamples(*synth);
+    }
+}
 
 void SynthInit(uint32_t sampleRate, uint32_t bufferLength, uint8_t* buffer, uint32_t (*position)())
 {
@@ -67,25 +85,32 @@ void SynthInit(uint32_t sampleRate, uint32_t bufferLength, uint8_t* buffer, uint
     Stream.Position = position;
     // Allocated here, where the device starts, so that the frame loop never allocates.
     Stream.Frame.assign(bufferLength, SampleCentre);
-    SynthSetRate(sampleRate);
+    Stream.SampleRate = sampleRate;
+    if (Stream.Synth != nullptr) {
+        SynthSetRate(*Stream.Synth, sampleRate);
+    }
     Stream.LastPosition = position != nullptr ? position() : 0;
     Stream.Played = 0;
     Stream.Written = 0;
-    Stream.FrameSamples = SynthNaturalFrameSamples();
+    Stream.FrameSamples = Stream.Synth != nullptr ? SynthNaturalFrameSamples(*Stream.Synth) : 0;
     Stream.Carry = 0;
     Stream.Restart = true;
 }
 
 void SynthRender()
 {
+    if (Stream.Synth == nullptr) {
+        return;
+    }
+    SynthState& synth = *Stream.Synth;
     if (!Running()) {
-        SynthSkipFrame();
+        SynthSkipFrame(synth);
         return;
     }
     const uint64_t before = Stream.Played;
     const uint64_t played = DevicePlayed();
     const int64_t length = Stream.BufferLength;
-    const int64_t natural = SynthNaturalFrameSamples();
+    const int64_t natural = SynthNaturalFrameSamples(synth);
 
     // How much a frame plays follows the device, so that the queue neither drains nor overflows
     // when the frames come a little faster or slower than their cycles say.
@@ -112,7 +137,7 @@ void SynthRender()
         Cursor quiet(played);
         for (int64_t i = 0; i < lead; ++i) quiet.Put(SampleCentre);
         Stream.Written = played + static_cast<uint64_t>(lead);
-        SynthFadeIn();
+        SynthFadeIn(synth);
         Stream.Restart = false;
     }
 
@@ -125,9 +150,9 @@ void SynthRender()
     // has not played that far yet.
     const int64_t room = length - lead;
     const int64_t kept = count < room ? count : room;
-    const int64_t fade = Synth.SampleRate / SynthFadeRate + 1;
+    const int64_t fade = synth.SampleRate / SynthFadeRate + 1;
     uint8_t* const samples = Stream.Frame.data();
-    SynthRenderFrame(count, samples, kept);
+    SynthRenderFrame(synth, count, samples, kept);
     uint8_t last = SampleCentre;
     Cursor out(Stream.Written);
     for (int64_t i = 0; i < kept; ++i) {
@@ -141,7 +166,7 @@ void SynthRender()
         out.Put(sample);
         last = sample;
     }
-    if (kept < count) SynthFadeIn();
+    if (kept < count) SynthFadeIn(synth);
     Stream.Written += static_cast<uint64_t>(kept);
     if (Stream.Position == nullptr) {
         Stream.Played += static_cast<uint64_t>(kept);
@@ -149,7 +174,7 @@ void SynthRender()
     // Behind what is queued: a fade to silence, which is what the device plays should the next
     // frame come late, instead of the samples of a loop ago.
     if (kept > 0) {
-        FadeOutFrom(Stream.Written, played + static_cast<uint64_t>(length), last);
+        FadeOutFrom(Stream.Written, played + static_cast<uint64_t>(length), last, fade);
     }
 }
 
@@ -166,4 +191,16 @@ void SoundSilence()
     for (uint32_t i = 0; i < Stream.BufferLength; ++i) quiet.Put(SampleCentre);
     Stream.Written = played;
     Stream.Restart = true;
+}
+
+void SynthStop()
+{
+    if (Stream.Synth != nullptr) {
+        SynthStop(*Stream.Synth);
+    }
+    // The device frees its buffer next: nothing may reach it, and a synthesizer attached from
+    // now on waits for the next SynthInit.
+    Stream.SampleRate = 0;
+    Stream.Buffer = nullptr;
+    Stream.Position = nullptr;
 }

@@ -12,12 +12,15 @@
 // chip back in as it stands.
 //
 // Deliberately not: the chip itself (sound.h renders a frame's samples into a buffer and knows
-// nothing of the device). A buffer shorter than a frame's samples (for example the default 768
+// nothing of the device) or whose it is: the stream plays whichever console's synthesizer is
+// attached, and owns none. A buffer shorter than a frame's samples (for example the default 768
 // at 44,100 Hz) cannot hold a frame: such settings drop what does not fit, with a fade.
 //
-// How it is called: the audio device calls SynthInit with the buffer it owns and its position
-// query once playback runs, and SynthStop before it closes; the buffer must stay allocated until
-// then. The front end calls SynthRender once per frame, after the frame has run. The device reads
+// How it is called: the front end names the console's synthesizer with SynthAttach whenever the
+// console it runs changes, before or after the device opens (null while there is none). The
+// audio device calls SynthInit with the buffer it owns and its position query once playback
+// runs, and SynthStop before it closes; the buffer must stay allocated until then. The front end
+// calls SynthRender once per frame, after the frame has run. The device reads
 // that buffer concurrently: the stream stores each byte as a relaxed atomic byte, so the reader
 // loads them the same way (std::atomic_ref<uint8_t>). SoundSilence quiets the output wherever
 // emulation pauses.
@@ -40,13 +43,26 @@ struct AudioStream {
     int64_t Carry;               // fraction of a sample owed to the next frame
     bool Restart;                // the next render starts a fresh stream (fading in)
     std::vector<uint8_t> Frame;  // one frame's samples on their way to the loop, BufferLength long
+    // The device's rate from SynthInit to SynthStop, 0 otherwise: what an attached synthesizer
+    // renders at.
+    uint32_t SampleRate = 0;
+    SynthState* Synth = nullptr;  // the console's, which the stream plays; null: none
 };
 
 extern AudioStream Stream;
 
-// Starts the stream into the device's buffer at its rate (the synthesizer renders at that rate
-// from now on).
+// The synthesizer the stream plays from now on; null: none (rendering and silence then leave the
+// buffer alone). While the device plays, one not yet rendering at its rate starts at it (as
+// SynthInit starts it); one already rendering at that rate plays on as it stands, so naming the
+// same one again changes nothing.
+void SynthAttach(SynthState* synth);
+// Starts the stream into the device's buffer at its rate (the attached synthesizer renders at
+// that rate from now on).
 void SynthInit(uint32_t sampleRate, uint32_t bufferLength, uint8_t* buffer, uint32_t (*position)() = nullptr);
-// The frame just run, into the stream (its writes applied unheard when no stream runs).
+// The frame just run, into the stream (its writes applied unheard when no stream runs; nothing
+// without a synthesizer).
 void SynthRender();
 void SoundSilence();
+// The stream ends before the device closes: the attached synthesizer stops rendering (its writes
+// take effect at once) and the device's buffer is let go.
+void SynthStop();

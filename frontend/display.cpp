@@ -1,12 +1,14 @@
-// DIVE output: opening DIVE, registering ScreenImage as its image buffer, and the per-frame
-// output with frame skipping, pacing and measurement.
+// DIVE output: opening DIVE, registering the front end's copy of the picture as its image buffer,
+// and the per-frame output with frame skipping, pacing and measurement.
 #include <cstdint>
+#include <cstring>
 
 #include "audio_device.h"
 #include "frontend.h"
 #include "sound.h"
 
 HDIVE DiveInstance = NULLHANDLE;
+uint8_t DisplayImage[ScreenImageWidth * ScreenImageHeight];
 ULONG ImageBufferNumber = 0;
 bool ImageBufferAllocated = false;
 
@@ -50,7 +52,7 @@ bool DisplayAllocImage()
     ImageBufferNumber = 0;
     ImageBufferAllocated = false;
     if (DiveAllocImageBuffer(DiveInstance, &ImageBufferNumber, FOURCC_LUT8, ScreenImageWidth, ScreenImageHeight,
-                             ScreenImageWidth, ScreenImage) != DIVE_SUCCESS) {
+                             ScreenImageWidth, DisplayImage) != DIVE_SUCCESS) {
         return false;
     }
     ImageBufferAllocated = true;
@@ -81,6 +83,10 @@ void DisplayFrame()
     PaceFrame();
     const uint32_t phase = FramePhase & (FramePhases - 1);
     if (SkipPatterns[ValidSkipLevel(SkipLevel)][phase] != 0) {
+        // DIVE's buffer lives as long as the window; each console's picture is copied into it.
+        if (RunningConsole != nullptr) {
+            std::memcpy(DisplayImage, ConsolePicture(*RunningConsole), sizeof DisplayImage);
+        }
         if (ScopeLines != 0) {
             DrawScope(AudioDevice.SampleBuffer, AudioDevice.SampleBuffer != nullptr ? AudioDevice.Length : 0);
         }

@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-#include "machine.h"
+#include "console.h"
+#include "emulation_settings.h"
 #include "os2.h"
 #include "video/video.h"
 
@@ -29,6 +30,9 @@ extern const double TargetRates[VideoSystems][SkipLevels];
 extern const int32_t ScopeThresholds[ScopeSteps];
 
 extern HDIVE DiveInstance;
+// DIVE's image buffer, for the window's life: the running console's picture is copied into it
+// for each frame shown, and the sound scope drawn under it.
+extern uint8_t DisplayImage[ScreenImageWidth * ScreenImageHeight];
 extern ULONG ImageBufferNumber;
 extern bool ImageBufferAllocated;
 extern HPS WindowPs;
@@ -116,7 +120,8 @@ extern int32_t PictureBarColour;
 void PaintPictureBars();
 
 bool DisplayOpen();
-// Builds PaletteEntries from ScreenPalette (the picture in use chose it) and hands them to DIVE
+// Builds PaletteEntries from the running console's palette (the picture in use chose it; the
+// settings' picture between consoles) and hands them to DIVE
 // once it is open: the accurate and the simplified picture have colours of their own.
 void DisplayUsePalette();
 bool DisplayAllocImage();
@@ -161,6 +166,6 @@ void ShowStatusText();
 void ShowPauseSign();
 // Status bar drawing; fill erases the text area (WM_PAINT).
 void DrawStatusBar(bool fill);
-// Draws the sound scope into ScreenImage lines 200-207 from the first 256 samples; columns past
+// Draws the sound scope into DisplayImage lines 200-207 from the first 256 samples; columns past
 // length, and all of them for a null buffer, show silence.
 void DrawScope(const uint8_t* samples, uint32_t length);

@@ -84,17 +84,18 @@ PictureFit FitPicture(LONG width, LONG height, LONG lines)
 
 void PaintPictureBars()
 {
-    if (PictureBarCount == 0 || PictureBarColour == static_cast<int32_t>(BgColour) || WindowPs == NULLHANDLE) {
+    const uint8_t backdrop = RunningConsole != nullptr ? ConsoleBackdrop(*RunningConsole) : 0;
+    if (PictureBarCount == 0 || PictureBarColour == static_cast<int32_t>(backdrop) || WindowPs == NULLHANDLE) {
         return;
     }
-    GpiSetColor(WindowPs, BgColour);
+    GpiSetColor(WindowPs, backdrop);
     for (int32_t i = 0; i < PictureBarCount; ++i) {
         POINTL corner = {PictureBars[i].xLeft, PictureBars[i].yBottom};
         POINTL opposite = {PictureBars[i].xRight - 1, PictureBars[i].yTop - 1};
         GpiMove(WindowPs, &corner);
         GpiBox(WindowPs, DRO_FILL, &opposite, 0, 0);
     }
-    PictureBarColour = BgColour;
+    PictureBarColour = backdrop;
 }
 
 void DisplayPaint(HWND client)
@@ -120,8 +121,11 @@ void DisplayPaint(HWND client)
 
 void DisplayUsePalette()
 {
+    const bool accurate = VideoOption != NoVideoOption ? VideoOption != 0 : VideoAccurate != 0;
+    const std::array<RgbColour, PaletteSize>& palette =
+        RunningConsole != nullptr ? ConsolePalette(*RunningConsole) : accurate ? AccuratePalette : SimplifiedPalette;
     for (int i = 0; i < PaletteSize; ++i) {
-        const RgbColour& colour = ScreenPalette[i];
+        const RgbColour& colour = palette[i];
         PaletteEntries[i] = (static_cast<ULONG>(PC_RESERVED) << 24) | (static_cast<ULONG>(colour.Red) << 16) |
                             (static_cast<ULONG>(colour.Green) << 8) | colour.Blue;
     }

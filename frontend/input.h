@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-#include "machine.h"
+#include "console.h"
+#include "emulation_settings.h"
 #include "os2.h"
 #include "video/video.h"
 
@@ -34,6 +35,7 @@ struct KeyboardState {
     bool RewindHeld = false;  // Backspace is down
 };
 extern KeyboardState Keyboard;
+
 inline uint16_t (&KeyboardWords)[ControllerCount] = Keyboard.KeyboardWords;
 inline uint16_t (&JoystickWords)[ControllerCount] = Keyboard.JoystickWords;
 inline bool& RewindHeld = Keyboard.RewindHeld;

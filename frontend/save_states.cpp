@@ -2,6 +2,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 #include <filesystem>
 #include <system_error>
 
@@ -19,8 +20,12 @@ constexpr char StateExtension[] = ".state";
 constexpr char SaveTitle[] = "Save state";
 constexpr char LoadTitle[] = "Load state";
 
-// One file's bytes; a save state is never larger.
-uint8_t FileBytes[SaveStateMaxSize];
+// One file's bytes; a save state is never larger. Made once, before the first save or load.
+std::vector<uint8_t>& FileBytes()
+{
+    static std::vector<uint8_t> bytes(SaveStateMaxSize());
+    return bytes;
+}
 
 // The folder part of a path, up to and including its last separator ("" for a bare name).
 size_t FolderLength(const char* path)
@@ -39,7 +44,7 @@ void ShowFailure(const char* title, const char* text)
 // The slot's file, or why there is none to use.
 const char* SlotFile(char* path, size_t size)
 {
-    if (CpuMemory == nullptr || RunningCartridge[0] == '\0') {
+    if (RunningConsole == nullptr || RunningCartridge[0] == '\0') {
         return "no cartridge is running";
     }
     return SlotFilePath(path, size, SaveSlot) ? nullptr : "the file name is too long";
@@ -49,22 +54,25 @@ const char* SlotFile(char* path, size_t size)
 
 const char* SaveStateFile(const char* path)
 {
-    const size_t size = EncodeSaveState(FileBytes);
-    if (size == 0) {
+    if (RunningConsole == nullptr) {
         return "no cartridge is running";
     }
+    const size_t size = EncodeSaveState(*RunningConsole, FileBytes().data());
     // A fresh temporary file of its own, synced and renamed over the old one: a second save to
     // the same file, a crash or a power cut leaves one whole state there, never a part.
-    return WriteFileWhole(path, FileBytes, size);
+    return WriteFileWhole(path, FileBytes().data(), size);
 }
 
 const char* LoadStateFile(const char* path)
 {
+    if (RunningConsole == nullptr) {
+        return "no cartridge is running";
+    }
     size_t size = 0;
-    if (const char* error = ReadRegularFile(path, FileBytes, SaveStateMaxSize, size)) {
+    if (const char* error = ReadRegularFile(path, FileBytes().data(), FileBytes().size(), size)) {
         return errno == ENOENT ? "no state has been saved there" : error;
     }
-    return DecodeSaveState(FileBytes, size);
+    return DecodeSaveState(*RunningConsole, FileBytes().data(), size);
 }
 
 bool SlotFilePath(char* path, size_t size, int32_t slot)
@@ -126,11 +134,11 @@ void RewindStep()
 {
     // Two frames back, since the console then runs one on before the next poll: one frame back
     // per frame shown. Where the history ends, the game stands on its oldest frame.
-    if (RewindHeld) {
-        const int64_t available = RewindAvailable();
+    if (RewindHeld && RunningConsole != nullptr) {
+        const int64_t available = RewindAvailable(*RunningConsole);
         const int64_t back = available < 2 ? available : 2;
         if (back > 0) {
-            RewindFrames(back);
+            RewindFrames(*RunningConsole, back);
         }
     }
 }

@@ -6,7 +6,7 @@
 
 void DrawScope(const uint8_t* samples, uint32_t length)
 {
-    uint8_t* top = ScreenImage + ScopeTop * ScreenImageWidth + PictureLeft;
+    uint8_t* top = DisplayImage + ScopeTop * ScreenImageWidth + PictureLeft;
     for (int line = 0; line < ScopeOnLines; ++line) {
         uint8_t* pixel = top + line * ScreenImageWidth;
         const int32_t upper = ScopeThresholds[line];

@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-#include "machine.h"
+#include "console.h"
+#include "emulation_settings.h"
 #include "machine_loop.h"
 #include "os2.h"
 #include "video/video.h"

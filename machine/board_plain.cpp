@@ -17,7 +17,7 @@ bool ValidHeader(const uint8_t* header)
 }
 
 // Copies at most 32 KB to 0x8000. The header is judged before the size.
-BoardLoad Load(const RomImage& cartridge, uint32_t& size)
+BoardLoad Load(Console& c, const RomImage& cartridge, uint32_t& size)
 {
     const std::span<const uint8_t> bytes = cartridge.Bytes;
     if (bytes.size() < HeaderSize) {
@@ -27,31 +27,29 @@ BoardLoad Load(const RomImage& cartridge, uint32_t& size)
         return BoardLoad::InvalidImage;
     }
     size = static_cast<uint32_t>(bytes.size() < CartridgeMaxSize ? bytes.size() : CartridgeMaxSize);
-    std::memcpy(CpuMemory + CartridgeBase, bytes.data(), size);
-    Mapper = MapperState{};
+    std::memcpy(c.Memory + CartridgeBase, bytes.data(), size);
+    c.Mapper = MapperState{};
     return size < CartridgeMinSize ? BoardLoad::ShortFile : BoardLoad::Loaded;
 }
 
-void Free() {}
-
-uint64_t Hash(uint32_t size)
+uint64_t Hash(const Console& c, uint32_t size)
 {
-    return HashBytes(CpuMemory + CartridgeBase, size);
+    return HashBytes(c.Memory + CartridgeBase, size);
 }
 
-uint32_t Banks()
+uint32_t Banks(const Console&)
 {
     return 1;
 }
 
-void MapBanks(const MapperState&) {}
+void MapBanks(Console&, const MapperState&) {}
 
-uint8_t Read(uint16_t address)
+uint8_t Read(Console& c, uint16_t address)
 {
-    return CpuMemory[address];
+    return c.Memory[address];
 }
 
 }  // namespace
 
 extern const Board PlainBoard = {
-    "plain", Load, Free, Hash, Banks, MapBanks, Read, RunOn<PlainCartBus>, InterruptOn<PlainCartBus>};
+    "plain", Load, Hash, Banks, MapBanks, Read, RunOn<PlainCartBus>, InterruptOn<PlainCartBus>};

@@ -1,4 +1,4 @@
-// Where boards are chosen: the list LoadMachine offers each cartridge to, in order.
+// Where boards are chosen: the list CreateConsole offers each cartridge to, in order.
 #include "board.h"
 
 // Each board's line: its declaration and its place in the list.
@@ -10,20 +10,17 @@ const Board* const Boards[] = {
 };
 const int BoardCount = static_cast<int>(sizeof Boards / sizeof Boards[0]);
 
-const Board* ActiveBoard = &PlainBoard;
-MapperState Mapper = {};
-
-uint8_t BusRead(uint16_t address)
+uint8_t BusRead(Console& c, uint16_t address)
 {
-    return ActiveBoard->Read(address);
+    return c.ActiveBoard->Read(c, address);
 }
 
-uint16_t RunProcessor()
+uint16_t RunProcessor(Console& c)
 {
-    return ActiveBoard->Run();
+    return c.ActiveBoard->Run(c);
 }
 
-void InterruptProcessor(uint16_t code)
+void InterruptProcessor(Console& c, uint16_t code)
 {
-    ActiveBoard->Interrupt(code);
+    c.ActiveBoard->Interrupt(c, code);
 }

@@ -1,7 +1,7 @@
 // The two hand controllers as the console program reads them.
 #include "machine.h"
 
-// Keypad code reported for each key number (JoyState bits 0-3); 15 means no key.
+// Keypad code reported for each key number (the controller word's bits 0-3); 15 means no key.
 // Key 10 is '*' and key 11 is '#'; 12 and 13 are the SuperAction controller's extra buttons.
 const uint8_t KeypadCodes[KeypadKeys] = {
     //        x0  x1  x2  x3  x4  x5  x6  x7  x8  x9  xA  xB  xC  xD  xE  xF
@@ -19,11 +19,11 @@ constexpr int StickShift = 8;
 
 }  // namespace
 
-uint8_t ReadController(int controller)
+uint8_t ReadController(const Console& c, int controller)
 {
-    const uint16_t word = JoyState[controller & 1];
+    const uint16_t word = c.Controllers.Words[controller & 1];
     uint8_t value;
-    if (JoystickMode) {
+    if (c.Controllers.JoystickMode) {
         value = static_cast<uint8_t>(word >> StickShift);
     } else {
         value = static_cast<uint8_t>(KeypadCodes[word & JoyKeyMask] | (word & KeypadFireBits));

@@ -8,100 +8,94 @@
 
 #include "machine.h"
 
-ModuleState Module = {};
-
 namespace {
 
 constexpr int ConsoleRamPage = RamBase >> PageShift;
 constexpr int FirstUpperPage = ModuleUpperBase >> PageShift;
 constexpr uint16_t UpperSize = ModuleRamSize - ModuleUpperBase;
 
-// The BIOS as loaded, for when the lower part gives its place back.
-uint8_t BiosCopy[BiosSize];
-
-void SetPages(int first, int last, PageWrite write)
+void SetPages(Console& c, int first, int last, PageWrite write)
 {
     for (int page = first; page <= last; ++page) {
-        PageWrites[page] = write;
+        c.PageWrites[page] = write;
     }
 }
 
 }  // namespace
 
-void ModulePowerOn()
+void ModulePowerOn(Console& c)
 {
-    std::memcpy(BiosCopy, CpuMemory + BiosBase, BiosSize);
-    std::memset(Module.Ram, 0, sizeof Module.Ram);
-    std::memset(Module.HiddenConsoleRam, 0, sizeof Module.HiddenConsoleRam);
-    Module.UpperOn = false;
-    Module.LowerOn = false;
-    ResetPageWrites();
-    AyReset(Module.Ay);
-    SynthAttachAy(&Module.Ay);
+    std::memset(c.Module.Ram, 0, sizeof c.Module.Ram);
+    std::memset(c.Module.HiddenConsoleRam, 0, sizeof c.Module.HiddenConsoleRam);
+    c.Module.UpperOn = false;
+    c.Module.LowerOn = false;
+    ResetPageWrites(c);
+    AyReset(c.Module.Ay);
+    SynthAttachAy(c.Synth, &c.Module.Ay);
 }
 
-void ModuleSetUpper(bool on)
+void ModuleSetUpper(Console& c, bool on)
 {
-    if (on == Module.UpperOn) {
+    if (on == c.Module.UpperOn) {
         return;
     }
-    Module.UpperOn = on;
+    c.Module.UpperOn = on;
     if (on) {
-        std::memcpy(Module.HiddenConsoleRam, CpuMemory + RamBase, RamSize);
-        std::memcpy(CpuMemory + ModuleUpperBase, Module.Ram + ModuleUpperBase, UpperSize);
-        SetPages(FirstUpperPage, ConsoleRamPage, PageWrite::ModuleRam);
+        std::memcpy(c.Module.HiddenConsoleRam, c.Memory + RamBase, RamSize);
+        std::memcpy(c.Memory + ModuleUpperBase, c.Module.Ram + ModuleUpperBase, UpperSize);
+        SetPages(c, FirstUpperPage, ConsoleRamPage, PageWrite::ModuleRam);
         return;
     }
-    std::memset(CpuMemory + ModuleUpperBase, UnmappedByte, RamBase - ModuleUpperBase);
+    std::memset(c.Memory + ModuleUpperBase, UnmappedByte, RamBase - ModuleUpperBase);
     for (int mirror = 0; mirror < RamMirrors; ++mirror) {
-        std::memcpy(CpuMemory + RamBase + mirror * RamSize, Module.HiddenConsoleRam, RamSize);
+        std::memcpy(c.Memory + RamBase + mirror * RamSize, c.Module.HiddenConsoleRam, RamSize);
     }
-    SetPages(FirstUpperPage, ConsoleRamPage - 1, PageWrite::Ignored);
-    PageWrites[ConsoleRamPage] = PageWrite::MirroredRam;
+    SetPages(c, FirstUpperPage, ConsoleRamPage - 1, PageWrite::Ignored);
+    c.PageWrites[ConsoleRamPage] = PageWrite::MirroredRam;
 }
 
-void ModuleSetLower(bool on)
+void ModuleSetLower(Console& c, bool on)
 {
-    if (on == Module.LowerOn) {
+    if (on == c.Module.LowerOn) {
         return;
     }
-    Module.LowerOn = on;
-    std::memcpy(CpuMemory + BiosBase, on ? Module.Ram : BiosCopy, BiosSize);
-    PageWrites[0] = on ? PageWrite::ModuleRam : PageWrite::Ignored;
+    c.Module.LowerOn = on;
+    std::memcpy(c.Memory + BiosBase, on ? c.Module.Ram : c.Bios.data(), BiosSize);
+    c.PageWrites[0] = on ? PageWrite::ModuleRam : PageWrite::Ignored;
 }
 
-void ModuleRestore(const ModuleState& state)
+void ModuleRestore(Console& c, const ModuleState& state)
 {
-    ModuleSetUpper(false);
-    ModuleSetLower(false);
-    Module = state;
-    const bool upper = Module.UpperOn;
-    const bool lower = Module.LowerOn;
-    Module.UpperOn = false;
-    Module.LowerOn = false;
-    // Switching on stashes the console RAM that CpuMemory shows: put the record's there first.
+    ModuleSetUpper(c, false);
+    ModuleSetLower(c, false);
+    c.Module = state;
+    const bool upper = c.Module.UpperOn;
+    const bool lower = c.Module.LowerOn;
+    c.Module.UpperOn = false;
+    c.Module.LowerOn = false;
+    // Switching on stashes the console RAM that the memory shows: put the record's there first.
     if (upper) {
         for (int mirror = 0; mirror < RamMirrors; ++mirror) {
-            std::memcpy(CpuMemory + RamBase + mirror * RamSize, state.HiddenConsoleRam, RamSize);
+            std::memcpy(c.Memory + RamBase + mirror * RamSize, state.HiddenConsoleRam, RamSize);
         }
     }
-    ModuleSetUpper(upper);
-    ModuleSetLower(lower);
-    SynthAttachAy(&Module.Ay);
+    ModuleSetUpper(c, upper);
+    ModuleSetLower(c, lower);
+    SynthAttachAy(c.Synth, &c.Module.Ay);
 }
 
-void ModulePortOut(uint8_t port, uint8_t value, uint32_t cycle)
+void ModulePortOut(Console& c, uint8_t port, uint8_t value, uint32_t cycle)
 {
     switch (port) {
-    case PortAyAddress: AySelect(Module.Ay, value); break;
-    case PortAyData: SynthWriteAy(AyLatch(Module.Ay, value), value, cycle); break;
-    case PortModuleUpper: ModuleSetUpper((value & ModuleUpperOn) != 0); break;
-    case PortModuleLower: ModuleSetLower((value & ModuleBiosShown) == 0); break;
+    case PortAyAddress: AySelect(c.Module.Ay, value); break;
+    case PortAyData: SynthWriteAy(c.Synth, AyLatch(c.Module.Ay, value), value, cycle); break;
+    case PortModuleUpper: ModuleSetUpper(c, (value & ModuleUpperOn) != 0); break;
+    case PortModuleLower: ModuleSetLower(c, (value & ModuleBiosShown) == 0); break;
     default: break;
     }
 }
 
-uint8_t ModulePortIn(uint8_t port)
+uint8_t ModulePortIn(Console& c, uint8_t port)
 {
-    return port == PortAyRead ? AyRead(Module.Ay) : UnmappedByte;
+    return port == PortAyRead ? AyRead(c.Module.Ay) : UnmappedByte;
 }

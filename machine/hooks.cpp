@@ -1,20 +1,9 @@
-// The log hook the machine calls in the program around it.
+// The log hook the console calls in the program around it.
 #include "machine.h"
 
-namespace {
-
-MachineLogHook Hook = {};
-
-}  // namespace
-
-void SetMachineLog(const MachineLogHook& hook)
+void MachineLog(const Console& c, const char* text)
 {
-    Hook = hook;
-}
-
-void MachineLog(const char* text)
-{
-    if (Hook.Log != nullptr) {
-        Hook.Log(Hook.Context, text);
+    if (c.Log.Write != nullptr) {
+        c.Log.Write(c.Log.Context, text);
     }
 }

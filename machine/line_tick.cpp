@@ -2,159 +2,144 @@
 #include "machine.h"
 #include "video/video.h"
 
-FrameCounters Counters = {};
-
-namespace {
-
-// What the last frame's final budget left (zero or an overshoot): CpuRun puts the blank's budget
-// in its place on the way out, and the console between frames holds it back, as a snapshot
-// taken at the blank does.
-int32_t SpentCount = 0;
-
-}  // namespace
-
 namespace {
 
 // Held fire buttons read released in the second half of every eight frames.
-void ApplyAutofire()
+void ApplyAutofire(Console& c)
 {
-    AutofirePhase = (AutofirePhase + 1) & AutofirePhaseMask;
-    if (AutofirePhase < AutofireReleasedFrom) {
+    uint8_t& phase = c.Counters.AutofirePhase;
+    phase = (phase + 1) & AutofirePhaseMask;
+    if (phase < AutofireReleasedFrom) {
         return;
     }
     uint16_t released = 0;
-    if (AutofireA) {
+    if (c.Options.AutofireA) {
         released |= JoyFireA;
     }
-    if (AutofireB) {
+    if (c.Options.AutofireB) {
         released |= JoyFireB;
     }
-    for (int controller = 0; controller < ControllerCount; ++controller) {
-        JoyState[controller] |= released;
+    for (uint16_t& word : c.Controllers.Words) {
+        word |= released;
     }
 }
 
 }  // namespace
 
-MidLineInterrupt VideoInterrupt = {};
-
-uint16_t LineTick(CpuState& cpu)
+uint16_t LineTick(Console& c, CpuState& cpu)
 {
-    if (VideoInterrupt.Pending) {
+    if (c.VideoInterrupt.Pending) {
         // Not a line's end: the budget goes on after the NMI where the instruction left it.
-        VideoInterrupt.Pending = false;
-        cpu.CyclePeriod = VideoInterrupt.CyclesLeft;
+        c.VideoInterrupt.Pending = false;
+        cpu.CyclePeriod = c.VideoInterrupt.CyclesLeft;
         return NmiVector;
     }
-    const int blankLine = BlankScanLine();
-    ScanLine = static_cast<uint8_t>((ScanLine + 1) % (blankLine + 1));
-    if (ScanLine < VisibleLines) {
-        ScreenModeTable[ScrMODE].Refresh(ScanLine);
-        cpu.CyclePeriod = HPeriod;
+    const int blankLine = BlankScanLine(c);
+    uint8_t& scanLine = c.Counters.ScanLine;
+    scanLine = static_cast<uint8_t>((scanLine + 1) % (blankLine + 1));
+    if (scanLine < VisibleLines) {
+        ScreenModeTable[c.Video.Vdp.ScrMode].Refresh(c.Video, scanLine);
+        cpu.CyclePeriod = c.HPeriod;
         return IntNone;
     }
-    if (ScanLine < blankLine) {
+    if (scanLine < blankLine) {
         // The accurate picture's line 192: border only, the frame flag at the blank's start.
-        cpu.CyclePeriod = HPeriod;
+        cpu.CyclePeriod = c.HPeriod;
         return IntNone;
     }
     // The blank fills the frame up to VPeriod cycles. The processor stops here, with the blank's
     // budget ready; the frame work and the interrupt wait for the next frame's input.
-    cpu.CyclePeriod = VPeriod - blankLine * HPeriod;
-    RewindAtBlank();
-    SpentCount = cpu.CycleCount;
+    cpu.CyclePeriod = c.VPeriod - blankLine * c.HPeriod;
+    RewindAtBlank(c);
+    c.SpentCount = cpu.CycleCount;
     return IntQuit;
 }
 
-bool AtFrameEnd()
+bool AtFrameEnd(const Console& c)
 {
     // The accurate picture powers on in the blank with part of its budget still to run and no
     // frame work owed; a frame's end holds a spent budget.
-    return ScanLine == BlankScanLine() && Cpu.CycleCount <= 0;
+    return c.Counters.ScanLine == BlankScanLine(c) && c.Cpu.CycleCount <= 0;
 }
 
-uint16_t FinishBlank(const uint16_t (&words)[ControllerCount])
+uint16_t FinishBlank(Console& c, const uint16_t (&words)[ControllerCount])
 {
-    JoyState[0] = words[0];
-    JoyState[1] = words[1];
-    ApplyAutofire();
-    PsgSync(Psg, PsgFlushOnly);
-    if (VdpAccurate) {
+    c.Controllers.Words[0] = words[0];
+    c.Controllers.Words[1] = words[1];
+    ApplyAutofire(c);
+    PsgSync(c.Psg, PsgFlushOnly);
+    VdpState& vdp = c.Video.Vdp;
+    if (c.Video.Accurate) {
         // The lines drawn have already set the sprite status bits. The processor's NMI follows
         // the chip's interrupt output on its rising edge only: a frame flag nobody has read since
         // the last frame, or an enable bit that is off, lets this frame pass without one.
-        const bool wasRaised = VideoInterruptLine();
-        VdpStatus |= VdpStatusFrame;
-        return !wasRaised && VideoInterruptLine() ? NmiVector : IntNone;
+        const bool wasRaised = VideoInterruptLine(c);
+        vdp.Status |= VdpStatusFrame;
+        return !wasRaised && VideoInterruptLine(c) ? NmiVector : IntNone;
     } else {
-        VdpStatus = static_cast<uint8_t>((VdpStatus & ~VdpStatusCollision) | VdpStatusFrame);
+        vdp.Status = static_cast<uint8_t>((vdp.Status & ~VdpStatusCollision) | VdpStatusFrame);
         // Text mode has no sprites.
-        if (ScrMODE != ModeText) {
-            CheckSpriteCollisions();
+        if (vdp.ScrMode != ModeText) {
+            CheckSpriteCollisions(c.Video);
         }
     }
     // Not between the two bytes of a control write: the handler's own control writes would pair
     // with the stray first byte.
-    if (VdpLatchEmpty && (VdpRegs[1] & Reg1FrameInterrupt)) {
+    if (vdp.LatchEmpty && (vdp.Regs[1] & Reg1FrameInterrupt)) {
         return NmiVector;
     }
     return IntNone;
 }
 
-void ParkAtBlank()
+void StepFrame(Console& c, const uint16_t (&words)[ControllerCount])
 {
-    // The processor returns only at the blank, with the blank's budget already in place.
-    Cpu.CycleCount = SpentCount;
-}
-
-void StepFrame(const uint16_t (&words)[ControllerCount])
-{
-    if (AtFrameEnd()) {
+    if (AtFrameEnd(c)) {
         // The blank's budget, as CpuRun sets it after LineTick (between frames the console holds
         // what the last budget left); the interrupt goes in where CpuRun would have offered it.
-        const uint16_t code = FinishBlank(words);
-        Cpu.CycleCount = Cpu.CyclePeriod + (Cpu.ExactTiming ? Cpu.CycleCount : 0);
+        const uint16_t code = FinishBlank(c, words);
+        c.Cpu.CycleCount = c.Cpu.CyclePeriod + (c.Cpu.ExactTiming ? c.Cpu.CycleCount : 0);
         if (code != IntNone) {
-            InterruptProcessor(code);
+            InterruptProcessor(c, code);
         }
     }
-    RunProcessor();
-    ParkAtBlank();
+    RunProcessor(c);
+    // The processor returns only at the blank, with the blank's budget already in place.
+    c.Cpu.CycleCount = c.SpentCount;
 }
 
-void RunFrame(const FrameInput& input)
+void RunFrame(Console& c, const FrameInput& input)
 {
-    if (AtFrameEnd()) {
-        RewindRecordFrame(input.Words);
+    if (AtFrameEnd(c)) {
+        RewindRecordFrame(c, input.Words);
     }
-    StepFrame(input.Words);
+    StepFrame(c, input.Words);
 }
 
 namespace {
 
 // The frame's samples at the rate set, the fraction of a sample carried to the next frame.
-void RenderFrameSound(FrameSound& sound)
+void RenderFrameSound(Console& c, FrameSound& sound)
 {
     constexpr int FractionBits = 16;
-    const int64_t want = SynthNaturalFrameSamples() + sound.Carry;
+    const int64_t want = SynthNaturalFrameSamples(c.Synth) + sound.Carry;
     const int64_t count = want >> FractionBits;
     sound.Carry = want - (count << FractionBits);
-    SynthRenderFrame(count, sound.Samples, sound.Capacity);
+    SynthRenderFrame(c.Synth, count, sound.Samples, sound.Capacity);
     sound.Count = static_cast<uint32_t>(count < sound.Capacity ? count : sound.Capacity);
 }
 
 }  // namespace
 
-void SetSampleRate(uint32_t rate)
+void SetSampleRate(Console& c, uint32_t rate)
 {
-    SynthSetRate(rate);
+    SynthSetRate(c.Synth, rate);
 }
 
-void RunFrame(const FrameInput& input, FrameSound& sound)
+void RunFrame(Console& c, const FrameInput& input, FrameSound& sound)
 {
     sound.Count = 0;
-    if (AtFrameEnd()) {
-        RenderFrameSound(sound);
+    if (AtFrameEnd(c)) {
+        RenderFrameSound(c, sound);
     }
-    RunFrame(input);
+    RunFrame(c, input);
 }

@@ -2,21 +2,16 @@
 // and which of its pages take writes.
 #include "machine.h"
 
-uint8_t* CpuMemory = nullptr;
-
 namespace {
 
 constexpr int RamPage = RamBase >> PageShift;
 
 }  // namespace
 
-PageWrite PageWrites[PageCount] = {PageWrite::Ignored, PageWrite::Ignored, PageWrite::Ignored, PageWrite::MirroredRam,
-                                   PageWrite::Ignored, PageWrite::Ignored, PageWrite::Ignored, PageWrite::Ignored};
-
-void ResetPageWrites()
+void ResetPageWrites(Console& c)
 {
-    for (PageWrite& page : PageWrites) {
+    for (PageWrite& page : c.PageWrites) {
         page = PageWrite::Ignored;
     }
-    PageWrites[RamPage] = PageWrite::MirroredRam;
+    c.PageWrites[RamPage] = PageWrite::MirroredRam;
 }

@@ -3,9 +3,6 @@
 #include "machine.h"
 #include "video/video.h"
 
-// Power-on assigns a fresh record; only the console program's port writes change the mode.
-ControllerState Controllers = {};
-
 namespace {
 
 // Controller ports: 0xFC (bit 1 clear) reads controller 1, 0xFF (bit 1 set) controller 2.
@@ -19,60 +16,66 @@ int ControllerOfPort(uint8_t port)
 // exact timing the processor's count also holds the cycles carried in from the budget before,
 // an NMI's acceptance, or the shorter first blank after power-on, all of which count as time
 // already gone in it.
-uint32_t CycleInFrame()
+uint32_t CycleInFrame(const Console& c)
 {
-    const int blankLine = BlankScanLine();
-    const int32_t blank = VPeriod - blankLine * HPeriod;
-    int32_t length = Cpu.CyclePeriod;
-    if (Cpu.ExactTiming) {
-        length = ScanLine == blankLine ? blank : HPeriod;
+    const int blankLine = BlankScanLine(c);
+    const int32_t blank = c.VPeriod - blankLine * c.HPeriod;
+    const uint8_t scanLine = c.Counters.ScanLine;
+    int32_t length = c.Cpu.CyclePeriod;
+    if (c.Cpu.ExactTiming) {
+        length = scanLine == blankLine ? blank : c.HPeriod;
     }
-    int32_t elapsed = length - Cpu.CycleCount;
+    int32_t elapsed = length - c.Cpu.CycleCount;
     if (elapsed < 0) {
         elapsed = 0;
     }
-    if (ScanLine >= blankLine) {
+    if (scanLine >= blankLine) {
         return static_cast<uint32_t>(elapsed);
     }
-    const int32_t start = (blank > 0 ? blank : 0) + ScanLine * HPeriod;
+    const int32_t start = (blank > 0 ? blank : 0) + scanLine * c.HPeriod;
     return static_cast<uint32_t>(start + elapsed);
 }
 
 }  // namespace
 
-uint8_t PortIn(uint8_t port)
+uint8_t PortIn(Console& c, uint8_t port)
 {
     switch (port & PortBlockMask) {
-    case PortVideo: return (port & PortVideoControlBit) ? VdpReadStatus() : VdpReadData();
-    case PortController: return ReadController(ControllerOfPort(port));
-    case PortModuleBlock: return ModulePortIn(port);
+    case PortVideo: return (port & PortVideoControlBit) ? VdpReadStatus(c.Video) : VdpReadData(c.Video);
+    case PortController: return ReadController(c, ControllerOfPort(port));
+    case PortModuleBlock: return ModulePortIn(c, port);
     default: return UnmappedByte;
     }
 }
 
-void PortOut(uint8_t port, uint8_t value)
+void PortOut(Console& c, uint8_t port, uint8_t value)
 {
     switch (port & PortBlockMask) {
-    case PortKeypadMode: JoystickMode = false; break;
+    case PortKeypadMode: c.Controllers.JoystickMode = false; break;
     case PortVideo:
         if (port & PortVideoControlBit) {
-            const bool wasRaised = VideoInterruptLine();
-            VdpWriteControl(value);
-            if (VdpAccurate && !wasRaised && VideoInterruptLine()) {
+            const bool wasRaised = VideoInterruptLine(c);
+            VdpWriteControl(c.Video, value);
+            if (c.Video.Accurate && !wasRaised && VideoInterruptLine(c)) {
                 // The enable bit set while the frame flag waits: the NMI follows this
                 // instruction, so its budget ends here and the rest waits for after the NMI.
-                VideoInterrupt.Pending = true;
-                VideoInterrupt.CyclesLeft = Cpu.CycleCount;
-                Cpu.CycleCount = 0;
+                c.VideoInterrupt.Pending = true;
+                c.VideoInterrupt.CyclesLeft = c.Cpu.CycleCount;
+                c.Cpu.CycleCount = 0;
             }
         } else {
-            VdpWriteData(value);
+            VdpWriteData(c.Video, value);
         }
         break;
-    case PortJoystickMode: JoystickMode = true; break;
-    case PortController: PsgWrite(Psg, value, CycleInFrame()); break;
+    case PortJoystickMode: c.Controllers.JoystickMode = true; break;
+    case PortController: {
+        const uint32_t cycle = CycleInFrame(c);
+        PsgWrite(c.Psg, value, cycle);
+        SynthWrite(c.Synth, value, cycle);
+        break;
+    }
     case PortModuleBlock:
-    case PortModuleLowerBlock: ModulePortOut(port, value, CycleInFrame()); break;
+    case PortModuleLowerBlock: ModulePortOut(c, port, value, CycleInFrame(c)); break;
     default: break;  // 0x00-0x3F: nothing answers
     }
 }

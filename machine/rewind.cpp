@@ -1,63 +1,47 @@
 // Rewind: a ring of snapshots and a log of each frame's input and sound run; going back is
 // restoring the newest snapshot before the target and replaying the frames after it.
 //
-// Both live for the whole program (about 10 MB, untouched until frames run), so that the frame
-// loop never allocates. A replay steps the console frame by frame, as RunFrame does, with the
-// logged controller words and sound runs, and stops at the target's blank: the console then
+// Both are allocated with the console (about 17 MB, untouched until frames run), so that the
+// frame loop never allocates. A replay steps the console frame by frame, as RunFrame does, with
+// the logged controller words and sound runs, and stops at the target's blank: the console then
 // stands where it stood when that frame ended the first time, and the caller's next RunFrame
 // carries on from there.
 #include "machine.h"
 
 namespace {
 
-struct FrameLog {
-    uint16_t Words[ControllerCount];
-    int32_t SoundGain;
-    int64_t SoundRun;
-};
-
-struct Slot {
-    bool Valid;
-    int64_t Frame;  // the frame at whose blank it was taken
-    ConsoleSnapshot State;
-};
-
-Slot Ring[RewindSnapshots];
-FrameLog Log[RewindFramesKept];
-int64_t Current = 0;  // the frame whose blank the console is in, or last was
-bool Replaying = false;
-
-FrameLog& LogOf(int64_t frame)
+RewindFrameLog& LogOf(RewindHistory& h, int64_t frame)
 {
-    return Log[frame % RewindFramesKept];
+    return h.Log[frame % RewindFramesKept];
 }
 
-Slot& SlotOf(int64_t frame)
+RewindSlot& SlotOf(RewindHistory& h, int64_t frame)
 {
-    return Ring[(frame / RewindInterval) % RewindSnapshots];
+    return h.Ring[(frame / RewindInterval) % RewindSnapshots];
 }
 
 // The oldest frame whose log is still kept: a replay must start there or later.
-int64_t OldestLogged()
+int64_t OldestLogged(const RewindHistory& h)
 {
-    return Current - RewindFramesKept + 1;
+    return h.Current - RewindFramesKept + 1;
 }
 
-void Capture()
+void Capture(Console& c)
 {
-    Slot& slot = SlotOf(Current);
-    CaptureConsole(slot.State);
-    slot.Frame = Current;
+    RewindHistory& h = *c.Rewind;
+    RewindSlot& slot = SlotOf(h, h.Current);
+    CaptureConsole(c, slot.State);
+    slot.Frame = h.Current;
     slot.Valid = true;
 }
 
 // The newest snapshot a replay to `target` can start from (strictly before it, so that at least
 // one frame is drawn again), or null.
-const Slot* StartFor(int64_t target)
+const RewindSlot* StartFor(const RewindHistory& h, int64_t target)
 {
-    const Slot* best = nullptr;
-    for (const Slot& slot : Ring) {
-        if (slot.Valid && slot.Frame < target && slot.Frame >= OldestLogged() &&
+    const RewindSlot* best = nullptr;
+    for (const RewindSlot& slot : h.Ring) {
+        if (slot.Valid && slot.Frame < target && slot.Frame >= OldestLogged(h) &&
             (best == nullptr || slot.Frame > best->Frame)) {
             best = &slot;
         }
@@ -67,72 +51,75 @@ const Slot* StartFor(int64_t target)
 
 }  // namespace
 
-void RewindClear()
+void RewindClear(Console& c)
 {
-    for (Slot& slot : Ring) {
+    for (RewindSlot& slot : c.Rewind->Ring) {
         slot.Valid = false;
     }
-    Replaying = false;
+    c.Rewind->Replaying = false;
 }
 
-void RewindRestart()
+void RewindRestart(Console& c)
 {
-    RewindClear();
-    Capture();
+    RewindClear(c);
+    Capture(c);
 }
 
-int64_t RewindAvailable()
+int64_t RewindAvailable(const Console& c)
 {
-    const Slot* oldest = nullptr;
-    for (const Slot& slot : Ring) {
-        if (slot.Valid && slot.Frame <= Current && slot.Frame >= OldestLogged() &&
+    const RewindHistory& h = *c.Rewind;
+    const RewindSlot* oldest = nullptr;
+    for (const RewindSlot& slot : h.Ring) {
+        if (slot.Valid && slot.Frame <= h.Current && slot.Frame >= OldestLogged(h) &&
             (oldest == nullptr || slot.Frame < oldest->Frame)) {
             oldest = &slot;
         }
     }
-    return oldest == nullptr || oldest->Frame >= Current ? 0 : Current - oldest->Frame - 1;
+    return oldest == nullptr || oldest->Frame >= h.Current ? 0 : h.Current - oldest->Frame - 1;
 }
 
-bool RewindFrames(int64_t frames)
+bool RewindFrames(Console& c, int64_t frames)
 {
-    if (frames <= 0 || Replaying) {
+    RewindHistory& h = *c.Rewind;
+    if (frames <= 0 || h.Replaying) {
         return frames == 0;
     }
-    const int64_t target = Current - frames;
-    const Slot* start = StartFor(target);
-    if (start == nullptr || !RestoreConsole(start->State)) {
+    const int64_t target = h.Current - frames;
+    const RewindSlot* start = StartFor(h, target);
+    if (start == nullptr || !RestoreConsole(c, start->State)) {
         return false;
     }
     // What was taken after the target belongs to a course the game no longer takes.
-    for (Slot& slot : Ring) {
+    for (RewindSlot& slot : h.Ring) {
         slot.Valid = slot.Valid && slot.Frame <= target;
     }
-    Current = start->Frame;
-    Replaying = true;
+    h.Current = start->Frame;
+    h.Replaying = true;
     // Each frame from the snapshot's on, with the input and sound run it had, up to the target's
     // blank; the next RunFrame carries on from there.
-    while (Current != target) {
-        const FrameLog& log = LogOf(Current);
-        SynthReplay(log.SoundRun, log.SoundGain);
-        StepFrame(log.Words);
+    while (h.Current != target) {
+        const RewindFrameLog& log = LogOf(h, h.Current);
+        SynthReplay(c.Synth, log.SoundRun, log.SoundGain);
+        StepFrame(c, log.Words);
     }
-    Replaying = false;
+    h.Replaying = false;
     return true;
 }
 
-void RewindAtBlank()
+void RewindAtBlank(Console& c)
 {
-    ++Current;
-    if (!Replaying && Current % RewindInterval == 0) {
-        Capture();
+    RewindHistory& h = *c.Rewind;
+    ++h.Current;
+    if (!h.Replaying && h.Current % RewindInterval == 0) {
+        Capture(c);
     }
 }
 
-void RewindRecordFrame(const uint16_t (&words)[ControllerCount])
+void RewindRecordFrame(Console& c, const uint16_t (&words)[ControllerCount])
 {
-    FrameLog& log = LogOf(Current);
+    RewindFrameLog& log = LogOf(*c.Rewind, c.Rewind->Current);
     log.Words[0] = words[0];
     log.Words[1] = words[1];
-    log.SoundRun = Synth.LastRun;
-    log.SoundGain = Synth.LastRunGain;
+    log.SoundRun = c.Synth.LastRun;
+    log.SoundGain = c.Synth.LastRunGain;
 }

@@ -22,10 +22,6 @@ constexpr size_t LengthAt = 12;
 constexpr size_t CartridgeAt = 16;
 constexpr size_t ChecksumAt = 24;
 
-// Taken and put back in one place, so that a 50 KB record needs no stack and no allocation.
-ConsoleSnapshot Staged;
-char Refusal[320];
-
 void PutU32(uint8_t* at, uint32_t value)
 {
     for (int i = 0; i < 4; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
@@ -60,37 +56,38 @@ uint64_t Checksum(const uint8_t* bytes, size_t payloadLength)
 
 }  // namespace
 
-size_t EncodeSaveState(uint8_t* bytes)
+size_t SaveStateMaxSize()
 {
-    if (CpuMemory == nullptr || VideoRam == nullptr) {
-        return 0;
-    }
-    CaptureConsole(Staged);
+    return SaveStateLargest;
+}
+
+size_t EncodeSaveState(Console& c, uint8_t* bytes)
+{
+    // Taken in the console's own room, so that an 84 KB record needs no stack and no allocation.
+    ConsoleSnapshot& staged = c.Rewind->Staged;
+    CaptureConsole(c, staged);
     uint8_t* payload = bytes + SaveStateHeaderSize;
     // The record is copied as the compiler lays it out: the format version changes with it.
-    const uint8_t* record = reinterpret_cast<const uint8_t*>(&Staged);
+    const uint8_t* record = reinterpret_cast<const uint8_t*>(&staged);
     std::memcpy(payload, record, QueueAt);
     std::memcpy(payload + QueueAt, record + QueueEnd, TailSize);
     size_t length = FixedPayloadSize;
-    const size_t queue = Staged.Synth.Queued * sizeof(SynthWriteEvent);
-    std::memcpy(payload + length, Staged.Synth.Queue, queue);
+    const size_t queue = staged.Synth.Queued * sizeof(SynthWriteEvent);
+    std::memcpy(payload + length, staged.Synth.Queue, queue);
     length += queue;
-    std::memcpy(payload + length, ScreenImage, ScreenImageSize);
+    std::memcpy(payload + length, c.Video.Image, ScreenImageSize);
     length += ScreenImageSize;
 
     std::memcpy(bytes, SaveStateMagic, sizeof SaveStateMagic);
     PutU32(bytes + VersionAt, SaveStateVersion);
     PutU32(bytes + LengthAt, static_cast<uint32_t>(length));
-    PutU64(bytes + CartridgeAt, CartridgeHash);
+    PutU64(bytes + CartridgeAt, c.CartridgeHash);
     PutU64(bytes + ChecksumAt, Checksum(bytes, length));
     return SaveStateHeaderSize + length;
 }
 
-const char* DecodeSaveState(const uint8_t* bytes, size_t size)
+const char* DecodeSaveState(Console& c, const uint8_t* bytes, size_t size)
 {
-    if (CpuMemory == nullptr || VideoRam == nullptr) {
-        return "no cartridge is running";
-    }
     if (size < sizeof SaveStateMagic || std::memcmp(bytes, SaveStateMagic, sizeof SaveStateMagic) != 0) {
         return "not a Pelkor save state";
     }
@@ -107,29 +104,31 @@ const char* DecodeSaveState(const uint8_t* bytes, size_t size)
     if (size - SaveStateHeaderSize > length || Checksum(bytes, length) != GetU64(bytes + ChecksumAt)) {
         return "the save state is damaged";
     }
-    if (GetU64(bytes + CartridgeAt) != CartridgeHash) {
+    if (GetU64(bytes + CartridgeAt) != c.CartridgeHash) {
         return "the save state belongs to another cartridge";
     }
     const uint8_t* payload = bytes + SaveStateHeaderSize;
     if (length < FixedPayloadSize) {
         return "the save state is damaged";
     }
-    uint8_t* record = reinterpret_cast<uint8_t*>(&Staged);
+    ConsoleSnapshot& staged = c.Rewind->Staged;
+    uint8_t* record = reinterpret_cast<uint8_t*>(&staged);
     std::memcpy(record, payload, QueueAt);
     std::memcpy(record + QueueEnd, payload + QueueAt, TailSize);
-    const size_t queued = Staged.Synth.Queued;
+    const size_t queued = staged.Synth.Queued;
     if (queued > SynthQueueLength || length != FixedPayloadSize + queued * sizeof(SynthWriteEvent) + ScreenImageSize) {
         return "the save state is damaged";
     }
-    std::memcpy(Staged.Synth.Queue, payload + FixedPayloadSize, queued * sizeof(SynthWriteEvent));
-    if (const char* problem = ConsoleSnapshotProblem(Staged)) {
-        std::snprintf(Refusal, sizeof Refusal, "the save state holds a value this console cannot have: %s", problem);
-        return Refusal;
+    std::memcpy(staged.Synth.Queue, payload + FixedPayloadSize, queued * sizeof(SynthWriteEvent));
+    if (const char* problem = ConsoleSnapshotProblem(c, staged)) {
+        std::snprintf(c.Refusal, sizeof c.Refusal, "the save state holds a value this console cannot have: %s",
+                      problem);
+        return c.Refusal;
     }
-    if (!RestoreConsole(Staged)) {
+    if (!RestoreConsole(c, staged)) {
         return "the save state holds values this console cannot have";
     }
-    std::memcpy(ScreenImage, payload + FixedPayloadSize + queued * sizeof(SynthWriteEvent), ScreenImageSize);
-    RewindRestart();
+    std::memcpy(c.Video.Image, payload + FixedPayloadSize + queued * sizeof(SynthWriteEvent), ScreenImageSize);
+    RewindRestart(c);
     return nullptr;
 }

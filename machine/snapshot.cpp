@@ -5,8 +5,6 @@
 #include "board.h"
 #include "machine.h"
 
-uint64_t CartridgeHash = 0;
-
 namespace {
 
 // A bool held in a snapshot that came from a file: only the bytes 0 and 1 are values.
@@ -17,14 +15,12 @@ bool IsBool(const bool& value)
     return byte <= 1;
 }
 
-// The text of the last refusal: the record's name, then its check's.
-char ProblemText[256];
-
-const char* Named(const char* record, const char* problem)
+// The text of the last refusal (the console keeps it): the record's name, then its check's.
+const char* Named(Console& c, const char* record, const char* problem)
 {
     if (problem == nullptr) return nullptr;
-    std::snprintf(ProblemText, sizeof ProblemText, "%s.%s", record, problem);
-    return ProblemText;
+    std::snprintf(c.ProblemText, sizeof c.ProblemText, "%s.%s", record, problem);
+    return c.ProblemText;
 }
 
 }  // namespace
@@ -39,20 +35,20 @@ uint64_t HashBytes(const uint8_t* bytes, size_t count, uint64_t seed)
     return hash;
 }
 
-const char* MapperStateProblem(const MapperState& mapper)
+const char* MapperStateProblem(const Console& c, const MapperState& mapper)
 {
-    const uint32_t banks = ActiveBoard->Banks();
+    const uint32_t banks = c.ActiveBoard->Banks(c);
     return mapper.SelectedBank < banks ? nullptr : "SelectedBank is a bank the cartridge does not have";
 }
 
-const char* ModuleStateProblem(const ModuleState& module)
+const char* ModuleStateProblem(Console& c, const ModuleState& module)
 {
     if (!IsBool(module.UpperOn) || !IsBool(module.LowerOn)) {
         return "UpperOn or LowerOn is neither true nor false";
     }
     if (const char* problem = AyStateProblem(module.Ay)) {
-        std::snprintf(ProblemText, sizeof ProblemText, "Ay.%s", problem);
-        return ProblemText;
+        std::snprintf(c.ProblemText, sizeof c.ProblemText, "Ay.%s", problem);
+        return c.ProblemText;
     }
     return nullptr;
 }
@@ -62,18 +58,18 @@ const char* ControllerStateProblem(const ControllerState& controllers)
     return IsBool(controllers.JoystickMode) ? nullptr : "JoystickMode is neither true nor false";
 }
 
-const char* FrameCountersProblem(const FrameCounters& counters)
+const char* FrameCountersProblem(const Console& c, const FrameCounters& counters)
 {
-    if (counters.ScanLine != BlankScanLine()) {
+    if (counters.ScanLine != BlankScanLine(c)) {
         return "ScanLine is not the blank's";
     }
     return counters.AutofirePhase <= AutofirePhaseMask ? nullptr : "AutofirePhase is past the eight phases";
 }
 
-const char* ConsoleSnapshotProblem(const ConsoleSnapshot& snapshot)
+const char* ConsoleSnapshotProblem(Console& c, const ConsoleSnapshot& snapshot)
 {
     // VideoRam and Ram hold any bytes.
-    if (const char* problem = Named("Cpu", CpuStateProblem(snapshot.Cpu, LongestBudget))) {
+    if (const char* problem = Named(c, "Cpu", CpuStateProblem(snapshot.Cpu, LongestBudget))) {
         return problem;
     }
     // A snapshot is taken where the processor hands its budget back: the delayed interrupt of
@@ -88,82 +84,82 @@ const char* ConsoleSnapshotProblem(const ConsoleSnapshot& snapshot)
     if (snapshot.Cpu.PendingVector != IntNone) {
         return "Cpu.PendingVector is a request the console never makes";
     }
-    if (const char* problem = Named("Vdp", VdpStateProblem(snapshot.Vdp))) {
+    if (const char* problem = Named(c, "Vdp", VdpStateProblem(snapshot.Vdp))) {
         return problem;
     }
-    if (const char* problem = Named("Controllers", ControllerStateProblem(snapshot.Controllers))) {
+    if (const char* problem = Named(c, "Controllers", ControllerStateProblem(snapshot.Controllers))) {
         return problem;
     }
-    if (const char* problem = Named("Mapper", MapperStateProblem(snapshot.Mapper))) {
+    if (const char* problem = Named(c, "Mapper", MapperStateProblem(c, snapshot.Mapper))) {
         return problem;
     }
-    if (const char* problem = Named("Counters", FrameCountersProblem(snapshot.Counters))) {
+    if (const char* problem = Named(c, "Counters", FrameCountersProblem(c, snapshot.Counters))) {
         return problem;
     }
-    if (const char* problem = Named("Psg", PsgStateProblem(snapshot.Psg))) {
+    if (const char* problem = Named(c, "Psg", PsgStateProblem(snapshot.Psg))) {
         return problem;
     }
-    if (const char* problem = ModuleStateProblem(snapshot.Module)) {
+    if (const char* problem = ModuleStateProblem(c, snapshot.Module)) {
         // Copied first: Named writes the same buffer.
-        char own[sizeof ProblemText];
+        char own[sizeof c.ProblemText];
         std::snprintf(own, sizeof own, "%s", problem);
-        return Named("Module", own);
+        return Named(c, "Module", own);
     }
-    return Named("Synth", SynthSnapshotProblem(snapshot.Synth, snapshot.Module.Ay, 2 * LongestBudget));
+    return Named(c, "Synth", SynthSnapshotProblem(snapshot.Synth, snapshot.Module.Ay, 2 * LongestBudget));
 }
 
-void CaptureConsole(ConsoleSnapshot& snapshot)
+void CaptureConsole(const Console& c, ConsoleSnapshot& snapshot)
 {
-    snapshot.Cpu = Cpu;
-    snapshot.Vdp = Vdp;
-    std::memcpy(snapshot.VideoRam, VideoRam, VideoRamSize);
+    snapshot.Cpu = c.Cpu;
+    snapshot.Vdp = c.Video.Vdp;
+    std::memcpy(snapshot.VideoRam, c.Video.Ram, VideoRamSize);
     // While the module's RAM covers it, the console's own waits in the module's record.
-    std::memcpy(snapshot.Ram, Module.UpperOn ? Module.HiddenConsoleRam : CpuMemory + RamBase, RamSize);
-    snapshot.Controllers = Controllers;
-    snapshot.Mapper = Mapper;
-    snapshot.Counters = Counters;
-    snapshot.Psg = Psg;
+    std::memcpy(snapshot.Ram, c.Module.UpperOn ? c.Module.HiddenConsoleRam : c.Memory + RamBase, RamSize);
+    snapshot.Controllers = c.Controllers;
+    snapshot.Mapper = c.Mapper;
+    snapshot.Counters = c.Counters;
+    snapshot.Psg = c.Psg;
     snapshot.Psg.Sink = nullptr;
     snapshot.Psg.Chip = nullptr;
-    SynthCapture(snapshot.Synth);
-    snapshot.Module = Module;
+    SynthCapture(c.Synth, snapshot.Synth);
+    snapshot.Module = c.Module;
 }
 
-bool RestoreConsole(const ConsoleSnapshot& snapshot)
+bool RestoreConsole(Console& c, const ConsoleSnapshot& snapshot)
 {
     // The synthesizer checks its part and takes it in one step, so it goes after every other
     // check and before any other change.
-    if (ConsoleSnapshotProblem(snapshot) != nullptr || !SynthRestore(snapshot.Synth)) {
+    if (ConsoleSnapshotProblem(c, snapshot) != nullptr || !SynthRestore(c.Synth, snapshot.Synth)) {
         return false;
     }
     // How the processor reports and clears are this run's settings, not part of the game.
-    const CpuState live = Cpu;
-    Cpu = snapshot.Cpu;
-    Cpu.AutoClearPending = live.AutoClearPending;
-    Cpu.ExactTiming = live.ExactTiming;
-    Cpu.ReportIllegal = live.ReportIllegal;
-    Cpu.InstanceTag = live.InstanceTag;
-    Vdp = snapshot.Vdp;
-    RebuildShownColours();
-    std::memcpy(VideoRam, snapshot.VideoRam, VideoRamSize);
+    const CpuState live = c.Cpu;
+    c.Cpu = snapshot.Cpu;
+    c.Cpu.AutoClearPending = live.AutoClearPending;
+    c.Cpu.ExactTiming = live.ExactTiming;
+    c.Cpu.ReportIllegal = live.ReportIllegal;
+    c.Cpu.InstanceTag = live.InstanceTag;
+    c.Video.Vdp = snapshot.Vdp;
+    RebuildShownColours(c.Video);
+    std::memcpy(c.Video.Ram, snapshot.VideoRam, VideoRamSize);
     // The module steps aside first, so that the console's RAM goes where the console has it; then
     // it takes the snapshot's place again, hiding that RAM anew if it did.
-    ModuleSetUpper(false);
-    ModuleSetLower(false);
+    ModuleSetUpper(c, false);
+    ModuleSetLower(c, false);
     for (int mirror = 0; mirror < RamMirrors; ++mirror) {
-        std::memcpy(CpuMemory + RamBase + mirror * RamSize, snapshot.Ram, RamSize);
+        std::memcpy(c.Memory + RamBase + mirror * RamSize, snapshot.Ram, RamSize);
     }
-    Controllers = snapshot.Controllers;
-    if (snapshot.Mapper.SelectedBank != Mapper.SelectedBank) {
-        ActiveBoard->MapBanks(snapshot.Mapper);
+    c.Controllers = snapshot.Controllers;
+    if (snapshot.Mapper.SelectedBank != c.Mapper.SelectedBank) {
+        c.ActiveBoard->MapBanks(c, snapshot.Mapper);
     }
-    Mapper = snapshot.Mapper;
-    Counters = snapshot.Counters;
-    const SoundSet sink = Psg.Sink;
-    const SoundWrite chip = Psg.Chip;
-    Psg = snapshot.Psg;
-    Psg.Sink = sink;
-    Psg.Chip = chip;
-    ModuleRestore(snapshot.Module);
+    c.Mapper = snapshot.Mapper;
+    c.Counters = snapshot.Counters;
+    const SoundSet sink = c.Psg.Sink;
+    const SoundWrite chip = c.Psg.Chip;
+    c.Psg = snapshot.Psg;
+    c.Psg.Sink = sink;
+    c.Psg.Chip = chip;
+    ModuleRestore(c, snapshot.Module);
     return true;
 }

@@ -1,5 +1,6 @@
-// Machine start-up: memories, ROM images, power-on state, the processor run; and shutdown. The
-// images come as bytes the program has read; every message goes to the log hook.
+// Building a console: the options into its timing, its memories from the ROM images, its power-on
+// state; and taking it down. The images come as bytes the program has read and keeps; every
+// message goes to the log hook.
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -7,11 +8,6 @@
 #include "board.h"
 #include "machine.h"
 #include "video/video.h"
-
-CpuState Cpu = {};
-PsgState Psg = {};
-const char* StartFailure = nullptr;
-const char* StartFailureFile = nullptr;
 
 namespace {
 
@@ -23,56 +19,56 @@ constexpr const char* Failed = "FAILED";
 constexpr const char* NotFound = "NOT FOUND";
 constexpr const char* ShortFile = "SHORT FILE";
 constexpr const char* InvalidImage = "INVALID IMAGE";
-
-bool Verbose()
-{
-    return VerboseLevel != VerboseOff;
-}
-
-// Progress goes to the program's log hook, and only while verbose.
-void Report(const char* text)
-{
-    if (Verbose()) {
-        MachineLog(text);
-    }
-}
-
 constexpr const char* HighEndian = "HIGH-ENDIAN HOST";
 constexpr const char* NoFile = "";
 
-// Prints the failure word that completes the current progress line, and keeps it for the caller.
-bool Fail(const char* word, const char* file = NoFile)
+bool Verbose(const ConsoleDescription& description)
 {
-    StartFailure = word;
-    StartFailureFile = file;
-    Report(word);
-    Report("\n");
-    return false;
+    return description.Options.Verbose != VerboseOff;
 }
 
-const char* LoadBios(const RomImage& bios)
+// Progress goes to the program's log hook, and only while verbose.
+void Report(const ConsoleDescription& description, const char* text)
+{
+    if (Verbose(description) && description.Log.Write != nullptr) {
+        description.Log.Write(description.Log.Context, text);
+    }
+}
+
+// Logs the failure word that completes the current progress line, and keeps it for the caller.
+Console* Fail(const ConsoleDescription& description, ConsoleFailure& failure, const char* word,
+              const char* file = NoFile)
+{
+    failure.Reason = word;
+    failure.File = file;
+    Report(description, word);
+    Report(description, "\n");
+    return nullptr;
+}
+
+const char* LoadBios(Console& c, const RomImage& bios)
 {
     if (!bios.Found) {
         return NotFound;
     }
     const size_t count = bios.Bytes.size() < BiosSize ? bios.Bytes.size() : BiosSize;
-    std::memcpy(CpuMemory + BiosBase, bios.Bytes.data(), count);
+    std::memcpy(c.Memory + BiosBase, bios.Bytes.data(), count);
+    c.Bios = bios.Bytes.first(count);
     return count < BiosSize ? ShortFile : nullptr;
 }
 
 // Offers the cartridge to each board in turn; the first that takes it runs it. Leaves the size
 // (header included) in size.
-const char* LoadCartridge(const RomImage& cartridge, uint32_t& size)
+const char* LoadCartridge(Console& c, const RomImage& cartridge, uint32_t& size)
 {
-    ActiveBoard->Free();
-    ActiveBoard = &PlainBoard;
+    c.ActiveBoard = &PlainBoard;
     if (!cartridge.Found) {
         return NotFound;
     }
     for (int i = 0; i < BoardCount; ++i) {
-        switch (Boards[i]->Load(cartridge, size)) {
+        switch (Boards[i]->Load(c, cartridge, size)) {
         case BoardLoad::NotThisBoard: continue;
-        case BoardLoad::Loaded: ActiveBoard = Boards[i]; return nullptr;
+        case BoardLoad::Loaded: c.ActiveBoard = Boards[i]; return nullptr;
         case BoardLoad::NoMemory: return Failed;
         case BoardLoad::ShortFile: return ShortFile;
         case BoardLoad::InvalidImage: return InvalidImage;
@@ -83,137 +79,204 @@ const char* LoadCartridge(const RomImage& cartridge, uint32_t& size)
 
 // A frame must hold at least 256 lines' worth of cycles. Compared as a product, not a quotient,
 // so that a zero HPeriod cannot divide by zero.
-void CheckTiming()
+void CheckTiming(Console& c)
 {
     constexpr int64_t MinLinesPerFrame = 256;
-    if (UpdatePeriod == 0) {
-        UpdatePeriod = 1;
-    }
-    const int64_t shortest = static_cast<int64_t>(HPeriod) * MinLinesPerFrame;
-    if (VPeriod < shortest) {
-        VPeriod = static_cast<int32_t>(shortest);
+    const int64_t shortest = static_cast<int64_t>(c.HPeriod) * MinLinesPerFrame;
+    if (c.VPeriod < shortest) {
+        c.VPeriod = static_cast<int32_t>(shortest);
     }
 }
 
 }  // namespace
 
-bool CheckHostByteOrder(bool lowByteFirst)
+bool CheckHostByteOrder(const ConsoleLog& log, bool lowByteFirst)
 {
     if (lowByteFirst) {
         return true;
     }
     // Logged at every verbose level: this build cannot run at all on such a host.
-    MachineLog("********** This machine is high-endian. **********\n");
-    MachineLog("Take #define LSB_FIRST out and compile Pelkor again.\n");
+    if (log.Write != nullptr) {
+        log.Write(log.Context, "********** This machine is high-endian. **********\n");
+        log.Write(log.Context, "Take #define LSB_FIRST out and compile Pelkor again.\n");
+    }
     return false;
 }
 
-void PowerOnConsole()
+void ApplyOptions(Console& c)
 {
-    VdpReset();
-    Controllers = ControllerState{};
-    // The autofire phase runs on across machine runs.
-    Counters = FrameCounters{.ScanLine = 0, .AutofirePhase = AutofirePhase};
-    VideoInterrupt = MidLineInterrupt{};
-    if (VdpAccurate) {
-        // The chip powers on with a clear status byte, in the vertical blank.
-        VdpStatus = 0;
-        ScanLine = static_cast<uint8_t>(BlankScanLine());
+    const ConsoleOptions& options = c.Options;
+    const bool accurate = options.AccurateVideo;
+    VdpSetAccurate(c.Video, accurate);
+    c.Cpu.ExactTiming = accurate ? 1 : 0;
+    // A change in a running console's blank moves it to the blank of the other picture's frame.
+    if (c.Counters.ScanLine >= VisibleLines) {
+        c.Counters.ScanLine = static_cast<uint8_t>(BlankScanLine(c));
     }
-    // The synthesizer plays the bytes as written, each at its cycle; the decoder's per-channel
-    // description has no sink in the running machine.
-    PsgReset(Psg, nullptr, SynthWrite);
-    PsgSync(Psg, PsgModeSynchronous);
-    SynthReset();
-    ModulePowerOn();
-    SynthSetFrameCycles(static_cast<uint32_t>(VPeriod));
+    c.Video.AllSprites = options.AllSprites;
+    c.HPeriod = options.HPeriod != 0 ? options.HPeriod : accurate ? ConsoleHPeriod : DefaultHPeriod;
+    const int32_t lines = options.Pal ? ConsoleLinesPal : ConsoleLinesNtsc;
+    if (options.VPeriod == 0) {
+        c.VPeriod = accurate ? lines * c.HPeriod : DefaultVPeriod;
+    } else if (accurate && options.VPeriodLines != 0 && options.HPeriod == 0) {
+        // The lines were counted in the simplified picture's line length.
+        c.VPeriod = options.VPeriodLines * c.HPeriod;
+    } else {
+        c.VPeriod = options.VPeriod;
+    }
+    CheckTiming(c);
+    SynthSetFrameCycles(c.Synth, static_cast<uint32_t>(c.VPeriod));
+    SynthUseAccurateMix(c.Synth, accurate);
 }
 
-bool LoadMachine(const RomImage& bios, const RomImage& cartridge)
+void PowerOnConsole(Console& c)
 {
-    StartFailure = nullptr;
-    StartFailureFile = nullptr;
-    if (!CheckHostByteOrder(HostStoresLowByteFirst)) {
-        StartFailure = HighEndian;
-        StartFailureFile = NoFile;
-        return false;
+    VdpReset(c.Video);
+    c.Controllers = ControllerState{};
+    c.Counters = FrameCounters{};
+    c.VideoInterrupt = MidLineInterrupt{};
+    if (c.Video.Accurate) {
+        // The chip powers on with a clear status byte, in the vertical blank.
+        c.Video.Vdp.Status = 0;
+        c.Counters.ScanLine = static_cast<uint8_t>(BlankScanLine(c));
+    }
+    // The synthesizer plays the bytes as written, each at its cycle (the port map hands them
+    // over); the decoder's per-channel description has no sink in the running machine.
+    PsgReset(c.Psg, nullptr, nullptr);
+    PsgSync(c.Psg, PsgModeSynchronous);
+    SynthReset(c.Synth);
+    ModulePowerOn(c);
+    SynthSetFrameCycles(c.Synth, static_cast<uint32_t>(c.VPeriod));
+}
+
+Console* CreateConsole(const ConsoleDescription& description, ConsoleFailure& failure)
+{
+    failure = ConsoleFailure{};
+    if (!CheckHostByteOrder(description.Log, HostStoresLowByteFirst)) {
+        failure = {HighEndian, NoFile};
+        return nullptr;
     }
 
-    ApplyVideoSettings();
-    CheckTiming();
+    Report(description, "Allocating 64kB for CPU address space...");
+    Console* const c = new (std::nothrow) Console;
+    RewindHistory* const history = c != nullptr ? new (std::nothrow) RewindHistory : nullptr;
+    if (history == nullptr) {
+        delete c;
+        return Fail(description, failure, Failed);
+    }
+    c->Rewind.reset(history);
+    c->Options = description.Options;
+    c->Log = description.Log;
+    ApplyOptions(*c);
 
     // The accurate picture starts in the blank (PowerOnConsole), the simplified one on line 0.
-    Cpu.CyclePeriod = VdpAccurate ? PowerOnBlankLines * HPeriod + PowerOnBlankCycles : HPeriod;
-    Cpu.ExactTiming = VdpAccurate ? 1 : 0;
-    Cpu.AutoClearPending = 0;
-    Cpu.ReportIllegal = VerboseLevel & VerboseIllegalOps;
-    CpuMemory = nullptr;
-    VideoRam = nullptr;
-
-    Report("Allocating 64kB for CPU address space...");
-    CpuMemory = new (std::nothrow) uint8_t[CpuMemorySize];
-    if (CpuMemory == nullptr) {
-        return Fail(Failed);
-    }
-    std::memset(CpuMemory, UnmappedByte, CpuMemorySize);
-    if (VdpAccurate) {
+    const bool accurate = c->Video.Accurate;
+    c->Cpu.CyclePeriod = accurate ? PowerOnBlankLines * c->HPeriod + PowerOnBlankCycles : c->HPeriod;
+    c->Cpu.AutoClearPending = 0;
+    c->Cpu.ReportIllegal = description.Options.Verbose & VerboseIllegalOps;
+    std::memset(c->Memory, UnmappedByte, CpuMemorySize);
+    if (accurate) {
         // The console's RAM as the reference powers it on (the chips' real contents are
         // indeterminate); programs that seed random numbers from it then agree with it.
-        std::memset(CpuMemory + RamBase, PowerOnRamByte, RamEnd - RamBase + 1);
+        std::memset(c->Memory + RamBase, PowerOnRamByte, RamEnd - RamBase + 1);
     }
-    ResetPageWrites();
+    ResetPageWrites(*c);
 
-    Report("OK\nAllocating 16kB for VDP address space...");
-    VideoRam = new (std::nothrow) uint8_t[VideoRamSize];
-    if (VideoRam == nullptr) {
-        return Fail(Failed);
-    }
-    std::memset(VideoRam, UnmappedByte, VideoRamSize);
+    Report(description, "OK\nAllocating 16kB for VDP address space...");
+    std::memset(c->Video.Ram, UnmappedByte, VideoRamSize);
+    std::memset(c->Video.Image, 0, sizeof c->Video.Image);
 
-    Report("OK\nLoading ROMs:\n  Opening COLECO.ROM...");
-    if (const char* failure = LoadBios(bios)) {
-        return Fail(failure, bios.Name);
+    Report(description, "OK\nLoading ROMs:\n  Opening COLECO.ROM...");
+    if (const char* reason = LoadBios(*c, description.Bios)) {
+        DestroyConsole(c);
+        return Fail(description, failure, reason, description.Bios.Name);
     }
 
-    Report("OK\n  Opening ");
-    Report(cartridge.Name);
-    Report("...");
+    Report(description, "OK\n  Opening ");
+    Report(description, description.Cartridge.Name);
+    Report(description, "...");
     uint32_t size = 0;
-    if (const char* failure = LoadCartridge(cartridge, size)) {
-        return Fail(failure, cartridge.Name);
+    if (const char* reason = LoadCartridge(*c, description.Cartridge, size)) {
+        DestroyConsole(c);
+        return Fail(description, failure, reason, description.Cartridge.Name);
     }
 
-    if (Verbose()) {
+    if (Verbose(description)) {
         char line[LogLineSize];
         std::snprintf(line, sizeof line, "%d bytes loaded\n", static_cast<int>(size));
-        MachineLog(line);
-        MachineLog("Initializing CPU and System Hardware:\n");
-        std::snprintf(line, sizeof line, "  VBlank = %d cycles\n  HBlank = %d cycles\n", static_cast<int>(VPeriod),
-                      static_cast<int>(HPeriod));
-        MachineLog(line);
+        MachineLog(*c, line);
+        MachineLog(*c, "Initializing CPU and System Hardware:\n");
+        std::snprintf(line, sizeof line, "  VBlank = %d cycles\n  HBlank = %d cycles\n", static_cast<int>(c->VPeriod),
+                      static_cast<int>(c->HPeriod));
+        MachineLog(*c, line);
     }
 
-    CartridgeHash = ActiveBoard->Hash(size);
-    PowerOnConsole();
-    CpuReset(Cpu);
-    RewindClear();
-    return true;
+    c->CartridgeHash = c->ActiveBoard->Hash(*c, size);
+    PowerOnConsole(*c);
+    CpuReset(c->Cpu);
+    ForgetReportedInstructions(c->Reports);
+    RewindClear(*c);
+    return c;
 }
 
-void StopMachine()
+void DestroyConsole(Console* console)
 {
-    // The history holds this run's memories.
-    RewindClear();
-    ActiveBoard->Free();
-    ActiveBoard = &PlainBoard;
-    // Nulled after freeing so that a second call, or a start that fails before allocating, frees
-    // nothing twice.
-    if (CpuMemory != nullptr) {
-        delete[] CpuMemory;
-        CpuMemory = nullptr;
-    }
-    if (VideoRam != nullptr) {
-        delete[] VideoRam;
-        VideoRam = nullptr;
-    }
+    delete console;
+}
+
+const ConsoleOptions& GetConsoleOptions(const Console& console)
+{
+    return console.Options;
+}
+
+void SetConsoleOptions(Console& console, const ConsoleOptions& options)
+{
+    console.Options = options;
+    console.Cpu.ReportIllegal = options.Verbose & VerboseIllegalOps;
+    ApplyOptions(console);
+}
+
+int32_t ConsoleLinePeriod(const Console& console)
+{
+    return console.HPeriod;
+}
+
+int32_t ConsoleFramePeriod(const Console& console)
+{
+    return console.VPeriod;
+}
+
+SynthState& ConsoleSynth(Console& console)
+{
+    return console.Synth;
+}
+
+void SetConsoleVolume(Console& console, int32_t volume)
+{
+    console.Synth.MasterVolume = volume;
+}
+
+uint8_t* ConsolePicture(Console& console)
+{
+    return console.Video.Image;
+}
+
+const uint8_t* ConsolePicture(const Console& console)
+{
+    return console.Video.Image;
+}
+
+const std::array<RgbColour, PaletteSize>& ConsolePalette(const Console& console)
+{
+    return VideoPalette(console.Video);
+}
+
+uint8_t ConsoleBackdrop(const Console& console)
+{
+    return console.Video.Vdp.BgColour;
+}
+
+uint16_t ConsoleProgramCounter(const Console& console)
+{
+    return console.Cpu.PC;
 }

@@ -272,8 +272,8 @@ void ApplyValue(Option option, const char* value)
 void SetDefaultSettings()
 {
     VerboseLevel = DefaultVerboseLevel;
-    HPeriod = DefaultHPeriod;
-    VPeriod = DefaultVPeriod;
+    HPeriod = DefaultHPeriodSetting;
+    VPeriod = DefaultVPeriodSetting;
     UpdatePeriod = DefaultUpdatePeriod;
     AutofireA = false;
     AutofireB = false;

@@ -2,8 +2,12 @@
 #include "machine_loop.h"
 
 #include <cstdio>
+#include <cstring>
 
 bool QuitRequested = false;
+uint16_t JoyState[ControllerCount] = {JoyIdle, JoyIdle};
+ConsoleFailure StartFailure;
+PictureCopy LastPicture;
 
 namespace {
 
@@ -13,8 +17,8 @@ constexpr size_t LogLineSize = 40;
 
 void Report(const char* text)
 {
-    if (VerboseLevel != 0) {
-        MachineLog(text);
+    if (VerboseLevel != 0 && Hooks.Log != nullptr) {
+        Hooks.Log(Hooks.Context, text);
     }
 }
 
@@ -23,19 +27,27 @@ void Report(const char* text)
 void SetMachineHooks(const MachineHooks& hooks)
 {
     Hooks = hooks;
-    SetMachineLog({hooks.Context, hooks.Log});
 }
 
 bool StartMachine(const RomImage& bios, const RomImage& cartridge)
 {
     QuitRequested = false;
-    if (!LoadMachine(bios, cartridge)) {
+    JoyState[0] = JoyState[1] = JoyIdle;
+    const ConsoleDescription description{bios, cartridge, CurrentConsoleOptions(), {Hooks.Context, Hooks.Log}};
+    ConsolePtr console(CreateConsole(description, StartFailure));
+    if (console == nullptr) {
         return false;
+    }
+    TakeConsoleTiming(*console);
+    RunningConsole = console.get();
+    if (Hooks.ConsoleChanged != nullptr) {
+        Hooks.ConsoleChanged(Hooks.Context, RunningConsole);
     }
     Report("RUNNING ROM CODE...\n");
     FrameInput input;
     for (;;) {
-        RunFrame(input);
+        SetConsoleVolume(*console, MasterVolume);
+        RunFrame(*console, input);
         if (Hooks.FramePoll != nullptr) {
             Hooks.FramePoll(Hooks.Context);
         }
@@ -50,8 +62,15 @@ bool StartMachine(const RomImage& bios, const RomImage& cartridge)
     }
     if (VerboseLevel != 0) {
         char line[LogLineSize];
-        std::snprintf(line, sizeof line, "EXITED at PC = %04Xh.\n", static_cast<unsigned>(Cpu.PC));
-        MachineLog(line);
+        std::snprintf(line, sizeof line, "EXITED at PC = %04Xh.\n", static_cast<unsigned>(ConsoleProgramCounter(*console)));
+        Report(line);
     }
+    std::memcpy(LastPicture.Image, ConsolePicture(*console), sizeof LastPicture.Image);
+    LastPicture.Palette = ConsolePalette(*console);
+    LastPicture.Valid = true;
+    if (Hooks.ConsoleChanged != nullptr) {
+        Hooks.ConsoleChanged(Hooks.Context, nullptr);
+    }
+    RunningConsole = nullptr;
     return true;
 }

@@ -7,7 +7,6 @@
 #include <system_error>
 
 #include "frontend.h"
-#include "machine.h"
 #include "rom_files.h"
 #include "os2.h"
 #include "program.h"
@@ -55,7 +54,17 @@ void PrintHook(void*, const char* text)
     std::fputs(text, stdout);
 }
 
-constexpr MachineHooks ProgramHooks = {nullptr, PollHook, DisplayHook, PrintHook};
+// The sound stream plays the running console's chips, and none once it has ended.
+void ConsoleHook(void*, Console* console)
+{
+    if (console == nullptr) {
+        // Else the device's loop would go on replaying the console's last frame.
+        SoundSilence();
+    }
+    SynthAttach(console != nullptr ? &ConsoleSynth(*console) : nullptr);
+}
+
+constexpr MachineHooks ProgramHooks = {nullptr, PollHook, DisplayHook, PrintHook, ConsoleHook};
 
 void BuildPath(char* slot, const char* program, const char* fileName)
 {
@@ -131,11 +140,10 @@ int PelkorMain(int argc, char** argv)
         ChangeCartridge = false;
         const bool started = StartMachine(CartridgePath);
         SoundSilence();
-        StopMachine();
         if (!started) {
-            const char* reason = StartFailure != nullptr ? StartFailure : "FAILED";
+            const char* reason = StartFailure.Reason != nullptr ? StartFailure.Reason : "FAILED";
             const char* file =
-                StartFailureFile != nullptr && StartFailureFile[0] != '\0' ? StartFailureFile : CartridgePath;
+                StartFailure.File != nullptr && StartFailure.File[0] != '\0' ? StartFailure.File : CartridgePath;
             if (fromCommandLine) {
                 // Whoever started us with this cartridge learns why it did not run.
                 std::fprintf(stderr, "%s: %s: %s\n", program, file, reason);

@@ -2,7 +2,7 @@
 // that runs one machine per chosen cartridge.
 //
 // Models: the program's start as a user meets it: -help, the options that set the machine's
-// settings (machine.h), the BIOS, help file and profile found beside the executable, the ROMS
+// settings (emulation_settings.h), the BIOS, help file and profile found beside the executable, the ROMS
 // folder made current, the front end started, then one machine run per cartridge until the user
 // quits.
 //
@@ -12,7 +12,8 @@
 // PelkorMain; tools may first name other files with SetPathOverrides.
 #pragma once
 
-#include "machine.h"
+#include "console.h"
+#include "emulation_settings.h"
 
 extern const char* SoundLogName;  // only stored; nothing reads it
 

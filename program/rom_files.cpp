@@ -1,4 +1,4 @@
-// The program's reading of the BIOS and cartridge files for the machine, which opens none itself.
+// The program's reading of the BIOS and cartridge files for the console, which opens none itself.
 //
 // Each file gives as many bytes as the machine may use: the BIOS its first 8 KB; a cartridge the
 // whole file when it is within a MegaCart's 1 MB, else its first 32 KB (a plain cartridge's
@@ -12,6 +12,12 @@
 
 namespace {
 
+// What the console may use of each file: the BIOS's 8 KB, a MegaCart's 1 MB, a plain cartridge's
+// 32 KB.
+constexpr size_t BiosFileBytes = 0x2000;
+constexpr uint64_t MegaCartLargestFile = 0x100000;
+constexpr size_t PlainCartridgeLargest = 0x8000;
+
 // Reads the file into bytes (whose storage the image then points to). The cartridge's limit
 // depends on the file's size; the BIOS's is fixed. Only a regular file is opened: a FIFO, a
 // device or a folder counts as not found at once, without waiting for a writer.
@@ -23,9 +29,9 @@ RomImage ReadRom(const char* path, bool cartridge, std::vector<uint8_t>& bytes)
     if (OpenRegularFile(path, NoSizeLimit, file, size) != nullptr) {
         return image;
     }
-    size_t limit = BiosSize;
+    size_t limit = BiosFileBytes;
     if (cartridge) {
-        limit = size <= MegaCartMaxSize ? static_cast<size_t>(size) : CartridgeMaxSize;
+        limit = size <= MegaCartLargestFile ? static_cast<size_t>(size) : PlainCartridgeLargest;
     }
     bytes.resize(limit);
     const size_t count = std::fread(bytes.data(), 1, limit, file);
@@ -38,21 +44,13 @@ RomImage ReadRom(const char* path, bool cartridge, std::vector<uint8_t>& bytes)
     return image;
 }
 
-// Both images of one start; null opens nothing and is reported as not found.
-struct RomFiles {
-    std::vector<uint8_t> BiosBytes;
-    std::vector<uint8_t> CartridgeBytes;
-    RomImage Bios;
-    RomImage Cartridge;
-
-    explicit RomFiles(const char* cartridgePath)
-    {
-        Bios = ReadRom(BiosPath, false, BiosBytes);
-        Cartridge = ReadRom(cartridgePath != nullptr ? cartridgePath : "", true, CartridgeBytes);
-    }
-};
-
 }  // namespace
+
+RomFiles::RomFiles(const char* cartridgePath)
+{
+    Bios = ReadRom(BiosPath, false, BiosBytes);
+    Cartridge = ReadRom(cartridgePath != nullptr ? cartridgePath : "", true, CartridgeBytes);
+}
 
 bool StartMachine(const char* cartridgePath)
 {
@@ -60,8 +58,12 @@ bool StartMachine(const char* cartridgePath)
     return StartMachine(files.Bios, files.Cartridge);
 }
 
-bool LoadMachine(const char* cartridgePath)
+ConsolePtr BuildConsole(const RomFiles& files, const ConsoleLog& log, ConsoleFailure& failure)
 {
-    const RomFiles files(cartridgePath);
-    return LoadMachine(files.Bios, files.Cartridge);
+    const ConsoleDescription description{files.Bios, files.Cartridge, CurrentConsoleOptions(), log};
+    ConsolePtr console(CreateConsole(description, failure));
+    if (console != nullptr) {
+        TakeConsoleTiming(*console);
+    }
+    return console;
 }

@@ -1,16 +1,34 @@
-// The ROM files: the BIOS and a cartridge read from disk for the machine, which takes bytes.
+// The ROM files: the BIOS and a cartridge read from disk for the console, which takes bytes.
 //
-// Models: as much of each file as the machine may use (8 KB of BIOS; a whole cartridge file of up
+// Models: as much of each file as the console may use (8 KB of BIOS; a whole cartridge file of up
 // to 1 MB when its size can be measured, else 32 KB), with whether it was found and its size.
 //
-// Deliberately not: any judgement of the bytes; the machine decides and names every failure.
+// Deliberately not: any judgement of the bytes; the console decides and names every failure.
 //
-// How it is called: the program, the tools and the tests call StartMachine (or LoadMachine) with
-// a cartridge path; BiosPath names the BIOS.
+// How it is called: the program, the tools and the tests call StartMachine with a cartridge path
+// (BiosPath names the BIOS), or read RomFiles and build a console of their own from them, keeping
+// the RomFiles alive as long as the console (it keeps views of the bytes).
 #pragma once
+
+#include <cstdint>
+#include <vector>
 
 #include "machine_loop.h"
 
-// Reads BiosPath and the cartridge file and starts (or only loads) the machine with them.
+struct RomFiles {
+    std::vector<uint8_t> BiosBytes;
+    std::vector<uint8_t> CartridgeBytes;
+    RomImage Bios;
+    RomImage Cartridge;
+
+    // Reads BiosPath and the cartridge; a null path opens nothing and is reported as not found.
+    explicit RomFiles(const char* cartridgePath);
+    RomFiles(const RomFiles&) = delete;
+    RomFiles& operator=(const RomFiles&) = delete;
+};
+
+// Reads BiosPath and the cartridge file and runs the program's loop on them.
 bool StartMachine(const char* cartridgePath);
-bool LoadMachine(const char* cartridgePath);
+// A console of the files with the settings' options (CurrentConsoleOptions), or null with the
+// reason in failure.
+ConsolePtr BuildConsole(const RomFiles& files, const ConsoleLog& log, ConsoleFailure& failure);

@@ -23,8 +23,6 @@ constexpr int64_t EvenHeight[16] = {0,    129,  182,  258,  364,  514,  726,   1
 constexpr int64_t MeasuredHeight[16] = {0,    221,  288,  376,  510,  709,  951,   1548,
                                         1908, 3128, 4329, 5750, 7681, 9732, 12883, 16256};
 
-const int64_t* Height = EvenHeight;
-
 constexpr uint8_t NoiseRegister = 6;
 constexpr uint8_t LevelMask = 0x0F;
 constexpr uint8_t LastStep = 15;
@@ -126,8 +124,13 @@ void ShiftNoise(AyState& ay)
     ay.Noise = (r >> 1) | (feedback << NoiseTopBit);
 }
 
-// The three channels' summed height now, in 1/256 of a sample.
-int64_t HeightNow(const AyState& ay)
+const int64_t* HeightTable(bool measuredCurve)
+{
+    return measuredCurve ? MeasuredHeight : EvenHeight;
+}
+
+// The three channels' summed height now on the curve `height`, in 1/256 of a sample.
+int64_t HeightNow(const AyState& ay, const int64_t* height)
 {
     const uint8_t mixer = ay.Registers[AyMixerRegister];
     const bool noiseBit = (ay.Noise & 1u) != 0;
@@ -136,7 +139,7 @@ int64_t HeightNow(const AyState& ay)
         const bool toneOff = (mixer & (1u << k)) != 0;
         const bool noiseOff = (mixer & (8u << k)) != 0;
         if ((ay.ToneHigh[k] || toneOff) && (noiseBit || noiseOff)) {
-            sum += Height[AyChannelLevel(ay, k)];
+            sum += height[AyChannelLevel(ay, k)];
         }
     }
     return sum;
@@ -190,18 +193,14 @@ uint8_t AyChannelLevel(const AyState& ay, int channel)
     return (level & AyLevelUsesEnvelope) != 0 ? EnvelopeLevel(ay) : static_cast<uint8_t>(level & LevelMask);
 }
 
-void AyUseMeasuredCurve(bool measured)
+int64_t AyLevelHeight(uint8_t level, bool measuredCurve)
 {
-    Height = measured ? MeasuredHeight : EvenHeight;
+    return HeightTable(measuredCurve)[level & LevelMask];
 }
 
-int64_t AyLevelHeight(uint8_t level)
+int64_t AyMix(AyState& ay, int64_t step, bool measuredCurve)
 {
-    return Height[level & LevelMask];
-}
-
-int64_t AyMix(AyState& ay, int64_t step)
-{
+    const int64_t* const height = HeightTable(measuredCurve);
     int64_t tonePeriod[AyChannels];
     for (int k = 0; k < AyChannels; ++k) {
         tonePeriod[k] = TonePeriod(ay, k);
@@ -245,7 +244,7 @@ int64_t AyMix(AyState& ay, int64_t step)
         if (envelopeHeard && !ay.EnvelopeHeld && envelopePeriod - ay.EnvelopeElapsed < span) {
             span = envelopePeriod - ay.EnvelopeElapsed;
         }
-        weighed += HeightNow(ay) * span;
+        weighed += HeightNow(ay, height) * span;
         remain -= span;
         // Whatever ran out acts before the next stretch is weighed.
         for (int k = 0; k < AyChannels; ++k) {

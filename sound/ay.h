@@ -29,7 +29,8 @@
 // processor's writes to the address and data ports and AyRead its data-port reads; AyLatch
 // answers the register it filled, which the console passes on with the byte and the cycle stamp
 // to the synthesizer (SynthWriteAy). The synthesizer calls AyApply for each byte at the sample
-// its cycle falls on and AyMix once per output sample.
+// its cycle falls on and AyMix once per output sample, naming the volume curve its mix uses
+// (nothing here is shared between chips: the curve is the caller's choice, not a setting).
 #pragma once
 
 #include <cstdint>
@@ -92,11 +93,11 @@ uint8_t AyRead(const AyState& ay);
 void AyApply(AyState& ay, uint8_t reg, uint8_t value);
 // Runs the generators for one output sample of `step` 1/65536 ticks and answers the channels'
 // summed mean level over it, in 1/65536 of an output sample (a channel at level 15 that is on
-// throughout gives 63.5 samples).
-int64_t AyMix(AyState& ay, int64_t step);
+// throughout gives 63.5 samples), on the chip's measured curve (the accurate picture) or on even
+// 3 dB steps.
+int64_t AyMix(AyState& ay, int64_t step, bool measuredCurve);
 // The level (0-15) a channel sounds at now, its envelope's where it uses one.
 uint8_t AyChannelLevel(const AyState& ay, int channel);
-// The volume table: a level's height, in 1/256 of an output sample.
-int64_t AyLevelHeight(uint8_t level);
-// Chooses the chip's measured curve (the accurate picture) or the even 3 dB steps.
-void AyUseMeasuredCurve(bool measured);
+// The volume table: a level's height on the measured curve or the even steps, in 1/256 of an
+// output sample.
+int64_t AyLevelHeight(uint8_t level, bool measuredCurve);

@@ -38,16 +38,20 @@
 // the chip, but the counters' phases are not tied to tone 2 for noise rate 3), and band-limited
 // steps (a sample is the box-filtered mean).
 //
-// How it is called: machine start-up calls PsgReset(state, nullptr, SynthWrite), PsgSync(state, 1),
-// SynthReset and SynthSetFrameCycles(cycles per frame); the port map sends every write to ports
-// 0xE0-0xFF to PsgWrite with the processor cycle since the last frame end, which hands it to
-// SynthWrite; after each frame the caller renders it with SynthRenderFrame (or applies its writes
-// unheard with SynthSkipFrame). The module's data-port writes reach SynthWriteAy the same way,
-// once start-up has named its chip with SynthAttachAy. A snapshot of the console takes the chip's
-// part with SynthCapture and puts it back with SynthRestore (the module's chip is the machine's
-// record and travels with it); a replay of a frame runs the chips with SynthReplay instead of
-// rendering. Until SynthSetRate, and after SynthStop, nothing renders and every write takes effect
-// at once.
+// How it is called: the synthesizer is a record (SynthState), one per console, and every call
+// takes it first; nothing in this library is shared between records, so two consoles play side
+// by side. SynthState{} is the program's power-on state: the noise register at its start, master
+// volume 1, the simplified picture's mix (the record holds a frame's write queue, some 32 KB, so
+// it belongs in the console rather than on a stack). Machine start-up calls PsgReset(state,
+// nullptr), PsgSync(state, 1), SynthReset(synth) and SynthSetFrameCycles(synth, cycles per
+// frame); the port map sends every write to ports 0xE0-0xFF to PsgWrite and to SynthWrite(synth,
+// ...) with the processor cycle since the last frame end; after each frame the caller renders it
+// with SynthRenderFrame (or applies its writes unheard with SynthSkipFrame). The module's data-port
+// writes reach SynthWriteAy the same way, once start-up has named its chip with SynthAttachAy. A
+// snapshot of the console takes the chip's part with SynthCapture and puts it back with
+// SynthRestore (the module's chip is the machine's record and travels with it); a replay of a
+// frame runs the chips with SynthReplay instead of rendering. Until SynthSetRate, and after
+// SynthStop, nothing renders and every write takes effect at once.
 #pragma once
 
 #include <cstdint>
@@ -84,7 +88,8 @@ constexpr int32_t PsgFlushOnly = 2;  // flush, keep the mode
 // 109-13,982, noise 6991, 3495, 1747 or tone 2's); volume 0-240 in steps of 16, 240 loudest.
 using SoundSet = void (*)(int32_t channel, uint32_t frequency, int32_t volume);
 // Every byte as written, with the processor cycle (counted from the last frame end) it was
-// written at: what the synthesizer plays.
+// written at, for a listener without a record of its own (the synthesizer needs its record: the
+// caller hands it the byte with SynthWrite).
 using SoundWrite = void (*)(uint8_t value, uint32_t cycle);
 
 struct PsgState {
@@ -139,31 +144,42 @@ struct SynthWriteEvent {
     uint8_t Target;
 };
 
+// Everything the synthesizer keeps. The defaults are the program's power-on state.
 struct SynthState {
-    uint32_t SampleRate;  // Hz
-    bool Enabled;         // frames are rendered (SynthSetRate): writes queue until then
+    uint32_t SampleRate = 0;  // Hz
+    bool Enabled = false;     // frames are rendered (SynthSetRate): writes queue until then
     SynthChip Chip;
-    uint32_t FrameCycles;  // processor cycles from one render to the next
+    uint32_t FrameCycles = 0;  // processor cycles from one render to the next
     // Oscillators, counting the chip's clock / 16 in 1/65536 ticks.
-    int64_t Step;          // per output sample
-    uint64_t InverseStep;  // 2^48 / Step
-    int64_t ToneCount[3];  // until the next flip
-    bool ToneHigh[3];
-    int64_t NoiseCount;  // until the next shift
-    int64_t DcSum;       // the output coupling's running mean, scaled by 2^DcShift
-    int DcShift;
-    int64_t Error;  // what rounding to 8 bits left over, carried into the next sample
-    int32_t Gain;   // fade in, 0 to SynthGainOne
-    int32_t GainStep;
-    uint32_t Queued;
-    SynthWriteEvent Queue[SynthQueueLength];
+    int64_t Step = 0;           // per output sample
+    uint64_t InverseStep = 0;   // 2^48 / Step
+    int64_t ToneCount[3] = {};  // until the next flip
+    bool ToneHigh[3] = {};
+    int64_t NoiseCount = 0;  // until the next shift
+    // Noise shift register (15 bits): a noise-control write and SynthReset load its start; it
+    // survives SynthSetRate and SynthStop, so a reopened device plays on where it was.
+    uint32_t NoiseRegister = NoiseRegisterStart;
+    int64_t DcSum = 0;  // the output coupling's running mean, scaled by 2^DcShift
+    int DcShift = 0;
+    int64_t Error = 0;  // what rounding to 8 bits left over, carried into the next sample
+    int32_t Gain = 0;   // fade in, 0 to SynthGainOne
+    int32_t GainStep = 0;
+    // Multiplier of every amplitude: 0 is sound off, 1 normal. The caller's setting (the front
+    // end keeps it in the settings profile), never changed here.
+    int32_t MasterVolume = 1;
+    // The accurate picture (SynthUseAccurateMix): both chips at their fixed shares from power-on,
+    // and the module chip's measured volume curve.
+    bool FixedShares = false;
+    bool MeasuredAyCurve = false;
+    uint32_t Queued = 0;
+    SynthWriteEvent Queue[SynthQueueLength] = {};
     // The Super Game Module's chip, mixed in once one of its channels has been given a level;
     // null: none (its writes are dropped).
-    AyState* Ay;
+    AyState* Ay = nullptr;
     // Samples the last render ran the chip for, -1 when it only applied the writes (no device):
     // what a replay of that frame needs to run the chip the same way.
-    int64_t LastRun;
-    int32_t LastRunGain;  // the fade's gain when that run began
+    int64_t LastRun = 0;
+    int32_t LastRunGain = 0;  // the fade's gain when that run began
 };
 
 // What a snapshot of the console keeps of the synthesizer: the chip, its generators, the output
@@ -196,47 +212,43 @@ constexpr int32_t SynthGainOne = 256;
 // Fades last 1/400 s: short enough to pass unheard, long enough to take the click out of a step.
 constexpr uint32_t SynthFadeRate = 400;
 
-extern SynthState Synth;
-// Noise shift register (15 bits); survives every SynthSetRate and machine run.
-extern uint32_t NoiseRegister;
-// Multiplier of every amplitude: 0 is sound off, 1 normal. Kept in the settings profile.
-extern int32_t MasterVolume;
-
-// Power-on state of the chip: every channel off, dividers 0, noise rate 0 periodic.
-void SynthReset();
+// Power-on state of the chip: every channel off, dividers 0, noise rate 0 periodic, the noise
+// register and the generators' phases at their start. The rate, the mix, the master volume and
+// the module's chip stay as they are.
+void SynthReset(SynthState& synth);
 // Processor cycles per frame, for placing each write within the frame's samples.
-void SynthSetFrameCycles(uint32_t cycles);
+void SynthSetFrameCycles(SynthState& synth, uint32_t cycles);
 // One byte written to the chip, `cycle` processor cycles after the last render.
-void SynthWrite(uint8_t value, uint32_t cycle);
+void SynthWrite(SynthState& synth, uint8_t value, uint32_t cycle);
 // The AY the synthesizer plays beside the console chip (the caller owns it); null for none.
-void SynthAttachAy(AyState* ay);
+void SynthAttachAy(SynthState& synth, AyState* ay);
 // The accurate picture's sound: both chips mixed at fixed shares from power-on (each channel at
 // 4/7 of its height, the module's level 15 as loud as the console's loudest step) and the module
 // chip's measured volume curve. Off: the simplified picture's mix, the console chip alone at full
 // height until a module channel is given a level, and even 3 dB steps.
-void SynthUseAccurateMix(bool accurate);
+void SynthUseAccurateMix(SynthState& synth, bool accurate);
 // One byte for AY register `reg`, `cycle` processor cycles after the last render.
-void SynthWriteAy(uint8_t reg, uint8_t value, uint32_t cycle);
+void SynthWriteAy(SynthState& synth, uint8_t reg, uint8_t value, uint32_t cycle);
 // Renders at `sampleRate` from now on: the generators' step, the coupling settled at the chip's
 // mean, the gain at 0 (fading in).
-void SynthSetRate(uint32_t sampleRate);
+void SynthSetRate(SynthState& synth, uint32_t sampleRate);
 // The frame's samples at the rate set, cycles x rate / clock, with 16 fractional bits.
-int64_t SynthNaturalFrameSamples();
+int64_t SynthNaturalFrameSamples(const SynthState& synth);
 // Runs the chip through the frame just ended for `count` samples, its writes placed where they
 // were made in it, and writes the first `capacity` of them to out (the others are run and
 // dropped). Remembered for the rewind log as LastRun and LastRunGain.
-void SynthRenderFrame(int64_t count, uint8_t* out, int64_t capacity);
+void SynthRenderFrame(SynthState& synth, int64_t count, uint8_t* out, int64_t capacity);
 // The frame's writes applied without a sound: no renderer (LastRun -1).
-void SynthSkipFrame();
+void SynthSkipFrame(SynthState& synth);
 // The gain back to 0, rising again over the next samples.
-void SynthFadeIn();
+void SynthFadeIn(SynthState& synth);
 // Runs the chip through one frame as a render that ran it for `samples` from `gain` (its LastRun
 // and LastRunGain) did, writing nothing to the device: a replay of that frame. The fade's gain
 // is the stream's and stays as it was.
-void SynthReplay(int64_t samples, int32_t gain);
-void SynthCapture(SynthSnapshot& snapshot);
+void SynthReplay(SynthState& synth, int64_t samples, int32_t gain);
+void SynthCapture(const SynthState& synth, SynthSnapshot& snapshot);
 // Puts a snapshot that SynthSnapshotProblem passed in place. False, with nothing changed, when
 // the snapshot holds values the chip cannot have.
-bool SynthRestore(const SynthSnapshot& snapshot);
+bool SynthRestore(SynthState& synth, const SynthSnapshot& snapshot);
 // Nothing renders any more: writes take effect at once.
-void SynthStop();
+void SynthStop(SynthState& synth);

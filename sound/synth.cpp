@@ -5,10 +5,6 @@
 
 #include "sound.h"
 
-SynthState Synth = {};
-uint32_t NoiseRegister = NoiseRegisterStart;
-int32_t MasterVolume = 1;
-
 namespace {
 
 constexpr int FixedShift = 16;  // fractional bits of tick counts and of FrameSamples
@@ -38,9 +34,9 @@ bool IsDataOfTone(uint8_t reg)
     return (reg & 1) == 0 && reg < NoiseChannelRegister;
 }
 
-void ApplyWrite(uint8_t value)
+void ApplyWrite(SynthState& synth, uint8_t value)
 {
-    SynthChip& chip = Synth.Chip;
+    SynthChip& chip = synth.Chip;
     uint8_t reg;
     uint8_t bits;
     if ((value & LatchBit) != 0) {
@@ -65,51 +61,49 @@ void ApplyWrite(uint8_t value)
         chip.Attenuation[reg >> 1] = bits;
     } else {
         chip.NoiseControl = bits & NoiseControlMask;
-        NoiseRegister = NoiseRegisterStart;
+        synth.NoiseRegister = NoiseRegisterStart;
     }
 }
 
-void ApplyEvent(const SynthWriteEvent& event)
+void ApplyEvent(SynthState& synth, const SynthWriteEvent& event)
 {
     if (event.Target == SynthTargetConsoleChip) {
-        ApplyWrite(event.Value);
-    } else if (Synth.Ay != nullptr) {
-        AyApply(*Synth.Ay, event.Target, event.Value);
+        ApplyWrite(synth, event.Value);
+    } else if (synth.Ay != nullptr) {
+        AyApply(*synth.Ay, event.Target, event.Value);
     }
 }
 
-void ApplyQueue()
+void ApplyQueue(SynthState& synth)
 {
-    for (uint32_t i = 0; i < Synth.Queued; ++i) {
-        ApplyEvent(Synth.Queue[i]);
+    for (uint32_t i = 0; i < synth.Queued; ++i) {
+        ApplyEvent(synth, synth.Queue[i]);
     }
-    Synth.Queued = 0;
+    synth.Queued = 0;
 }
 
-void Enqueue(SynthWriteEvent event)
+void Enqueue(SynthState& synth, SynthWriteEvent event)
 {
-    if (!Synth.Enabled) {
-        ApplyEvent(event);
+    if (!synth.Enabled) {
+        ApplyEvent(synth, event);
         return;
     }
-    if (Synth.Queued == SynthQueueLength) {
-        ApplyQueue();
+    if (synth.Queued == SynthQueueLength) {
+        ApplyQueue(synth);
     }
-    Synth.Queue[Synth.Queued++] = event;
+    synth.Queue[synth.Queued++] = event;
 }
 
 // With the module's chip heard, seven channels share the swing four had.
 constexpr int64_t SharedNumerator = 4;
 constexpr int64_t SharedDenominator = 7;
 
-// The accurate picture mixes both chips at their fixed shares from power-on, as the console's
-// output stage does: the console's chip never drops when the module starts.
-bool FixedShares = false;
-
-// The console chip's sum with the module's chip mixed in once it is heard (always, at fixed shares).
-int64_t WithModule(int64_t console, int64_t module)
+// The console chip's sum with the module's chip mixed in once it is heard. The accurate picture
+// mixes both at their fixed shares from power-on, as the console's output stage does: the
+// console's chip never drops when the module starts.
+int64_t WithModule(const SynthState& synth, int64_t console, int64_t module)
 {
-    if (!FixedShares && (Synth.Ay == nullptr || !Synth.Ay->Heard)) {
+    if (!synth.FixedShares && (synth.Ay == nullptr || !synth.Ay->Heard)) {
         return console;
     }
     return (console + module) * SharedNumerator / SharedDenominator;
@@ -136,34 +130,34 @@ int64_t ToneHighTime(int64_t& count, bool& high, int64_t period, int64_t step)
     return time;
 }
 
-void ShiftNoise(bool white)
+void ShiftNoise(uint32_t& reg, bool white)
 {
-    const uint32_t r = NoiseRegister;
+    const uint32_t r = reg;
     const uint32_t feedback = white ? ((r ^ (r >> 1)) & 1u) : (r & 1u);
-    NoiseRegister = ((r >> 1) | (feedback << (NoiseRegisterBits - 1))) & ((1u << NoiseRegisterBits) - 1);
+    reg = ((r >> 1) | (feedback << (NoiseRegisterBits - 1))) & ((1u << NoiseRegisterBits) - 1);
 }
 
-int64_t NoiseHighTime(int64_t period, bool white, int64_t step)
+int64_t NoiseHighTime(SynthState& synth, int64_t period, bool white, int64_t step)
 {
     int64_t remain = step;
     int64_t time = 0;
-    int64_t& count = Synth.NoiseCount;
+    int64_t& count = synth.NoiseCount;
     while (count <= remain) {
-        if ((NoiseRegister & 1u) != 0) time += count;
+        if ((synth.NoiseRegister & 1u) != 0) time += count;
         remain -= count;
-        ShiftNoise(white);
+        ShiftNoise(synth.NoiseRegister, white);
         count = period;
     }
     count -= remain;
-    if ((NoiseRegister & 1u) != 0) time += remain;
+    if ((synth.NoiseRegister & 1u) != 0) time += remain;
     return time;
 }
 
 // The chip's summed output over the next sample, in 1/65536 of a sample (0 = all silent).
-int64_t MixNext()
+int64_t MixNext(SynthState& synth)
 {
-    const SynthChip& chip = Synth.Chip;
-    const int64_t step = Synth.Step;
+    const SynthChip& chip = synth.Chip;
+    const int64_t step = synth.Step;
     int64_t sum = 0;  // Level x high fraction, the fraction in 1/65536
     for (int k = 0; k < 3; ++k) {
         const uint32_t divider = chip.Divider[k];
@@ -173,8 +167,8 @@ int64_t MixNext()
             // writes on such a channel are how the console plays sampled sound.
             fraction = FixedOne / 2;
         } else {
-            const int64_t high = ToneHighTime(Synth.ToneCount[k], Synth.ToneHigh[k], TicksOfDivider(divider), step);
-            fraction = static_cast<int64_t>((static_cast<uint64_t>(high) * Synth.InverseStep) >> 32);
+            const int64_t high = ToneHighTime(synth.ToneCount[k], synth.ToneHigh[k], TicksOfDivider(divider), step);
+            fraction = static_cast<int64_t>((static_cast<uint64_t>(high) * synth.InverseStep) >> 32);
         }
         sum += Level[chip.Attenuation[k] & 0x0F] * fraction;
     }
@@ -182,37 +176,37 @@ int64_t MixNext()
     const int64_t divider =
         rate == PsgNoiseFollowsTone2 ? TicksOfDivider(chip.Divider[2]) : NoiseDivider[rate] * FixedOne;
     // The register shifts once per full cycle of its counter: two flips.
-    const int64_t high = NoiseHighTime(2 * divider, (chip.NoiseControl & NoiseWhiteBit) != 0, step);
-    const int64_t fraction = static_cast<int64_t>((static_cast<uint64_t>(high) * Synth.InverseStep) >> 32);
+    const int64_t high = NoiseHighTime(synth, 2 * divider, (chip.NoiseControl & NoiseWhiteBit) != 0, step);
+    const int64_t fraction = static_cast<int64_t>((static_cast<uint64_t>(high) * synth.InverseStep) >> 32);
     sum += Level[chip.Attenuation[PsgNoiseChannel] & 0x0F] * fraction;
-    if (Synth.Ay == nullptr || !Synth.Ay->Active) [[likely]] {
-        return FixedShares ? WithModule(sum >> 8, 0) : sum >> 8;
+    if (synth.Ay == nullptr || !synth.Ay->Active) [[likely]] {
+        return synth.FixedShares ? WithModule(synth, sum >> 8, 0) : sum >> 8;
     }
-    return WithModule(sum >> 8, AyMix(*Synth.Ay, step));
+    return WithModule(synth, sum >> 8, AyMix(*synth.Ay, step, synth.MeasuredAyCurve));
 }
 
 // One output byte from the chip's sum: the coupling takes out the mean, the gain fades, and
 // rounding carries its error on so that quiet levels keep their size on average.
-uint8_t OutputSample(int64_t mix)
+uint8_t OutputSample(SynthState& synth, int64_t mix)
 {
-    const int64_t mean = Synth.DcSum >> Synth.DcShift;
+    const int64_t mean = synth.DcSum >> synth.DcShift;
     int64_t ac = mix - mean;
     // Outside the byte's reach only after a jump of the mean (all channels switched at once):
     // the mean follows at once instead of the wave being cut off.
-    const int64_t reach = Reach / (MasterVolume > 1 ? MasterVolume : 1);
+    const int64_t reach = Reach / (synth.MasterVolume > 1 ? synth.MasterVolume : 1);
     if (ac > reach || ac < -reach) {
         const int64_t shift = ac > reach ? ac - reach : ac + reach;
-        Synth.DcSum += shift << Synth.DcShift;
+        synth.DcSum += shift << synth.DcShift;
         ac -= shift;
     }
-    Synth.DcSum += ac;
-    if (Synth.Gain < SynthGainOne) {
-        Synth.Gain += Synth.GainStep;
-        if (Synth.Gain > SynthGainOne) Synth.Gain = SynthGainOne;
+    synth.DcSum += ac;
+    if (synth.Gain < SynthGainOne) {
+        synth.Gain += synth.GainStep;
+        if (synth.Gain > SynthGainOne) synth.Gain = SynthGainOne;
     }
-    const int64_t value = ac * Synth.Gain / SynthGainOne * MasterVolume + Synth.Error;
+    const int64_t value = ac * synth.Gain / SynthGainOne * synth.MasterVolume + synth.Error;
     int64_t rounded = (value + FixedOne / 2) >> FixedShift;
-    Synth.Error = value - rounded * FixedOne;
+    synth.Error = value - rounded * FixedOne;
     if (rounded > 127) rounded = 127;
     if (rounded < -128) rounded = -128;
     return static_cast<uint8_t>(SampleCentre + rounded);
@@ -220,163 +214,163 @@ uint8_t OutputSample(int64_t mix)
 
 }  // namespace
 
-int64_t SynthNaturalFrameSamples()
+int64_t SynthNaturalFrameSamples(const SynthState& synth)
 {
     // cycles x rate / clock, in 1/65536 of a sample
-    return static_cast<int64_t>((static_cast<uint64_t>(Synth.FrameCycles) * Synth.SampleRate << FixedShift) /
+    return static_cast<int64_t>((static_cast<uint64_t>(synth.FrameCycles) * synth.SampleRate << FixedShift) /
                                 static_cast<uint64_t>(PsgClockHz));
 }
 
 namespace {
 
-int64_t MeanLevel()
+int64_t MeanLevel(const SynthState& synth)
 {
     // What the coupling's mean settles at for the chip as it stands: each channel high half the time.
     int64_t sum = 0;
     for (int k = 0; k < PsgChannels; ++k) {
-        sum += Level[Synth.Chip.Attenuation[k] & 0x0F] * (FixedOne / 2);
+        sum += Level[synth.Chip.Attenuation[k] & 0x0F] * (FixedOne / 2);
     }
     int64_t module = 0;
-    if (Synth.Ay != nullptr) {
+    if (synth.Ay != nullptr) {
         for (int k = 0; k < AyChannels; ++k) {
-            module += AyLevelHeight(AyChannelLevel(*Synth.Ay, k)) * (FixedOne / 2);
+            module += AyLevelHeight(AyChannelLevel(*synth.Ay, k), synth.MeasuredAyCurve) * (FixedOne / 2);
         }
     }
-    return WithModule(sum >> 8, module >> 8);
+    return WithModule(synth, sum >> 8, module >> 8);
 }
 
 // Runs the chip for `count` samples with the frame's writes placed where they were made in it,
 // handing each sample to emit(index, sample); then the writes are all applied.
 template <class Emit>
-void RunFrame(int64_t count, Emit&& emit)
+void RunFrame(SynthState& synth, int64_t count, Emit&& emit)
 {
-    Synth.LastRun = count;
-    Synth.LastRunGain = Synth.Gain;
-    const uint64_t cycles = Synth.FrameCycles != 0 ? Synth.FrameCycles : 1;
+    synth.LastRun = count;
+    synth.LastRunGain = synth.Gain;
+    const uint64_t cycles = synth.FrameCycles != 0 ? synth.FrameCycles : 1;
     uint32_t next = 0;
     for (int64_t i = 0; i < count; ++i) {
-        while (next < Synth.Queued &&
-               static_cast<uint64_t>(Synth.Queue[next].Cycle) * static_cast<uint64_t>(count) / cycles <=
+        while (next < synth.Queued &&
+               static_cast<uint64_t>(synth.Queue[next].Cycle) * static_cast<uint64_t>(count) / cycles <=
                    static_cast<uint64_t>(i)) {
-            ApplyEvent(Synth.Queue[next++]);
+            ApplyEvent(synth, synth.Queue[next++]);
         }
-        emit(i, OutputSample(MixNext()));
+        emit(i, OutputSample(synth, MixNext(synth)));
     }
-    while (next < Synth.Queued) {
-        ApplyEvent(Synth.Queue[next++]);
+    while (next < synth.Queued) {
+        ApplyEvent(synth, synth.Queue[next++]);
     }
-    Synth.Queued = 0;
+    synth.Queued = 0;
 }
 
 }  // namespace
 
-void SynthReset()
+void SynthReset(SynthState& synth)
 {
-    Synth.Chip = SynthChip{};
-    Synth.Queued = 0;
-    NoiseRegister = NoiseRegisterStart;
+    synth.Chip = SynthChip{};
+    synth.Queued = 0;
+    synth.NoiseRegister = NoiseRegisterStart;
     // The generators' phases as at program start, so that a console powered on later sounds as
     // the first one did.
     for (int k = 0; k < 3; ++k) {
-        Synth.ToneCount[k] = 0;
-        Synth.ToneHigh[k] = false;
+        synth.ToneCount[k] = 0;
+        synth.ToneHigh[k] = false;
     }
-    Synth.NoiseCount = 0;
+    synth.NoiseCount = 0;
 }
 
-void SynthSetFrameCycles(uint32_t cycles)
+void SynthSetFrameCycles(SynthState& synth, uint32_t cycles)
 {
-    Synth.FrameCycles = cycles;
+    synth.FrameCycles = cycles;
 }
 
-void SynthWrite(uint8_t value, uint32_t cycle)
+void SynthWrite(SynthState& synth, uint8_t value, uint32_t cycle)
 {
-    Enqueue(SynthWriteEvent{cycle, value, SynthTargetConsoleChip});
+    Enqueue(synth, SynthWriteEvent{cycle, value, SynthTargetConsoleChip});
 }
 
-void SynthUseAccurateMix(bool accurate)
+void SynthUseAccurateMix(SynthState& synth, bool accurate)
 {
-    FixedShares = accurate;
-    AyUseMeasuredCurve(accurate);
+    synth.FixedShares = accurate;
+    synth.MeasuredAyCurve = accurate;
 }
 
-void SynthAttachAy(AyState* ay)
+void SynthAttachAy(SynthState& synth, AyState* ay)
 {
-    Synth.Ay = ay;
+    synth.Ay = ay;
 }
 
-void SynthWriteAy(uint8_t reg, uint8_t value, uint32_t cycle)
+void SynthWriteAy(SynthState& synth, uint8_t reg, uint8_t value, uint32_t cycle)
 {
-    Enqueue(SynthWriteEvent{cycle, value, static_cast<uint8_t>(reg & AyAddressMask)});
+    Enqueue(synth, SynthWriteEvent{cycle, value, static_cast<uint8_t>(reg & AyAddressMask)});
 }
 
-void SynthSetRate(uint32_t sampleRate)
+void SynthSetRate(SynthState& synth, uint32_t sampleRate)
 {
-    Synth.SampleRate = sampleRate;
-    if (Synth.FrameCycles == 0) {
-        Synth.FrameCycles = PsgClockHz / 60;
+    synth.SampleRate = sampleRate;
+    if (synth.FrameCycles == 0) {
+        synth.FrameCycles = PsgClockHz / 60;
     }
     // clock / 16 / rate ticks a sample, to 1/65536 of a tick: pitch right to 1/100 cent.
     const uint64_t perSecond = static_cast<uint64_t>(PsgClockHz) << FixedShift;
     const uint64_t divisor = ClockPerTick * sampleRate;
-    Synth.Step = static_cast<int64_t>((perSecond + divisor / 2) / divisor);
-    Synth.InverseStep = (uint64_t{1} << 48) / static_cast<uint64_t>(Synth.Step);
-    Synth.DcShift = 0;
-    while ((sampleRate >> (Synth.DcShift + 1)) >= CouplingHz) {
-        ++Synth.DcShift;
+    synth.Step = static_cast<int64_t>((perSecond + divisor / 2) / divisor);
+    synth.InverseStep = (uint64_t{1} << 48) / static_cast<uint64_t>(synth.Step);
+    synth.DcShift = 0;
+    while ((sampleRate >> (synth.DcShift + 1)) >= CouplingHz) {
+        ++synth.DcShift;
     }
-    Synth.DcSum = MeanLevel() << Synth.DcShift;
-    Synth.Error = 0;
-    Synth.Gain = 0;
-    Synth.GainStep = static_cast<int32_t>(SynthGainOne * SynthFadeRate / sampleRate) + 1;
-    Synth.Enabled = true;
+    synth.DcSum = MeanLevel(synth) << synth.DcShift;
+    synth.Error = 0;
+    synth.Gain = 0;
+    synth.GainStep = static_cast<int32_t>(SynthGainOne * SynthFadeRate / sampleRate) + 1;
+    synth.Enabled = true;
 }
 
-void SynthRenderFrame(int64_t count, uint8_t* out, int64_t capacity)
+void SynthRenderFrame(SynthState& synth, int64_t count, uint8_t* out, int64_t capacity)
 {
-    RunFrame(count, [&](int64_t i, uint8_t sample) {
+    RunFrame(synth, count, [&](int64_t i, uint8_t sample) {
         if (i < capacity) out[i] = sample;
     });
 }
 
-void SynthSkipFrame()
+void SynthSkipFrame(SynthState& synth)
 {
-    ApplyQueue();
-    Synth.LastRun = -1;
+    ApplyQueue(synth);
+    synth.LastRun = -1;
 }
 
-void SynthFadeIn()
+void SynthFadeIn(SynthState& synth)
 {
-    Synth.Gain = 0;
+    synth.Gain = 0;
 }
 
-void SynthReplay(int64_t samples, int32_t gain)
+void SynthReplay(SynthState& synth, int64_t samples, int32_t gain)
 {
     if (samples < 0) {
-        ApplyQueue();
-        Synth.LastRun = -1;
+        ApplyQueue(synth);
+        synth.LastRun = -1;
         return;
     }
-    const int32_t streamGain = Synth.Gain;
-    Synth.Gain = gain;
-    RunFrame(samples, [](int64_t, uint8_t) {});
-    Synth.Gain = streamGain;
+    const int32_t streamGain = synth.Gain;
+    synth.Gain = gain;
+    RunFrame(synth, samples, [](int64_t, uint8_t) {});
+    synth.Gain = streamGain;
 }
 
-void SynthCapture(SynthSnapshot& snapshot)
+void SynthCapture(const SynthState& synth, SynthSnapshot& snapshot)
 {
-    snapshot.Chip = Synth.Chip;
-    snapshot.NoiseRegister = NoiseRegister;
+    snapshot.Chip = synth.Chip;
+    snapshot.NoiseRegister = synth.NoiseRegister;
     for (int k = 0; k < 3; ++k) {
-        snapshot.ToneCount[k] = Synth.ToneCount[k];
-        snapshot.ToneHigh[k] = Synth.ToneHigh[k];
+        snapshot.ToneCount[k] = synth.ToneCount[k];
+        snapshot.ToneHigh[k] = synth.ToneHigh[k];
     }
-    snapshot.NoiseCount = Synth.NoiseCount;
-    snapshot.DcSum = Synth.DcSum;
-    snapshot.Error = Synth.Error;
-    snapshot.Queued = Synth.Queued;
-    for (uint32_t i = 0; i < Synth.Queued; ++i) {
-        snapshot.Queue[i] = Synth.Queue[i];
+    snapshot.NoiseCount = synth.NoiseCount;
+    snapshot.DcSum = synth.DcSum;
+    snapshot.Error = synth.Error;
+    snapshot.Queued = synth.Queued;
+    for (uint32_t i = 0; i < synth.Queued; ++i) {
+        snapshot.Queue[i] = synth.Queue[i];
     }
 }
 
@@ -456,7 +450,7 @@ const char* SynthSnapshotProblem(const SynthSnapshot& snapshot, const AyState& a
     return nullptr;
 }
 
-bool SynthRestore(const SynthSnapshot& snapshot)
+bool SynthRestore(SynthState& synth, const SynthSnapshot& snapshot)
 {
     // The generators' counts never pass one period of the longest divider (a noise cycle of tone
     // 2 at 1024: two periods), and never reach zero.
@@ -474,23 +468,23 @@ bool SynthRestore(const SynthSnapshot& snapshot)
     if (!valid) {
         return false;
     }
-    Synth.Chip = snapshot.Chip;
-    NoiseRegister = snapshot.NoiseRegister;
+    synth.Chip = snapshot.Chip;
+    synth.NoiseRegister = snapshot.NoiseRegister;
     for (int k = 0; k < 3; ++k) {
-        Synth.ToneCount[k] = snapshot.ToneCount[k];
-        Synth.ToneHigh[k] = snapshot.ToneHigh[k];
+        synth.ToneCount[k] = snapshot.ToneCount[k];
+        synth.ToneHigh[k] = snapshot.ToneHigh[k];
     }
-    Synth.NoiseCount = snapshot.NoiseCount;
-    Synth.DcSum = snapshot.DcSum;
-    Synth.Error = snapshot.Error;
-    Synth.Queued = snapshot.Queued;
+    synth.NoiseCount = snapshot.NoiseCount;
+    synth.DcSum = snapshot.DcSum;
+    synth.Error = snapshot.Error;
+    synth.Queued = snapshot.Queued;
     for (uint32_t i = 0; i < snapshot.Queued; ++i) {
-        Synth.Queue[i] = snapshot.Queue[i];
+        synth.Queue[i] = snapshot.Queue[i];
     }
     return true;
 }
 
-void SynthStop()
+void SynthStop(SynthState& synth)
 {
-    Synth.Enabled = false;
+    synth.Enabled = false;
 }

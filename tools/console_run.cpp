@@ -24,7 +24,6 @@
 
 #include "file_io.h"
 #include "arguments.h"
-#include "machine.h"
 #include "rom_files.h"
 #include "picture.h"
 
@@ -104,19 +103,19 @@ std::string DefaultBios(const char* argv0)
     return (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + "coleco.rom";
 }
 
-// The machine's frame hooks: the scripted input, and the end of the run.
-void PollFrame(void*)
+// The scripted input of the next frame. Rewritten every frame, as the front end does, so
+// autofire never sticks.
+FrameInput NextFrameInput()
 {
-    ++FramesDone;
     while (NextInput < Input.size() && Input[NextInput].frame <= FramesDone) {
         CurrentInput[0] = Input[NextInput].joy[0];
         CurrentInput[1] = Input[NextInput].joy[1];
         ++NextInput;
     }
-    // Rewritten every frame, as the front end does, so autofire never sticks.
-    JoyState[0] = CurrentInput[0];
-    JoyState[1] = CurrentInput[1];
-    if (FramesDone >= FramesWanted) QuitRequested = true;
+    FrameInput input;
+    input.Words[0] = CurrentInput[0];
+    input.Words[1] = CurrentInput[1];
+    return input;
 }
 
 void PrintLog(void*, const char* text)
@@ -162,21 +161,29 @@ int main(int argc, char** argv)
     std::snprintf(BiosPath, sizeof BiosPath, "%s", bios.c_str());
     VerboseLevel = static_cast<uint8_t>(verbose);
 
-    SetMachineHooks({nullptr, PollFrame, nullptr, PrintLog});
+    const RomFiles files(cartridge);
+    ConsoleFailure failure;
+    ConsolePtr console = BuildConsole(files, {nullptr, PrintLog}, failure);
+    if (console == nullptr) return Fail(std::string("the console did not start with ") + cartridge + " on " + bios);
+    if (VerboseLevel != 0) PrintLog(nullptr, "RUNNING ROM CODE...\n");
     auto start = std::chrono::steady_clock::now();
-    bool ran = StartMachine(cartridge);
+    // The first frame runs from the reset, before any frame poll; each later one takes the input
+    // the script gave for it.
+    RunFrame(*console, FrameInput{});
+    while (++FramesDone < FramesWanted) {
+        RunFrame(*console, NextFrameInput());
+    }
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    StopMachine();
-    if (!ran) return Fail(std::string("the console did not start with ") + cartridge + " on " + bios);
 
     if (bench) {
-        double mhz = static_cast<double>(FramesDone) * VPeriod / seconds / 1e6;
+        double mhz = static_cast<double>(FramesDone) * ConsoleFramePeriod(*console) / seconds / 1e6;
         std::printf("frames=%ld seconds=%.3f fps=%.1f mhz=%.1f\n", FramesDone, seconds, FramesDone / seconds, mhz);
     }
-    RgbPicture picture = CapturePicture();
+    const PictureSource source = PictureOf(*console);
+    RgbPicture picture = CapturePicture(source);
     if (!screenshot.empty() && !WritePng(screenshot, picture, error)) return Fail(error);
     if (!compare.empty()) {
-        if (!MatchesPicturePng(compare, error, StemBeside(compare))) {
+        if (!MatchesPicturePng(source, compare, error, StemBeside(compare))) {
             return Fail(error + (screenshot.empty() ? "" : "; this run's picture: " + screenshot));
         }
         std::printf("picture matches %s\n", compare.c_str());

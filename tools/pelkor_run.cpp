@@ -17,7 +17,7 @@
 
 #include "arguments.h"
 #include "frontend.h"
-#include "machine.h"
+#include "rom_files.h"
 #include "program.h"
 #include "picture.h"
 #include "platform.h"
@@ -34,9 +34,16 @@ int Fail(const std::string& message)
     return 1;
 }
 
+// The running console's picture; after the run, the last console's as it ended.
+PictureSource CurrentPicture()
+{
+    if (RunningConsole != nullptr) return PictureOf(*RunningConsole);
+    return {LastPicture.Image, &LastPicture.Palette};
+}
+
 bool WriteShot(const std::string& path, std::string& error)
 {
-    return WritePicturePng(path, error);
+    return WritePicturePng(CurrentPicture(), path, error);
 }
 
 // Script lines "save FILE", "load FILE" and "rewind N", at their frame's FramePoll.
@@ -47,11 +54,12 @@ bool ActOnState(PlatformStateAction action, const std::string& path, int64_t fra
     case PlatformStateAction::Save: failure = SaveStateFile(AbsolutePath(path).c_str()); break;
     case PlatformStateAction::Load: failure = LoadStateFile(AbsolutePath(path).c_str()); break;
     case PlatformStateAction::Rewind:
-        if (RewindAvailable() < frames) {
-            error = "only " + std::to_string(RewindAvailable()) + " frames to go back";
+        if (RunningConsole == nullptr || RewindAvailable(*RunningConsole) < frames) {
+            const int64_t available = RunningConsole != nullptr ? RewindAvailable(*RunningConsole) : 0;
+            error = "only " + std::to_string(available) + " frames to go back";
             return false;
         }
-        if (!RewindFrames(frames)) failure = "the console could not go back";
+        if (!RewindFrames(*RunningConsole, frames)) failure = "the console could not go back";
         break;
     }
     if (failure != nullptr) error = failure;
@@ -109,14 +117,14 @@ int main(int argc, char** argv)
     int status = PelkorMain(static_cast<int>(programArgs.size()) - 1, programArgs.data());
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-    bool written = screenshot.empty() || WritePicturePng(screenshot, error);
+    bool written = screenshot.empty() || WritePicturePng(CurrentPicture(), screenshot, error);
     std::string stopError;
     bool stopped = PlatformStop(stopError);
     if (!written) return Fail(error);
     if (!stopped) return Fail(stopError);
     if (status != 0) return Fail("the program ended with status " + std::to_string(status));
     if (!compare.empty()) {
-        if (!MatchesPicturePng(compare, error)) return Fail(error);
+        if (!MatchesPicturePng(CurrentPicture(), compare, error)) return Fail(error);
         std::printf("picture matches %s\n", compare.c_str());
     }
 

@@ -6,25 +6,32 @@
 
 #include "video/video.h"
 
-RgbPicture CapturePicture()
+PictureSource PictureOf(const Console& console)
 {
+    return {ConsolePicture(console), &ConsolePalette(console)};
+}
+
+RgbPicture CapturePicture(const PictureSource& source)
+{
+    const uint8_t* const image = source.Image;
+    const std::array<RgbColour, PaletteSize>& palette = *source.Palette;
     RgbPicture picture;
     picture.Width = PictureWidth;
     picture.Height = PictureHeight;
     picture.Pixels.reserve(static_cast<size_t>(PictureWidth) * PictureHeight * 3);
     for (int y = 0; y < PictureHeight; ++y) {
-        const uint8_t* row = &ScreenImage[(PictureTop + y) * ScreenImageWidth + PictureLeft];
+        const uint8_t* row = &image[(PictureTop + y) * ScreenImageWidth + PictureLeft];
         for (int x = 0; x < PictureWidth; ++x) {
-            const RgbColour& c = ScreenPalette[row[x] % PaletteSize];
+            const RgbColour& c = palette[row[x] % PaletteSize];
             picture.Pixels.insert(picture.Pixels.end(), {c.Red, c.Green, c.Blue});
         }
     }
     return picture;
 }
 
-bool WritePicturePng(const std::string& path, std::string& error)
+bool WritePicturePng(const PictureSource& source, const std::string& path, std::string& error)
 {
-    return WritePng(path, CapturePicture(), error);
+    return WritePng(path, CapturePicture(source), error);
 }
 
 namespace {
@@ -78,11 +85,11 @@ std::string StemBeside(const std::string& baselinePath)
     return baselinePath;
 }
 
-bool MatchesPicturePng(const std::string& path, std::string& error, const std::string& mismatchStem)
+bool MatchesPicturePng(const PictureSource& source, const std::string& path, std::string& error, const std::string& mismatchStem)
 {
     RgbPicture expected;
     if (!ReadPng(path, expected, error)) return false;
-    RgbPicture picture = CapturePicture();
+    RgbPicture picture = CapturePicture(source);
     if (expected.Width != picture.Width || expected.Height != picture.Height) {
         error = "baseline " + path + " is not 256 x 192";
         return false;

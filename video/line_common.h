@@ -37,9 +37,9 @@ inline uint8_t ClearColour(uint8_t colours)
 }
 
 // Table positions may point past 16 KB; the chip's address lines simply wrap.
-inline uint8_t VramAt(uint32_t position)
+inline uint8_t VramAt(const VideoChip& video, uint32_t position)
 {
-    return VideoRam[position & VideoRamMask];
+    return video.Ram[position & VideoRamMask];
 }
 
 inline bool IsVisibleLine(int y)
@@ -47,43 +47,43 @@ inline bool IsVisibleLine(int y)
     return static_cast<unsigned>(y) < static_cast<unsigned>(PictureHeight);
 }
 
-inline uint8_t* ScreenRow(int y)
+inline uint8_t* ScreenRow(VideoChip& video, int y)
 {
-    return ScreenImage + (PictureTop + y) * ScreenImageWidth;
+    return video.Image + (PictureTop + y) * ScreenImageWidth;
 }
 
-inline bool DisplayEnabled()
+inline bool DisplayEnabled(const VideoChip& video)
 {
-    return (VdpRegs[1] & Reg1DisplayEnable) != 0;
+    return (video.Vdp.Regs[1] & Reg1DisplayEnable) != 0;
 }
 
-inline void BlankRow(uint8_t* row)
+inline void BlankRow(uint8_t* row, uint8_t backdrop)
 {
-    std::memset(row, BgColour, ScreenImageWidth);
+    std::memset(row, backdrop, ScreenImageWidth);
 }
 
 // Backdrop left and right of a row's cells.
-inline void FillSideBorders(uint8_t* row, int left, int right)
+inline void FillSideBorders(uint8_t* row, uint8_t backdrop, int left, int right)
 {
-    std::memset(row, BgColour, left);
-    std::memset(row + ScreenImageWidth - right, BgColour, right);
+    std::memset(row, backdrop, left);
+    std::memset(row + ScreenImageWidth - right, backdrop, right);
 }
 
 // The sprites of a line in the chosen picture; a line that draws none still has the accurate
 // chip's status work to do.
-inline void DrawSprites(int y)
+inline void DrawSprites(VideoChip& video, int y)
 {
-    if (VdpAccurate) {
-        DrawSpriteLineAccurate(y);
+    if (video.Accurate) {
+        DrawSpriteLineAccurate(video, y);
     } else {
-        DrawSpriteLine(y);
+        DrawSpriteLine(video, y);
     }
 }
 
-inline void NoSprites()
+inline void NoSprites(VideoChip& video)
 {
-    if (VdpAccurate) {
-        SpriteStatusIdle();
+    if (video.Accurate) {
+        SpriteStatusIdle(video);
     }
 }
 
@@ -98,25 +98,25 @@ struct LineLayout {
 // display is off, else the side borders, the mode's cells (drawn by `cells` from the first cell
 // pixel on) and the sprites; then the top or bottom border after the first or last line.
 template <class Cells>
-inline void RefreshLine(int y, const LineLayout& layout, Cells cells)
+inline void RefreshLine(VideoChip& video, int y, const LineLayout& layout, Cells cells)
 {
     if (!IsVisibleLine(y)) {
         return;
     }
-    uint8_t* row = ScreenRow(y);
-    if (!DisplayEnabled()) {
-        BlankRow(row);
-        NoSprites();
+    uint8_t* row = ScreenRow(video, y);
+    if (!DisplayEnabled(video)) {
+        BlankRow(row, video.Vdp.BgColour);
+        NoSprites(video);
     } else {
-        FillSideBorders(row, layout.Left, layout.Right);
+        FillSideBorders(row, video.Vdp.BgColour, layout.Left, layout.Right);
         cells(row + layout.Left);
         if (layout.Sprites) {
-            DrawSprites(y);
+            DrawSprites(video, y);
         } else {
-            NoSprites();
+            NoSprites(video);
         }
     }
-    FillBorders(y);
+    FillBorders(video, y);
 }
 
 constexpr LineLayout TileLayout = {PictureLeft, ScreenImageWidth - PictureLeft - PictureWidth, true};

@@ -1,4 +1,4 @@
-// Colours of the pixel values in ScreenImage, 8 bits per component: one table per picture.
+// Colours of the pixel values in the frame image, 8 bits per component: one table per picture.
 //
 // The accurate picture's colours are the TMS9928A's own. Its data sheet gives each colour as a
 // luminance Y and two colour-difference voltages R-Y and B-Y (Texas Instruments, "TMS9918A/
@@ -63,10 +63,7 @@ const std::array<RgbColour, PaletteSize> SimplifiedPalette = {{
     {0, 255, 0},      // 0x10 sound-scope green, drawn by the front end only
 }};
 
-// The accurate chip is the default picture.
-std::array<RgbColour, PaletteSize> ScreenPalette = AccuratePalette;
-
-void UsePalette(bool accurate)
+const std::array<RgbColour, PaletteSize>& VideoPalette(const VideoChip& video)
 {
-    ScreenPalette = accurate ? AccuratePalette : SimplifiedPalette;
+    return video.Accurate ? AccuratePalette : SimplifiedPalette;
 }

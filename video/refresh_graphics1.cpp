@@ -7,16 +7,19 @@ constexpr int NamesPerColour = 8;
 
 }  // namespace
 
-void RefreshGraphics1Line(int y)
+void RefreshGraphics1Line(VideoChip& video, int y)
 {
-    RefreshLine(y, TileLayout, [y](uint8_t* pixel) {
-        const uint32_t names = ChrTab + NameRow(y) * TileColumns;
-        const uint32_t patterns = ChrGen + PatternRow(y);
+    RefreshLine(video, y, TileLayout, [&video, y](uint8_t* pixel) {
+        // Locals, as the pixel stores could otherwise be taken to change the tables' positions.
+        const uint32_t names = video.Vdp.ChrTab + NameRow(y) * TileColumns;
+        const uint32_t patterns = video.Vdp.ChrGen + PatternRow(y);
+        const uint32_t colourTable = video.Vdp.ColTab;
+        const uint8_t* const shown = video.ShownColours;
         for (int column = 0; column < TileColumns; ++column) {
-            const uint8_t name = VramAt(names + column);
-            const uint8_t colours = ShownColours[VramAt(ColTab + name / NamesPerColour)];
+            const uint8_t name = VramAt(video, names + column);
+            const uint8_t colours = shown[VramAt(video, colourTable + name / NamesPerColour)];
             const uint64_t cell =
-                PatternPixels(VramAt(patterns + name * PatternBytes), SetColour(colours), ClearColour(colours));
+                PatternPixels(VramAt(video, patterns + name * PatternBytes), SetColour(colours), ClearColour(colours));
             std::memcpy(pixel, &cell, TileWidth);
             pixel += TileWidth;
         }

@@ -9,13 +9,14 @@ constexpr int BlockLines = 4;
 
 }  // namespace
 
-void RefreshMulticolourLine(int y)
+void RefreshMulticolourLine(VideoChip& video, int y)
 {
-    RefreshLine(y, TileLayout, [y](uint8_t* pixel) {
-        const uint32_t names = ChrTab + NameRow(y) * TileColumns;
-        const uint32_t patterns = ChrGen + (static_cast<uint32_t>(y) / BlockLines) % PatternBytes;
+    RefreshLine(video, y, TileLayout, [&video, y](uint8_t* pixel) {
+        const uint32_t names = video.Vdp.ChrTab + NameRow(y) * TileColumns;
+        const uint32_t patterns = video.Vdp.ChrGen + (static_cast<uint32_t>(y) / BlockLines) % PatternBytes;
+        const uint8_t* const shown = video.ShownColours;
         for (int column = 0; column < TileColumns; ++column) {
-            const uint8_t colours = ShownColours[VramAt(patterns + VramAt(names + column) * PatternBytes)];
+            const uint8_t colours = shown[VramAt(video, patterns + VramAt(video, names + column) * PatternBytes)];
             std::memset(pixel, SetColour(colours), BlockWidth);
             std::memset(pixel + BlockWidth, ClearColour(colours), BlockWidth);
             pixel += TileWidth;

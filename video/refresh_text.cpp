@@ -16,17 +16,17 @@ constexpr LineLayout CentredText = {CentredBorder, CentredBorder, false};
 
 }  // namespace
 
-void RefreshTextLine(int y)
+void RefreshTextLine(VideoChip& video, int y)
 {
-    RefreshLine(y, VdpAccurate ? ChipText : CentredText, [y](uint8_t* pixel) {
-        const uint32_t names = ChrTab + NameRow(y) * TextColumns;
-        const uint32_t patterns = ChrGen + PatternRow(y);
-        const uint8_t colours = ShownColours[(FgColour << 4) | BgColour];
+    RefreshLine(video, y, video.Accurate ? ChipText : CentredText, [&video, y](uint8_t* pixel) {
+        const uint32_t names = video.Vdp.ChrTab + NameRow(y) * TextColumns;
+        const uint32_t patterns = video.Vdp.ChrGen + PatternRow(y);
+        const uint8_t colours = video.ShownColours[(video.Vdp.FgColour << 4) | video.Vdp.BgColour];
         const uint8_t on = SetColour(colours);
         const uint8_t off = ClearColour(colours);
         for (int column = 0; column < TextColumns; ++column) {
-            const uint8_t name = VramAt(names + column);
-            const uint64_t cell = PatternPixels(VramAt(patterns + name * PatternBytes), on, off);
+            const uint8_t name = VramAt(video, names + column);
+            const uint64_t cell = PatternPixels(VramAt(video, patterns + name * PatternBytes), on, off);
             std::memcpy(pixel, &cell, TextCellWidth);
             pixel += TextCellWidth;
         }

@@ -1,8 +1,5 @@
-// The frame image and its top and bottom borders.
+// The frame image's top and bottom borders.
 #include "line_common.h"
-
-// Registered by the front end as its display buffer: it is never moved or reallocated.
-uint8_t ScreenImage[ScreenImageWidth * ScreenImageHeight];
 
 namespace {
 
@@ -12,12 +9,12 @@ constexpr int LastLine = PictureHeight - 1;
 
 }  // namespace
 
-void FillBorders(int y)
+void FillBorders(VideoChip& video, int y)
 {
     switch (y) {
-    case 0: std::memset(ScreenImage, BgColour, TopBorderRows * ScreenImageWidth); break;
+    case 0: std::memset(video.Image, video.Vdp.BgColour, TopBorderRows * ScreenImageWidth); break;
     case LastLine:
-        std::memset(ScreenImage + (PictureTop + PictureHeight) * ScreenImageWidth, BgColour,
+        std::memset(video.Image + (PictureTop + PictureHeight) * ScreenImageWidth, video.Vdp.BgColour,
                     BottomBorderRows * ScreenImageWidth);
         break;
     default: break;

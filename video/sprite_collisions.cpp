@@ -12,11 +12,11 @@ struct SpriteAttributes {
     uint8_t Colour;
 };
 
-SpriteAttributes ReadAttributes(int sprite)
+SpriteAttributes ReadAttributes(const VideoChip& video, int sprite)
 {
-    const uint32_t entry = SpriteEntry(sprite);
-    return {VramAt(entry + AttrY), VramAt(entry + AttrX), VramAt(entry + AttrName),
-            static_cast<uint8_t>(VramAt(entry + AttrColour) & SpriteColourBits)};
+    const uint32_t entry = SpriteEntry(video, sprite);
+    return {VramAt(video, entry + AttrY), VramAt(video, entry + AttrX), VramAt(video, entry + AttrName),
+            static_cast<uint8_t>(VramAt(video, entry + AttrColour) & SpriteColourBits)};
 }
 
 // Distance modulo 256 close enough, one way or the other, for two sprites to share a pixel.
@@ -25,7 +25,8 @@ bool WithinReach(int distance, int size)
     return distance < size || distance > CoordinateRange - size;
 }
 
-bool PatternsMeet(const SpriteAttributes& a, const SpriteAttributes& b, int dy, int dx, int size)
+bool PatternsMeet(const VideoChip& video, const SpriteAttributes& a, const SpriteAttributes& b, int dy, int dx,
+                  int size)
 {
     int rowA = 0;
     int rowB = 0;
@@ -38,8 +39,8 @@ bool PatternsMeet(const SpriteAttributes& a, const SpriteAttributes& b, int dy, 
         rows = size - rowA;
     }
     for (int r = 0; r < rows; ++r) {
-        uint32_t wordA = SpriteRowWord(a.Name, rowA + r, size);
-        uint32_t wordB = SpriteRowWord(b.Name, rowB + r, size);
+        uint32_t wordA = SpriteRowWord(video, a.Name, rowA + r, size);
+        uint32_t wordB = SpriteRowWord(video, b.Name, rowB + r, size);
         if (dx < size) {
             wordA >>= dx;
         } else {
@@ -54,24 +55,24 @@ bool PatternsMeet(const SpriteAttributes& a, const SpriteAttributes& b, int dy, 
 
 }  // namespace
 
-void CheckSpriteCollisions()
+void CheckSpriteCollisions(VideoChip& video)
 {
-    VdpStatus =
-        static_cast<uint8_t>((VdpStatus & ~(VdpStatusFifthSprite | VdpStatusCollision)) | VdpStatusSpriteNumber);
-    const int size = SpriteSize();
+    uint8_t& status = video.Vdp.Status;
+    status = static_cast<uint8_t>((status & ~(VdpStatusFifthSprite | VdpStatusCollision)) | VdpStatusSpriteNumber);
+    const int size = SpriteSize(video);
 
     int listed = 0;
-    while (listed < SpriteCount && VramAt(SpriteEntry(listed) + AttrY) != SpriteListEnd) {
+    while (listed < SpriteCount && VramAt(video, SpriteEntry(video, listed) + AttrY) != SpriteListEnd) {
         ++listed;
     }
 
     for (int i = 0; i < listed; ++i) {
-        const SpriteAttributes a = ReadAttributes(i);
+        const SpriteAttributes a = ReadAttributes(video, i);
         if (a.Colour == 0) {
             continue;
         }
         for (int j = i + 1; j < listed; ++j) {
-            const SpriteAttributes b = ReadAttributes(j);
+            const SpriteAttributes b = ReadAttributes(video, j);
             if (b.Colour == 0) {
                 continue;
             }
@@ -80,8 +81,8 @@ void CheckSpriteCollisions()
             if (!WithinReach(dy, size) || !WithinReach(dx, size)) {
                 continue;
             }
-            if (PatternsMeet(a, b, dy, dx, size)) {
-                VdpStatus |= VdpStatusCollision;
+            if (PatternsMeet(video, a, b, dy, dx, size)) {
+                status |= VdpStatusCollision;
                 return;
             }
         }

@@ -25,14 +25,14 @@ constexpr int RowWordWidth = 16;
 constexpr uint32_t RowWordBits = 0xFFFF;
 constexpr uint32_t LeftmostPixel = 0x8000;
 
-inline int SpriteSize()
+inline int SpriteSize(const VideoChip& video)
 {
-    return (VdpRegs[1] & Reg1LargeSprites) != 0 ? LargeSpriteSize : SmallSpriteSize;
+    return (video.Vdp.Regs[1] & Reg1LargeSprites) != 0 ? LargeSpriteSize : SmallSpriteSize;
 }
 
-inline uint32_t SpriteEntry(int sprite)
+inline uint32_t SpriteEntry(const VideoChip& video, int sprite)
 {
-    return SprTab + static_cast<uint32_t>(sprite) * AttributeBytes;
+    return video.Vdp.SprTab + static_cast<uint32_t>(sprite) * AttributeBytes;
 }
 
 // Line above the sprite's first row; values near 255 stand above line 0, so that sprites can
@@ -43,11 +43,12 @@ inline int SpriteAbove(uint8_t y, int size)
 }
 
 // Pattern row as a 16-bit word, bit 15 the leftmost pixel; 8x8 sprites leave the low byte 0.
-inline uint32_t SpriteRowWord(uint8_t name, int row, int size)
+inline uint32_t SpriteRowWord(const VideoChip& video, uint8_t name, int row, int size)
 {
+    const uint32_t patterns = video.Vdp.SprGen;
     if (size == LargeSpriteSize) {
-        const uint32_t base = SprGen + (name & LargeNameMask) * PatternBytes + static_cast<uint32_t>(row);
-        return static_cast<uint32_t>(VramAt(base) << 8) | VramAt(base + LargeRightHalf);
+        const uint32_t base = patterns + (name & LargeNameMask) * PatternBytes + static_cast<uint32_t>(row);
+        return static_cast<uint32_t>(VramAt(video, base) << 8) | VramAt(video, base + LargeRightHalf);
     }
-    return static_cast<uint32_t>(VramAt(SprGen + name * PatternBytes + static_cast<uint32_t>(row)) << 8);
+    return static_cast<uint32_t>(VramAt(video, patterns + name * PatternBytes + static_cast<uint32_t>(row)) << 8);
 }

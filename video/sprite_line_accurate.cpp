@@ -41,9 +41,9 @@ constexpr uint8_t Touched = 0x01;  // a set pattern bit of one of the four fetch
 constexpr uint8_t Painted = 0x02;  // coloured by a sprite in front
 
 // Pattern row as shown on the line: bit 31 the leftmost pixel, 8, 16 or 32 pixels wide.
-uint32_t ShownRowWord(uint8_t name, int row, int size, bool magnified)
+uint32_t ShownRowWord(const VideoChip& video, uint8_t name, int row, int size, bool magnified)
 {
-    const uint32_t word = SpriteRowWord(name, row, size);
+    const uint32_t word = SpriteRowWord(video, name, row, size);
     if (!magnified) {
         return word << RowWordWidth;
     }
@@ -64,28 +64,28 @@ uint32_t ClipToLine(uint32_t word, int x)
 }
 
 // The status number follows the sprite evaluation until a fifth sprite freezes it.
-void ReportSpriteNumber(uint8_t number)
+void ReportSpriteNumber(uint8_t& status, uint8_t number)
 {
-    if ((VdpStatus & VdpStatusFifthSprite) != 0) {
+    if ((status & VdpStatusFifthSprite) != 0) {
         return;
     }
-    VdpStatus = static_cast<uint8_t>((VdpStatus & ~VdpStatusSpriteNumber) | number);
+    status = static_cast<uint8_t>((status & ~VdpStatusSpriteNumber) | number);
 }
 
 }  // namespace
 
-void SpriteStatusIdle()
+void SpriteStatusIdle(VideoChip& video)
 {
-    ReportSpriteNumber(LastSprite);
+    ReportSpriteNumber(video.Vdp.Status, LastSprite);
 }
 
-void DrawSpriteLineAccurate(int y)
+void DrawSpriteLineAccurate(VideoChip& video, int y)
 {
     if (!IsVisibleLine(y)) {
         return;
     }
-    const int size = SpriteSize();
-    const bool magnified = (VdpRegs[1] & Reg1Magnify) != 0;
+    const int size = SpriteSize(video);
+    const bool magnified = (video.Vdp.Regs[1] & Reg1Magnify) != 0;
     const int shown = magnified ? 2 * size : size;
 
     // The chip stops looking at the fifth sprite on the line (or the 0xD0 entry, or the end of
@@ -97,7 +97,7 @@ void DrawSpriteLineAccurate(int y)
     int fifth = -1;
     uint8_t stopped = LastSprite;
     for (int sprite = 0; sprite < SpriteCount; ++sprite) {
-        const uint8_t spriteY = VramAt(SpriteEntry(sprite) + AttrY);
+        const uint8_t spriteY = VramAt(video, SpriteEntry(video, sprite) + AttrY);
         if (spriteY == SpriteListEnd) {
             if (fifth < 0) {
                 stopped = static_cast<uint8_t>(sprite);
@@ -111,7 +111,7 @@ void DrawSpriteLineAccurate(int y)
         if (count == SpritesPerLine && fifth < 0) {
             fifth = sprite;
             stopped = static_cast<uint8_t>(sprite);
-            if (!VdpAllSprites) {
+            if (!video.AllSprites) {
                 break;
             }
         }
@@ -119,10 +119,11 @@ void DrawSpriteLineAccurate(int y)
         above[count] = top;
         ++count;
     }
-    if (fifth >= 0 && (VdpStatus & (VdpStatusFrame | VdpStatusFifthSprite)) == 0) {
-        VdpStatus = static_cast<uint8_t>((VdpStatus & ~VdpStatusSpriteNumber) | stopped | VdpStatusFifthSprite);
+    uint8_t& status = video.Vdp.Status;
+    if (fifth >= 0 && (status & (VdpStatusFrame | VdpStatusFifthSprite)) == 0) {
+        status = static_cast<uint8_t>((status & ~VdpStatusSpriteNumber) | stopped | VdpStatusFifthSprite);
     } else {
-        ReportSpriteNumber(stopped);
+        ReportSpriteNumber(status, stopped);
     }
     if (count == 0) {
         return;
@@ -132,12 +133,12 @@ void DrawSpriteLineAccurate(int y)
     // collides.
     uint8_t marks[PictureWidth] = {};
     bool collided = false;
-    uint8_t* line = ScreenRow(y) + PictureLeft;
+    uint8_t* line = ScreenRow(video, y) + PictureLeft;
     for (int slot = 0; slot < count; ++slot) {
-        const uint32_t entry = SpriteEntry(found[slot]);
-        const uint8_t attributes = VramAt(entry + AttrColour);
+        const uint32_t entry = SpriteEntry(video, found[slot]);
+        const uint8_t attributes = VramAt(video, entry + AttrColour);
         const uint8_t colour = attributes & SpriteColourBits;
-        int x = VramAt(entry + AttrX);
+        int x = VramAt(video, entry + AttrX);
         if ((attributes & EarlyClockBit) != 0) {
             x -= EarlyClockShift;
         }
@@ -148,7 +149,7 @@ void DrawSpriteLineAccurate(int y)
         if (magnified) {
             row /= 2;
         }
-        uint32_t word = ClipToLine(ShownRowWord(VramAt(entry + AttrName), row, size, magnified), x);
+        uint32_t word = ClipToLine(ShownRowWord(video, VramAt(video, entry + AttrName), row, size, magnified), x);
         const bool fetched = slot < SpritesPerLine;
         while (word != 0) {
             const int k = std::countl_zero(word);
@@ -165,6 +166,6 @@ void DrawSpriteLineAccurate(int y)
         }
     }
     if (collided) {
-        VdpStatus |= VdpStatusCollision;
+        status |= VdpStatusCollision;
     }
 }

@@ -16,97 +16,104 @@ constexpr uint8_t StatusClearedByRead = VdpStatusFrame | VdpStatusFifthSprite | 
 
 // The accurate chip has one address for both directions and answers a read from a buffer that it
 // filled one access earlier; any data access also ends a half-written control pair.
-void SetBothAddresses(uint16_t address)
+void SetBothAddresses(VdpState& vdp, uint16_t address)
 {
-    VdpReadAddress = address & VideoRamMask;
-    VdpWriteAddress = address & VideoRamMask;
+    vdp.ReadAddress = address & VideoRamMask;
+    vdp.WriteAddress = address & VideoRamMask;
 }
 
-uint8_t ReadAhead()
+uint8_t ReadAhead(VideoChip& video)
 {
-    VdpLatchEmpty = true;
-    const uint8_t value = VdpReadAhead;
-    VdpReadAhead = VideoRam[VdpReadAddress & VideoRamMask];
-    SetBothAddresses(static_cast<uint16_t>(VdpReadAddress + 1));
+    VdpState& vdp = video.Vdp;
+    vdp.LatchEmpty = true;
+    const uint8_t value = vdp.ReadAhead;
+    vdp.ReadAhead = video.Ram[vdp.ReadAddress & VideoRamMask];
+    SetBothAddresses(vdp, static_cast<uint16_t>(vdp.ReadAddress + 1));
     return value;
 }
 
-void WriteThrough(uint8_t value)
+void WriteThrough(VideoChip& video, uint8_t value)
 {
-    VdpLatchEmpty = true;
-    VideoRam[VdpWriteAddress & VideoRamMask] = value;
-    VdpReadAhead = value;
-    SetBothAddresses(static_cast<uint16_t>(VdpWriteAddress + 1));
+    VdpState& vdp = video.Vdp;
+    vdp.LatchEmpty = true;
+    video.Ram[vdp.WriteAddress & VideoRamMask] = value;
+    vdp.ReadAhead = value;
+    SetBothAddresses(vdp, static_cast<uint16_t>(vdp.WriteAddress + 1));
 }
 
 // Second control byte of an address: the accurate chip fetches ahead on a read setup.
-void SetAddress(uint8_t value)
+void SetAddress(VideoChip& video, uint8_t value)
 {
-    const uint16_t address = static_cast<uint16_t>(((value & AddressHighBits) << 8) | VdpLatchByte);
-    SetBothAddresses(address);
+    VdpState& vdp = video.Vdp;
+    const uint16_t address = static_cast<uint16_t>(((value & AddressHighBits) << 8) | vdp.LatchByte);
+    SetBothAddresses(vdp, address);
     if ((value & ControlCommandBits) == CommandReadAddress) {
-        VdpReadAhead = VideoRam[address & VideoRamMask];
-        SetBothAddresses(static_cast<uint16_t>(address + 1));
+        vdp.ReadAhead = video.Ram[address & VideoRamMask];
+        SetBothAddresses(vdp, static_cast<uint16_t>(address + 1));
     }
 }
 
 }  // namespace
 
-uint8_t VdpReadData()
+uint8_t VdpReadData(VideoChip& video)
 {
-    if (VdpAccurate) {
-        return ReadAhead();
+    if (video.Accurate) {
+        return ReadAhead(video);
     }
-    const uint8_t value = VideoRam[VdpReadAddress & VideoRamMask];
-    VdpReadAddress = (VdpReadAddress + 1) & VideoRamMask;
+    VdpState& vdp = video.Vdp;
+    const uint8_t value = video.Ram[vdp.ReadAddress & VideoRamMask];
+    vdp.ReadAddress = (vdp.ReadAddress + 1) & VideoRamMask;
     return value;
 }
 
-uint8_t VdpReadStatus()
+uint8_t VdpReadStatus(VideoChip& video)
 {
-    const uint8_t value = VdpStatus;
-    VdpLatchEmpty = true;
-    VdpStatus &= static_cast<uint8_t>(~StatusClearedByRead);
+    VdpState& vdp = video.Vdp;
+    const uint8_t value = vdp.Status;
+    vdp.LatchEmpty = true;
+    vdp.Status &= static_cast<uint8_t>(~StatusClearedByRead);
     return value;
 }
 
-void VdpWriteData(uint8_t value)
+void VdpWriteData(VideoChip& video, uint8_t value)
 {
-    if (VdpAccurate) {
-        WriteThrough(value);
+    if (video.Accurate) {
+        WriteThrough(video, value);
         return;
     }
+    VdpState& vdp = video.Vdp;
     // While half a control pair is pending the byte goes nowhere.
-    if (!VdpLatchEmpty) {
+    if (!vdp.LatchEmpty) {
         return;
     }
-    VideoRam[VdpWriteAddress & VideoRamMask] = value;
-    VdpWriteAddress = (VdpWriteAddress + 1) & VideoRamMask;
+    video.Ram[vdp.WriteAddress & VideoRamMask] = value;
+    vdp.WriteAddress = (vdp.WriteAddress + 1) & VideoRamMask;
 }
 
-void VdpWriteControl(uint8_t value)
+void VdpWriteControl(VideoChip& video, uint8_t value)
 {
-    if (VdpLatchEmpty) {
-        VdpLatchByte = value;
-        VdpLatchEmpty = false;
+    VdpState& vdp = video.Vdp;
+    if (vdp.LatchEmpty) {
+        vdp.LatchByte = value;
+        vdp.LatchEmpty = false;
         return;
     }
-    VdpLatchEmpty = true;
-    if (VdpAccurate) {
+    vdp.LatchEmpty = true;
+    if (video.Accurate) {
         // Bit 7 alone tells a register write from an address.
         if ((value & CommandRegister) != 0) {
-            VdpWriteRegister(value & RegisterNumberBits, VdpLatchByte);
+            VdpWriteRegister(video, value & RegisterNumberBits, vdp.LatchByte);
         } else {
-            SetAddress(value);
+            SetAddress(video, value);
         }
         return;
     }
     switch (value & ControlCommandBits) {
-    case CommandReadAddress: VdpReadAddress = static_cast<uint16_t>((value << 8) | VdpLatchByte); break;
+    case CommandReadAddress: vdp.ReadAddress = static_cast<uint16_t>((value << 8) | vdp.LatchByte); break;
     case CommandWriteAddress:
-        VdpWriteAddress = static_cast<uint16_t>(((value & AddressHighBits) << 8) | VdpLatchByte);
+        vdp.WriteAddress = static_cast<uint16_t>(((value & AddressHighBits) << 8) | vdp.LatchByte);
         break;
-    case CommandRegister: VdpWriteRegister(value & RegisterNumberBits, VdpLatchByte); break;
+    case CommandRegister: VdpWriteRegister(video, value & RegisterNumberBits, vdp.LatchByte); break;
     case CommandNone: break;
     }
 }

@@ -47,67 +47,68 @@ uint8_t ModeFromBits(int bits, uint8_t current)
     }
 }
 
-void SetChrTab(uint8_t value)
+void SetChrTab(VdpState& vdp, uint8_t value)
 {
-    ChrTab = (value & ScreenModeTable[ScrMODE].ChrTabMask) * ChrTabUnit;
+    vdp.ChrTab = (value & ScreenModeTable[vdp.ScrMode].ChrTabMask) * ChrTabUnit;
 }
-void SetColTab(uint8_t value)
+void SetColTab(VdpState& vdp, uint8_t value)
 {
-    ColTab = (value & ScreenModeTable[ScrMODE].ColTabMask) * ColTabUnit;
+    vdp.ColTab = (value & ScreenModeTable[vdp.ScrMode].ColTabMask) * ColTabUnit;
 }
-void SetChrGen(uint8_t value)
+void SetChrGen(VdpState& vdp, uint8_t value)
 {
-    ChrGen = (value & ScreenModeTable[ScrMODE].ChrGenMask) * ChrGenUnit;
+    vdp.ChrGen = (value & ScreenModeTable[vdp.ScrMode].ChrGenMask) * ChrGenUnit;
 }
-void SetSprTab(uint8_t value)
+void SetSprTab(VdpState& vdp, uint8_t value)
 {
-    SprTab = (value & ScreenModeTable[ScrMODE].SprTabMask) * SprTabUnit;
+    vdp.SprTab = (value & ScreenModeTable[vdp.ScrMode].SprTabMask) * SprTabUnit;
 }
-void SetSprGen(uint8_t value)
+void SetSprGen(VdpState& vdp, uint8_t value)
 {
-    SprGen = (value & Reg6Mask) * SprGenUnit;
+    vdp.SprGen = (value & Reg6Mask) * SprGenUnit;
 }
 
-void SelectMode(int bits)
+void SelectMode(VdpState& vdp, int bits)
 {
-    const uint8_t mode = ModeFromBits(bits, ScrMODE);
-    if (mode == ScrMODE) {
+    const uint8_t mode = ModeFromBits(bits, vdp.ScrMode);
+    if (mode == vdp.ScrMode) {
         return;
     }
-    ScrMODE = mode;
-    SetChrTab(VdpRegs[2]);
-    SetColTab(VdpRegs[3]);
-    SetChrGen(VdpRegs[4]);
-    SetSprTab(VdpRegs[5]);
-    SetSprGen(VdpRegs[6]);
+    vdp.ScrMode = mode;
+    SetChrTab(vdp, vdp.Regs[2]);
+    SetColTab(vdp, vdp.Regs[3]);
+    SetChrGen(vdp, vdp.Regs[4]);
+    SetSprTab(vdp, vdp.Regs[5]);
+    SetSprGen(vdp, vdp.Regs[6]);
 }
 
 }  // namespace
 
-void VdpWriteRegister(int reg, uint8_t value)
+void VdpWriteRegister(VideoChip& video, int reg, uint8_t value)
 {
+    VdpState& vdp = video.Vdp;
     reg &= VdpRegisterCount - 1;
-    if (VdpAccurate) {
+    if (video.Accurate) {
         value &= RegisterBits[reg];
     }
     switch (reg) {
-    case 0: SelectMode(ModeBits(value, VdpRegs[1])); break;
-    case 1: SelectMode(ModeBits(VdpRegs[0], value)); break;
-    case 2: SetChrTab(value); break;
-    case 3: SetColTab(value); break;
-    case 4: SetChrGen(value); break;
-    case 5: SetSprTab(value); break;
+    case 0: SelectMode(vdp, ModeBits(value, vdp.Regs[1])); break;
+    case 1: SelectMode(vdp, ModeBits(vdp.Regs[0], value)); break;
+    case 2: SetChrTab(vdp, value); break;
+    case 3: SetColTab(vdp, value); break;
+    case 4: SetChrGen(vdp, value); break;
+    case 5: SetSprTab(vdp, value); break;
     case 6:
         value &= Reg6Mask;
-        SetSprGen(value);
+        SetSprGen(vdp, value);
         break;
     case 7:
-        FgColour = value >> 4;
-        BgColour = value & 0x0F;
-        RebuildShownColours();
+        vdp.FgColour = value >> 4;
+        vdp.BgColour = value & 0x0F;
+        RebuildShownColours(video);
         break;
     }
-    VdpRegs[reg] = value;
+    vdp.Regs[reg] = value;
 }
 
 const char* VdpStateProblem(const VdpState& vdp)

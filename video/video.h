@@ -10,7 +10,7 @@
 //   (register 1 bit 0); the fifth-sprite flag and number and the collision flag set line by line
 //   as the chip draws; one address shared by reads and writes with a read-ahead buffer; the
 //   graphics II table-masking bits of registers 3 and 4; optionally every sprite of a line drawn
-//   (VdpAllSprites, off by default: status bits still see only the first four).
+//   (AllSprites, off by default: status bits still see only the first four).
 // - the simplified chip: separate read and write addresses, no read-ahead; colour 0 stored as 0
 //   (shown black); text centred in the field; no magnification; status bits 0-4 read 1 and bit 6
 //   never sets; a frame-end sprite collision test over the whole list.
@@ -19,13 +19,16 @@
 // timing below one scanline. Table positions that reach past 16 KB read video memory wrapped
 // modulo 16 KB.
 //
-// How it is called: machine start-up allocates VideoRam (16 KB), fills it, chooses the picture
-// with VdpSetAccurate and calls VdpReset (a fresh VdpState record, keeping what the chip does not
-// clear); the port map sends even video ports to VdpReadData /
-// VdpWriteData and odd ones to VdpReadStatus / VdpWriteControl; the scanline loop calls
-// ScreenModeTable[ScrMODE].Refresh(line) for lines 0-191 and, at frame end, sets the frame flag
-// and (simplified picture only, outside text mode) calls CheckSpriteCollisions. The front end
-// shows ScreenImage through ScreenPalette. Every operation expects VideoRam to be allocated.
+// How it is called: the chip is one VideoChip record, its state, picture settings, 16 KB of video
+// memory and frame image together, and every operation takes it as its first argument; nothing
+// in the library is global, so two records are two chips. Machine start-up fills Ram (and
+// Image, if anything shows before the first frame), chooses the picture with VdpSetAccurate and
+// calls VdpReset (a fresh VdpState record, keeping what the chip does not clear); until one of
+// the two has run, ShownColours is all zeros. The port map sends even video ports to
+// VdpReadData / VdpWriteData and odd ones to VdpReadStatus / VdpWriteControl; the scanline loop
+// calls ScreenModeTable[video.Vdp.ScrMode].Refresh(video, line) for lines 0-191 and, at frame
+// end, sets the frame flag and (simplified picture only, outside text mode) calls
+// CheckSpriteCollisions. The front end shows video.Image through VideoPalette(video).
 #pragma once
 
 #include <array>
@@ -52,7 +55,7 @@ constexpr uint8_t VdpStatusCollision = 0x20;
 constexpr uint8_t VdpStatusSpriteNumber = 0x1F;  // simplified picture: always 1s
 constexpr uint8_t VdpStatusAtReset = VdpStatusFrame | VdpStatusSpriteNumber;
 
-// Screen modes, the values of ScrMODE.
+// Screen modes, the values of VdpState::ScrMode.
 constexpr uint8_t ModeText = 0;
 constexpr uint8_t ModeGraphics1 = 1;
 constexpr uint8_t ModeGraphics2 = 2;
@@ -71,7 +74,8 @@ constexpr int PictureHeight = 192;  // visible scanlines 0-191
 constexpr int PaletteSize = 17;
 constexpr uint8_t ScopeColour = 16;
 
-using LineRefresher = void (*)(int y);
+struct VideoChip;
+using LineRefresher = void (*)(VideoChip& video, int y);
 
 // One row per screen mode: its line refresher and the masks ANDed with registers 2-5 before
 // they become table positions.
@@ -86,10 +90,6 @@ struct ScreenMode {
 struct RgbColour {
     uint8_t Red, Green, Blue;
 };
-
-// Video memory: 16 KB, owned by machine start-up (kept apart from the record below so that a
-// reset, which leaves memory alone, can still assign the record whole).
-extern uint8_t* VideoRam;
 
 // Chip state: one record, so that power-on assigns it afresh and a snapshot copies it whole. The
 // member initializers are the power-on values (register 1 = 0x10 sets M1: the chip comes up in
@@ -120,74 +120,63 @@ struct VdpState {
 const char* VdpStateProblem(const VdpState& vdp);
 static_assert(sizeof(VdpState) == 44, "a new VdpState field needs its check in VdpStateProblem");
 
-extern VdpState Vdp;
+// The whole chip. Video memory and the frame image sit beside the VdpState record so that a
+// reset, which leaves memory alone, can still assign that record whole. The front end registers
+// Image as its display buffer: the record must stay where it is while it is shown.
+struct VideoChip {
+    VdpState Vdp;
+    // Which picture: settings, which VdpReset leaves alone.
+    bool Accurate = true;     // the chip as it is; false: the simplified picture
+    bool AllSprites = false;  // accurate picture: draw every sprite of a line
+    // A colour byte (set colour high nibble, clear colour low) as shown: identity in the
+    // simplified picture; the accurate one puts the backdrop in place of colour 0. Follows R7 and
+    // the picture.
+    uint8_t ShownColours[256] = {};
+    uint8_t Ram[VideoRamSize];
+    uint8_t Image[ScreenImageWidth * ScreenImageHeight];
+};
 
-// The chip's fields under the names the renderers and ports use.
-inline uint8_t (&VdpRegs)[VdpRegisterCount] = Vdp.Regs;
-inline uint8_t& VdpStatus = Vdp.Status;
-inline bool& VdpLatchEmpty = Vdp.LatchEmpty;
-inline uint8_t& VdpLatchByte = Vdp.LatchByte;
-inline uint16_t& VdpReadAddress = Vdp.ReadAddress;
-inline uint16_t& VdpWriteAddress = Vdp.WriteAddress;
-inline uint8_t& ScrMODE = Vdp.ScrMode;
-inline uint32_t& ChrTab = Vdp.ChrTab;
-inline uint32_t& ChrGen = Vdp.ChrGen;
-inline uint32_t& ColTab = Vdp.ColTab;
-inline uint32_t& SprTab = Vdp.SprTab;
-inline uint32_t& SprGen = Vdp.SprGen;
-inline uint8_t& FgColour = Vdp.FgColour;
-inline uint8_t& BgColour = Vdp.BgColour;
-inline uint8_t& VdpReadAhead = Vdp.ReadAhead;
-
-// Which picture: settings, which VdpReset leaves alone.
-extern bool VdpAccurate;    // the chip as it is; false: the simplified picture
-extern bool VdpAllSprites;  // accurate picture: draw every sprite of a line
-// A colour byte (set colour high nibble, clear colour low) as shown: identity in the simplified
-// picture; the accurate one puts the backdrop in place of colour 0. Follows R7 and the picture.
-extern uint8_t ShownColours[256];
-void RebuildShownColours();  // after R7 or the picture changes
+void RebuildShownColours(VideoChip& video);  // after R7 or the picture changes
 
 extern const ScreenMode ScreenModeTable[ScreenModeCount];
 
-// Picture.
-extern uint8_t ScreenImage[ScreenImageWidth * ScreenImageHeight];
-// The colours of the picture in use (VdpSetAccurate chooses): the accurate chip's from its data
-// sheet, or the simplified picture's own.
-extern std::array<RgbColour, PaletteSize> ScreenPalette;
+// Colours of the pixel values in Image: the accurate chip's from its data sheet, or the
+// simplified picture's own. Both give ScopeColour the front end's scope green.
 extern const std::array<RgbColour, PaletteSize> AccuratePalette;
 extern const std::array<RgbColour, PaletteSize> SimplifiedPalette;
-void UsePalette(bool accurate);
+// The table of the picture in use.
+const std::array<RgbColour, PaletteSize>& VideoPalette(const VideoChip& video);
 
 // Chooses the picture; takes effect from the next line drawn.
-void VdpSetAccurate(bool accurate);
+void VdpSetAccurate(VideoChip& video, bool accurate);
 
 // Power-on state of the chip. Video memory, the latch byte and both addresses are left alone.
-void VdpReset();
+void VdpReset(VideoChip& video);
 
 // Ports.
-uint8_t VdpReadData();
-uint8_t VdpReadStatus();
-void VdpWriteData(uint8_t value);
-void VdpWriteControl(uint8_t value);
+uint8_t VdpReadData(VideoChip& video);
+uint8_t VdpReadStatus(VideoChip& video);
+void VdpWriteData(VideoChip& video, uint8_t value);
+void VdpWriteControl(VideoChip& video, uint8_t value);
 // Reached through VdpWriteControl; the register number is taken modulo 8.
-void VdpWriteRegister(int reg, uint8_t value);
+void VdpWriteRegister(VideoChip& video, int reg, uint8_t value);
 
-// Line refreshers, one per mode: draw scanline y (0-191) into row 8 + y of ScreenImage. Other
-// values of y draw nothing.
-void RefreshTextLine(int y);
-void RefreshGraphics1Line(int y);
-void RefreshGraphics2Line(int y);
-void RefreshMulticolourLine(int y);
+// Line refreshers, one per mode: draw scanline y (0-191) into row 8 + y of Image. Other values of
+// y draw nothing.
+void RefreshTextLine(VideoChip& video, int y);
+void RefreshGraphics1Line(VideoChip& video, int y);
+void RefreshGraphics2Line(VideoChip& video, int y);
+void RefreshMulticolourLine(VideoChip& video, int y);
 
 // Top border rows after line 0, bottom border rows after line 191, in the current backdrop.
-void FillBorders(int y);
+void FillBorders(VideoChip& video, int y);
 
 // Sprites of scanline y over its background; collision test over the whole sprite list
 // (simplified picture).
-void DrawSpriteLine(int y);
-void CheckSpriteCollisions();
+void DrawSpriteLine(VideoChip& video, int y);
+void CheckSpriteCollisions(VideoChip& video);
 // The accurate picture's sprites of scanline y: drawing, magnification, the fifth-sprite status
 // and collisions of that line. SpriteStatusIdle is its status work on a line without sprites
 // (display off, text mode).
-void DrawSpriteLineAccurate(int y);
-void SpriteStatusIdle();
+void DrawSpriteLineAccurate(VideoChip& video, int y);
+void SpriteStatusIdle(VideoChip& video);

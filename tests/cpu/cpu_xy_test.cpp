@@ -177,8 +177,8 @@ TEST(PrefixRun, EndlessPrefixesStillEndBudgets)
 }
 
 // FD ED is reported at every verbosity, so a cartridge looping over one must not flood the
-// terminal: one line per address until the next reset.
-TEST_F(IndexBus, FdEdIsReportedOncePerAddressUntilReset)
+// terminal: one line per address until the bus's owner forgets them (the console, at its reset).
+TEST_F(IndexBus, FdEdIsReportedOncePerAddressUntilForgotten)
 {
     ResetBus();
     Load(0x8000, {0xFD, 0xED, 0x00, 0xFD, 0xED, 0x00, 0x18, 0xF8});  // twice, then JR back to the first
@@ -192,7 +192,7 @@ TEST_F(IndexBus, FdEdIsReportedOncePerAddressUntilReset)
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
               "Unrecognized instruction: FD ED at PC=8000\n"
               "Unrecognized instruction: FD ED at PC=8003\n");
-    CpuReset(cpu);
+    Bus.ForgetReports();
     cpu.PC = 0x8000;
     testing::internal::CaptureStdout();
     Step(cpu);

@@ -52,6 +52,7 @@ void ResetBus()
     Bus.logging = false;
     Bus.lineTick = [](CpuState&) { return IntQuit; };
     Bus.lineTicks = 0;
+    Bus.ForgetReports();
 }
 
 void Load(uint16_t address, std::initializer_list<uint8_t> bytes)

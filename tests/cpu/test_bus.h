@@ -36,6 +36,10 @@ struct TestBus {
     uint16_t LineTick(CpuState& cpu);
     // Reports go to standard output, where the tests capture them.
     void Log(const char* line);
+    // FD ED is reported once per address until ForgetReports, as the console does until its reset.
+    CpuReportMemory reports;
+    CpuReportMemory* Reports() { return &reports; }
+    void ForgetReports() { ForgetReportedInstructions(reports); }
 };
 
 extern TestBus Bus;

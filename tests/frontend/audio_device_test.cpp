@@ -130,15 +130,14 @@ protected:
     void SetUp() override
     {
         Fake = FakeMci{};
-        savedMaster = MasterVolume;
-        MasterVolume = 1;
+        SynthAttach(&synth);
     }
 
     void TearDown() override
     {
         AudioClose();
+        SynthAttach(nullptr);
         Stream.Buffer = nullptr;
-        MasterVolume = savedMaster;
     }
 
     static std::vector<USHORT> Messages()
@@ -150,7 +149,7 @@ protected:
         return messages;
     }
 
-    int32_t savedMaster = 0;
+    SynthState synth;  // the console's, which the device's stream plays
 };
 
 TEST_F(AudioDeviceTest, OpenPlaysASilentBufferInALoopAndStartsTheSynthesizer)
@@ -194,9 +193,9 @@ TEST_F(AudioDeviceTest, OpenPlaysASilentBufferInALoopAndStartsTheSynthesizer)
     }
     EXPECT_TRUE(AudioDevice.Open);
     EXPECT_EQ(AudioDevice.DeviceId, FakeDeviceId);
-    EXPECT_TRUE(Synth.Enabled);
+    EXPECT_TRUE(synth.Enabled);
     EXPECT_EQ(Stream.Buffer, AudioDevice.SampleBuffer);
-    EXPECT_EQ(Synth.SampleRate, 22050u);
+    EXPECT_EQ(synth.SampleRate, 22050u);
     EXPECT_EQ(Stream.BufferLength, 768u);
     EXPECT_TRUE(Fake.Boxes.empty());
 }
@@ -214,7 +213,7 @@ TEST_F(AudioDeviceTest, CloseLetsThePlaylistRunOutClosesAndFreesTheBuffer)
     EXPECT_EQ(Fake.Calls[0].Playlist[PlaylistBranch].ulOperandTwo, 2u) << "branch to the exit before closing";
     EXPECT_FALSE(AudioDevice.Open);
     EXPECT_EQ(AudioDevice.SampleBuffer, nullptr);
-    EXPECT_FALSE(Synth.Enabled);
+    EXPECT_FALSE(synth.Enabled);
     EXPECT_TRUE(Fake.Boxes.empty());
 
     Fake.Calls.clear();
@@ -250,7 +249,7 @@ TEST_P(AudioRefusedTest, OpensAllocatesAndShowsNothing)
     EXPECT_TRUE(Fake.Boxes.empty());
     EXPECT_FALSE(AudioDevice.Open);
     EXPECT_EQ(AudioDevice.SampleBuffer, nullptr);
-    EXPECT_FALSE(Synth.Enabled);
+    EXPECT_FALSE(synth.Enabled);
 }
 
 INSTANTIATE_TEST_SUITE_P(ZeroArguments, AudioRefusedTest,
@@ -294,7 +293,7 @@ TEST_P(AudioFailureTest, OneBoxSilentSynthesizerAndNoCloseAfterwards)
     EXPECT_EQ(box.Style, 0x30u);
     EXPECT_EQ(Fake.ErrorTextLength, 128);
     EXPECT_FALSE(AudioDevice.Open);
-    EXPECT_FALSE(Synth.Enabled);
+    EXPECT_FALSE(synth.Enabled);
     // The buffer stays until the next close; rendering must not touch it.
     ASSERT_NE(AudioDevice.SampleBuffer, nullptr);
     AudioDevice.SampleBuffer[0] = 0x55;
@@ -339,8 +338,8 @@ TEST_F(AudioDeviceTest, FailedCloseIsReportedAndStillFreesTheBuffer)
 TEST_F(AudioDeviceTest, ReopenWithOtherSettingsPlaysTheChipAsItStands)
 {
     ASSERT_TRUE(AudioOpen(22050, 768));
-    SynthReset();
-    for (uint8_t b : {uint8_t{0x8E}, uint8_t{0x0F}, uint8_t{0x90}}) SynthWrite(b, 0);
+    SynthReset(synth);
+    for (uint8_t b : {uint8_t{0x8E}, uint8_t{0x0F}, uint8_t{0x90}}) SynthWrite(synth, b, 0);
     SynthRender();
     AudioClose();
     Fake.Calls.clear();
@@ -356,7 +355,7 @@ TEST_F(AudioDeviceTest, ReopenWithOtherSettingsPlaysTheChipAsItStands)
     int sounding = 0;
     for (uint32_t i = 0; i < 2048; ++i) sounding += AudioDevice.SampleBuffer[i] != SampleCentre;
     EXPECT_GT(sounding, 500) << "the tone written before the reopen sounds without a new write";
-    SynthReset();
+    SynthReset(synth);
 }
 
 }  // namespace

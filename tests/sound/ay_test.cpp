@@ -14,6 +14,10 @@ namespace {
 
 constexpr int64_t Tick = int64_t{1} << 16;  // one clock / 8, in the generators' units
 constexpr int64_t Full = 16256 * 256;       // level 15 held through a sample
+// The volume curves AyMix and AyLevelHeight are asked for: the simplified picture's even steps
+// unless a test names the accurate picture's.
+constexpr bool EvenSteps = false;
+constexpr bool MeasuredCurve = true;
 
 struct Chip {
     AyState ay;
@@ -23,7 +27,7 @@ struct Chip {
     std::vector<int64_t> Ticks(int ticks)
     {
         std::vector<int64_t> out;
-        for (int i = 0; i < ticks; ++i) out.push_back(AyMix(ay, Tick));
+        for (int i = 0; i < ticks; ++i) out.push_back(AyMix(ay, Tick, EvenSteps));
         return out;
     }
 };
@@ -100,7 +104,7 @@ TEST(AyTone, FractionalSamplesAverageToHalfTheLevel)
         int64_t sum = 0;
         constexpr int Samples = 44100;
         for (int i = 0; i < Samples; ++i) {
-            const int64_t v = AyMix(chip.ay, step);
+            const int64_t v = AyMix(chip.ay, step, EvenSteps);
             ASSERT_GE(v, 0);
             ASSERT_LE(v, Full);
             sum += v;
@@ -139,7 +143,7 @@ TEST(AyNoise, RegisterRunsItsWholeCycleAtTwicePeriodTicks)
     const uint32_t start = ay.Noise;
     uint32_t length = 0;
     do {
-        AyMix(ay, 6 * Tick);
+        AyMix(ay, 6 * Tick, EvenSteps);
         ++length;
         ASSERT_LT(ay.Noise, 1u << 17);
         ASSERT_NE(ay.Noise, 0u);
@@ -174,11 +178,11 @@ TEST(AyMixer, ChannelSoundsWhileToneAndNoiseAllowIt)
 
 TEST(AyLevels, ThreeDecibelsAStepAndZeroIsSilentInTheSimplifiedPicture)
 {
-    AyUseMeasuredCurve(false);
-    EXPECT_EQ(AyLevelHeight(0), 0);
-    EXPECT_EQ(AyLevelHeight(15) * 256, Full);
+    EXPECT_EQ(AyLevelHeight(0, EvenSteps), 0);
+    EXPECT_EQ(AyLevelHeight(15, EvenSteps) * 256, Full);
     for (uint8_t level = 2; level < 16; ++level) {
-        const double ratio = static_cast<double>(AyLevelHeight(level)) / AyLevelHeight(static_cast<uint8_t>(level - 1));
+        const double ratio = static_cast<double>(AyLevelHeight(level, EvenSteps)) /
+                             AyLevelHeight(static_cast<uint8_t>(level - 1), EvenSteps);
         EXPECT_NEAR(20.0 * std::log10(ratio), 3.0, 0.1) << "level " << int{level};
     }
 }
@@ -189,14 +193,13 @@ TEST(AyLevels, TheMeasuredCurveInTheAccuratePicture)
 {
     constexpr double Measured[16] = {0,     .0136, .0177, .0231, .0314, .0436, .0585, .0952,
                                      .1174, .1924, .2663, .3537, .4725, .5987, .7925, 1};
-    AyUseMeasuredCurve(true);
     double full = 0;
     for (int level = 15; level >= 0; --level) {
         AyState ay;
         AyReset(ay);
         AyApply(ay, AyMixerRegister, 0x3F);
         AyApply(ay, AyLevelRegister, static_cast<uint8_t>(level));
-        const double out = static_cast<double>(AyMix(ay, 1000 * Tick));
+        const double out = static_cast<double>(AyMix(ay, 1000 * Tick, MeasuredCurve));
         if (level == 15) full = out;
         if (level == 0) {
             EXPECT_EQ(out, 0.0);
@@ -204,7 +207,6 @@ TEST(AyLevels, TheMeasuredCurveInTheAccuratePicture)
         }
         EXPECT_NEAR(20.0 * std::log10(out / full), 20.0 * std::log10(Measured[level]), 0.3) << "level " << level;
     }
-    AyUseMeasuredCurve(false);
 }
 
 // The sixteen shapes over three ramps: F falls 15..0, R rises 0..15, 0 and 1 hold 0 and 15.
@@ -294,8 +296,8 @@ TEST(AyMixer, GeneratorsNobodyHearsKeepTheirPlace)
         const int64_t step = 5 * Tick + 4711;
         for (int i = 0; i < 1000; ++i) {
             SCOPED_TRACE(i);
-            AyMix(heard.ay, step);
-            ASSERT_EQ(AyMix(silent.ay, step), 0);
+            AyMix(heard.ay, step, EvenSteps);
+            ASSERT_EQ(AyMix(silent.ay, step, EvenSteps), 0);
             ASSERT_EQ(silent.ay.ToneHigh[0], heard.ay.ToneHigh[0]);
             ASSERT_EQ(silent.ay.ToneElapsed[0], heard.ay.ToneElapsed[0]);
             ASSERT_EQ(silent.ay.Noise, heard.ay.Noise);
@@ -308,7 +310,7 @@ TEST(AyMixer, GeneratorsNobodyHearsKeepTheirPlace)
 
         silent.Set(AyLevelRegister, AyLevelUsesEnvelope);
         for (int i = 0; i < 1000; ++i) {
-            ASSERT_EQ(AyMix(silent.ay, step), AyMix(heard.ay, step)) << "sample " << i;
+            ASSERT_EQ(AyMix(silent.ay, step, EvenSteps), AyMix(heard.ay, step, EvenSteps)) << "sample " << i;
         }
     }
 }
@@ -353,12 +355,12 @@ TEST(AyDamagedRecord, CountersPastTheirPeriodRunOneSampleOnly)
         item.Damage(chip.ay);
         ASSERT_NE(AyStateProblem(chip.ay), nullptr);
         EXPECT_EQ(std::string(AyStateProblem(chip.ay)), item.Refusal);
-        EXPECT_EQ(AyMix(chip.ay, 5 * Tick), Full * 256 / 256) << "the held level, at once";
+        EXPECT_EQ(AyMix(chip.ay, 5 * Tick, EvenSteps), Full * 256 / 256) << "the held level, at once";
         EXPECT_EQ(AyStateProblem(chip.ay), nullptr) << "one sample puts the counters back within their periods";
         // Heard generators: noise and tone on, so each is weighed step by step.
         chip.Set(AyMixerRegister, 0x00);
         item.Damage(chip.ay);
-        AyMix(chip.ay, 5 * Tick);
+        AyMix(chip.ay, 5 * Tick, EvenSteps);
         EXPECT_EQ(AyStateProblem(chip.ay), nullptr);
     }
 }

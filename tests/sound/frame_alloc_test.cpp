@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -37,27 +38,32 @@ namespace {
 
 TEST(FrameAllocation, WritesFlushRenderAndSilenceAllocateNothing)
 {
-    const int32_t savedMaster = MasterVolume;
-    MasterVolume = 1;
+    const auto synth = std::make_unique<SynthState>();
+    SynthAttach(synth.get());
     std::vector<uint8_t> buffer(768, 0);
     SynthInit(22050, static_cast<uint32_t>(buffer.size()), buffer.data());
     PsgState psg{};
-    SynthReset();
-    PsgReset(psg, nullptr, SynthWrite);
+    SynthReset(*synth);
+    PsgReset(psg, nullptr);
     PsgSync(psg, PsgModeSynchronous);
+    // Each byte to the decoder and the synthesizer, as the console's port map hands it on.
+    const auto write = [&](uint8_t value, uint32_t cycle = 0) {
+        PsgWrite(psg, value, cycle);
+        SynthWrite(*synth, value, cycle);
+    };
 
     const size_t before = Allocations;
     for (int frame = 0; frame < 60; ++frame) {
         const uint8_t low = static_cast<uint8_t>(frame & 0x0F);
         for (uint8_t latch : {uint8_t{0x80}, uint8_t{0xA0}, uint8_t{0xC0}}) {
-            PsgWrite(psg, static_cast<uint8_t>(latch | low), 100);
-            PsgWrite(psg, static_cast<uint8_t>(frame + 1), 200);
+            write(static_cast<uint8_t>(latch | low), 100);
+            write(static_cast<uint8_t>(frame + 1), 200);
         }
-        PsgWrite(psg, static_cast<uint8_t>(0x90 | low));
-        PsgWrite(psg, static_cast<uint8_t>(0xB0 | low));
-        PsgWrite(psg, static_cast<uint8_t>(0xD0 | low));
-        PsgWrite(psg, static_cast<uint8_t>(0xF0 | low));
-        PsgWrite(psg, static_cast<uint8_t>(0xE0 | (frame & 3)));
+        write(static_cast<uint8_t>(0x90 | low));
+        write(static_cast<uint8_t>(0xB0 | low));
+        write(static_cast<uint8_t>(0xD0 | low));
+        write(static_cast<uint8_t>(0xF0 | low));
+        write(static_cast<uint8_t>(0xE0 | (frame & 3)));
         PsgSync(psg, PsgFlushOnly);
         SynthRender();
     }
@@ -82,8 +88,8 @@ TEST(FrameAllocation, WritesFlushRenderAndSilenceAllocateNothing)
     }
 
     SynthStop();
+    SynthAttach(nullptr);
     Stream.Buffer = nullptr;
-    MasterVolume = savedMaster;
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // Wave synthesizer: what a device playing the looping buffer hears, measured from the samples it
 // takes: pitch, unbroken cycles, attenuation steps, the mix's reach, noise, writes placed at their
-// cycle, and sound that comes back after a silence.
+// cycle, sound that comes back after a silence, the console's synthesizer named to the stream
+// before or after the device opens, and two consoles' synthesizers side by side.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "audio_stream.h"
@@ -26,18 +28,17 @@ class SynthTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        savedMaster = MasterVolume;
-        MasterVolume = 1;
         FakeDevice::Played = 0;
-        SynthReset();
-        SynthSetFrameCycles(FrameCycles);
+        SynthAttach(&synth);
+        SynthReset(synth);
+        SynthSetFrameCycles(synth, FrameCycles);
     }
 
     void TearDown() override
     {
         SynthStop();
+        SynthAttach(nullptr);
         Stream.Buffer = nullptr;
-        MasterVolume = savedMaster;
     }
 
     void Start(uint32_t sampleRate, uint32_t length, uint32_t samplesPerCall = 1)
@@ -69,7 +70,7 @@ protected:
 
     void Write(std::initializer_list<uint8_t> bytes, uint32_t cycle = 0)
     {
-        for (uint8_t b : bytes) SynthWrite(b, cycle);
+        for (uint8_t b : bytes) SynthWrite(synth, b, cycle);
     }
 
     std::vector<int> Since(size_t from) const
@@ -77,12 +78,12 @@ protected:
         return std::vector<int>(heard.begin() + static_cast<long>(from), heard.end());
     }
 
+    SynthState synth;  // the console's, which the stream plays
     std::vector<uint8_t> buffer;
     std::vector<int> heard;
     uint32_t rate = 0;
     uint32_t chunk = 1;
     uint64_t owed = 0;
-    int32_t savedMaster = 0;
 };
 
 // The rising edges of narrow pulses: crossings of half their height.
@@ -214,8 +215,8 @@ TEST_F(SynthTest, VolumeWritesAtTheirCyclesPlayASample)
     constexpr uint32_t Half = 1000;  // cycles: 1,789.8 Hz at the console's clock
     for (int frame = 0; frame < 120; ++frame) {
         for (uint32_t cycle = 0; cycle + Half <= FrameCycles; cycle += 2 * Half) {
-            SynthWrite(0x90, cycle);
-            SynthWrite(0x9F, cycle + Half);
+            SynthWrite(synth, 0x90, cycle);
+            SynthWrite(synth, 0x9F, cycle + Half);
         }
         Frame();
     }
@@ -238,7 +239,7 @@ TEST_F(SynthTest, AWriteLandsAtItsCycleNotAtTheFrameEnd)
         Write({0x81, 0x00});
         Frames(20);
         const size_t from = heard.size();
-        SynthWrite(0x90, cycles[run]);
+        SynthWrite(synth, 0x90, cycles[run]);
         Frames(3);
         const std::vector<int> after = Since(from);
         while (rise[run] < after.size() && after[rise[run]] < 10) ++rise[run];
@@ -273,10 +274,10 @@ TEST_F(SynthTest, SoundComesBackAfterSilenceAndAfterAReopen)
 
     // A reopened device (other rate, other length) plays the same chip, and the noise register
     // carries on.
-    const uint32_t noise = NoiseRegister;
+    const uint32_t noise = synth.NoiseRegister;
     SynthStop();
     Start(44100, 2048, 256);
-    EXPECT_EQ(NoiseRegister, noise);
+    EXPECT_EQ(synth.NoiseRegister, noise);
     Frames(40);
     const Pitch reopened = Measure(Since(heard.size() - 14700), 44100);
     EXPECT_NEAR(Cents(reopened.Hz, PsgClockHz / (32.0 * 254)), 0.0, 5.0) << reopened.Hz;
@@ -313,8 +314,8 @@ TEST_F(SynthTest, StoppedSynthesizerLeavesTheBufferAloneAndKeepsTheChip)
     SynthRender();
     SoundSilence();
     EXPECT_EQ(buffer, before);
-    EXPECT_EQ(Synth.Chip.Divider[0], 254);
-    EXPECT_EQ(Synth.Chip.Attenuation[0], 3);
+    EXPECT_EQ(synth.Chip.Divider[0], 254);
+    EXPECT_EQ(synth.Chip.Attenuation[0], 3);
 }
 
 // Bytes as the chip takes them: a latch sets the low bits at once, a data byte after an
@@ -324,20 +325,88 @@ TEST_F(SynthTest, RegistersFollowTheChipsProtocol)
     Start(22050, 256);
     SynthStop();
     Write({0xA5});
-    EXPECT_EQ(Synth.Chip.Divider[1], 5);
+    EXPECT_EQ(synth.Chip.Divider[1], 5);
     Write({0x3F});
-    EXPECT_EQ(Synth.Chip.Divider[1], 1013);
+    EXPECT_EQ(synth.Chip.Divider[1], 1013);
     Write({0xB7, 0x02});
-    EXPECT_EQ(Synth.Chip.Attenuation[1], 2);
-    NoiseRegister = 0x1234;
+    EXPECT_EQ(synth.Chip.Attenuation[1], 2);
+    synth.NoiseRegister = 0x1234;
     Write({0xE5});
-    EXPECT_EQ(Synth.Chip.NoiseControl, 5);
-    EXPECT_EQ(NoiseRegister, NoiseRegisterStart);
+    EXPECT_EQ(synth.Chip.NoiseControl, 5);
+    EXPECT_EQ(synth.NoiseRegister, NoiseRegisterStart);
     Write({0x03});
-    EXPECT_EQ(Synth.Chip.NoiseControl, 3);
-    SynthReset();
-    EXPECT_EQ(Synth.Chip.Attenuation[0], AttenuationOff);
-    EXPECT_EQ(Synth.Chip.Divider[1], 0);
+    EXPECT_EQ(synth.Chip.NoiseControl, 3);
+    SynthReset(synth);
+    EXPECT_EQ(synth.Chip.Attenuation[0], AttenuationOff);
+    EXPECT_EQ(synth.Chip.Divider[1], 0);
+}
+
+// A device opened before any console plays nothing, and the console's synthesizer named
+// afterwards starts at the device's rate.
+TEST_F(SynthTest, ASynthesizerAttachedToARunningStreamStartsAtItsRate)
+{
+    SynthAttach(nullptr);
+    Start(22050, 768);
+    const std::vector<uint8_t> before = buffer;
+    SynthRender();
+    SoundSilence();
+    EXPECT_EQ(buffer, before) << "no synthesizer: the buffer is left alone";
+    EXPECT_FALSE(synth.Enabled);
+
+    SynthAttach(&synth);
+    EXPECT_TRUE(synth.Enabled);
+    EXPECT_EQ(synth.SampleRate, 22050u);
+    Write({0x8E, 0x0F, 0x90});
+    Frames(60);
+    const Pitch p = Measure(Since(heard.size() - 7350), 22050);
+    EXPECT_NEAR(Cents(p.Hz, PsgClockHz / (32.0 * 254)), 0.0, 5.0) << p.Hz;
+    EXPECT_EQ(p.Broken, 0);
+    EXPECT_GT(Rms(Since(heard.size() - 7350)), 25.0);
+}
+
+// Naming the synthesizer that plays once more, every frame, leaves the stream sample for sample
+// as it was.
+TEST_F(SynthTest, AttachingThePlayingSynthesizerAgainChangesNothing)
+{
+    const auto run = [&](bool again) {
+        heard.clear();
+        FakeDevice::Played = 0;
+        SynthReset(synth);
+        Start(22050, 768, 128);
+        Write({0x8E, 0x0F, 0x90, 0xE4, 0xF2});
+        for (int frame = 0; frame < 40; ++frame) {
+            if (again) SynthAttach(&synth);
+            Frame();
+        }
+        return heard;
+    };
+    const std::vector<int> plain = run(false);
+    EXPECT_GT(Rms(plain), 10.0);
+    EXPECT_EQ(run(true), plain);
+}
+
+// Once the device has closed, a synthesizer named to the stream is not started and its writes
+// take effect at once; the next open starts it.
+TEST_F(SynthTest, ASynthesizerAttachedAfterTheDeviceClosedWaitsForTheNextOpen)
+{
+    Start(22050, 768);
+    SynthStop();
+    const auto other = std::make_unique<SynthState>();
+    SynthAttach(other.get());
+    EXPECT_FALSE(other->Enabled);
+    SynthWrite(*other, 0x93, 0);
+    EXPECT_EQ(other->Chip.Attenuation[0], 3);
+    const std::vector<uint8_t> before = buffer;
+    SynthRender();
+    SoundSilence();
+    EXPECT_EQ(buffer, before);
+
+    Start(44100, 2048);
+    EXPECT_TRUE(other->Enabled);
+    EXPECT_EQ(other->SampleRate, 44100u);
+    EXPECT_FALSE(synth.Enabled) << "the console no longer attached is left stopped";
+    SynthStop();
+    SynthAttach(&synth);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -349,19 +418,19 @@ protected:
     {
         SynthTest::SetUp();
         AyReset(ay);
-        SynthAttachAy(&ay);
+        SynthAttachAy(synth, &ay);
     }
 
     void TearDown() override
     {
-        SynthAttachAy(nullptr);
+        SynthAttachAy(synth, nullptr);
         SynthTest::TearDown();
     }
 
     // Register and value pairs, all stamped with one cycle.
     void WriteAy(std::initializer_list<std::pair<uint8_t, uint8_t>> writes, uint32_t cycle = 0)
     {
-        for (const auto& [reg, value] : writes) SynthWriteAy(reg, value, cycle);
+        for (const auto& [reg, value] : writes) SynthWriteAy(synth, reg, value, cycle);
     }
 
     AyState ay;
@@ -406,11 +475,11 @@ protected:
     void SetUp() override
     {
         SynthAyTest::SetUp();
-        SynthUseAccurateMix(true);
+        SynthUseAccurateMix(synth, true);
     }
     void TearDown() override
     {
-        SynthUseAccurateMix(false);
+        SynthUseAccurateMix(synth, false);
         SynthAyTest::TearDown();
     }
 };
@@ -521,14 +590,14 @@ TEST_F(SynthAyTest, ConsoleChipUnchangedUntilAChannelHasALevel)
     const auto run = [&](bool touchAy) {
         heard.clear();
         FakeDevice::Played = 0;
-        SynthReset();
+        SynthReset(synth);
         AyReset(ay);
         // The console chip's counters carry on from run to run: both runs start them alike.
         for (int k = 0; k < 3; ++k) {
-            Synth.ToneCount[k] = 0;
-            Synth.ToneHigh[k] = false;
+            synth.ToneCount[k] = 0;
+            synth.ToneHigh[k] = false;
         }
-        Synth.NoiseCount = 0;
+        synth.NoiseCount = 0;
         Start(22050, 768);
         Write({0x8E, 0x0F, 0x90, 0xE4, 0xF2});
         if (touchAy) WriteAy({{0, 10}, {AyMixerRegister, 0x00}, {6, 3}, {AyShapeRegister, 0x0E}, {AyLevelRegister, 0}});
@@ -591,6 +660,66 @@ TEST_F(SynthAyTest, BothChipsChannelsShareOneScale)
     from = heard.size();
     Frames(30);
     EXPECT_NEAR(Rms(Since(from)) / shared, 1.0, 0.03);
+}
+
+// ---------------------------------------------------------------------------------------------
+// One record per console
+
+// Two consoles rendered frame by frame in turn, the other with the accurate mix, another master
+// volume, its own module chip and noise: each plays exactly as it plays alone.
+TEST(SynthRecords, EachConsolePlaysAsIfAlone)
+{
+    constexpr int Frames = 30;
+    constexpr int64_t Samples = 368;
+    struct Console {
+        std::unique_ptr<SynthState> Synth = std::make_unique<SynthState>();
+        AyState Ay;
+        std::vector<uint8_t> Heard;
+
+        void Start(bool accurate, int32_t master)
+        {
+            AyReset(Ay);
+            SynthReset(*Synth);
+            SynthSetFrameCycles(*Synth, FrameCycles);
+            SynthAttachAy(*Synth, &Ay);
+            SynthUseAccurateMix(*Synth, accurate);
+            Synth->MasterVolume = master;
+            SynthSetRate(*Synth, 22050);
+        }
+        void Frame(int frame, uint8_t tone)
+        {
+            SynthWrite(*Synth, static_cast<uint8_t>(0x80 | (tone & 0x0F)), 0);
+            SynthWrite(*Synth, static_cast<uint8_t>(tone >> 4), 0);
+            SynthWrite(*Synth, 0x92, 0);
+            if (frame == 0) {
+                // White noise, and a module tone with noise.
+                for (uint8_t b : {0xE4, 0xF1}) SynthWrite(*Synth, b, FrameCycles / 3);
+                SynthWriteAy(*Synth, 0, tone, 0);
+                SynthWriteAy(*Synth, AyMixerRegister, 0x36, 0);
+                SynthWriteAy(*Synth, AyLevelRegister, 9, FrameCycles / 2);
+            }
+            std::vector<uint8_t> out(Samples);
+            SynthRenderFrame(*Synth, Samples, out.data(), Samples);
+            Heard.insert(Heard.end(), out.begin(), out.end());
+        }
+    };
+
+    Console alone;
+    alone.Start(false, 1);
+    for (int frame = 0; frame < Frames; ++frame) alone.Frame(frame, 200);
+    EXPECT_GT(std::count_if(alone.Heard.begin(), alone.Heard.end(), [](uint8_t v) { return v != SampleCentre; }),
+              Samples * Frames / 2);
+
+    Console first;
+    Console second;
+    first.Start(false, 1);
+    second.Start(true, 3);
+    for (int frame = 0; frame < Frames; ++frame) {
+        first.Frame(frame, 200);
+        second.Frame(frame, 77);
+    }
+    EXPECT_EQ(first.Heard, alone.Heard);
+    EXPECT_NE(second.Heard, alone.Heard);
 }
 
 }  // namespace

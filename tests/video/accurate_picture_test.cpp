@@ -28,20 +28,20 @@ protected:
     void SetUp() override
     {
         VideoTest::SetUp();
-        VdpSetAccurate(true);
+        VdpSetAccurate(video, true);
     }
 
-    static void WriteAll(const std::vector<std::pair<int, uint8_t>>& writes)
+    void WriteAll(const std::vector<std::pair<int, uint8_t>>& writes)
     {
         for (const auto& [reg, value] : writes) {
             WriteRegister(reg, value);
         }
     }
 
-    static void SetAddress(uint16_t address, bool forWriting)
+    void SetAddress(uint16_t address, bool forWriting)
     {
-        VdpWriteControl(static_cast<uint8_t>(address));
-        VdpWriteControl(static_cast<uint8_t>((address >> 8) | (forWriting ? 0x40 : 0x00)));
+        VdpWriteControl(video, static_cast<uint8_t>(address));
+        VdpWriteControl(video, static_cast<uint8_t>((address >> 8) | (forWriting ? 0x40 : 0x00)));
     }
 };
 
@@ -53,7 +53,7 @@ TEST_F(AccurateTest, ColourZeroShowsTheBackdropInEveryMode)
     struct ModeCase {
         const char* Name;
         std::vector<std::pair<int, uint8_t>> Registers;
-        void (*Fill)();
+        std::vector<std::pair<uint32_t, uint8_t>> Pokes;
         int FirstCellColumn;  // image column of the first cell pixel
         uint8_t SetShows;     // what the four set pixels show
     };
@@ -61,41 +61,33 @@ TEST_F(AccurateTest, ColourZeroShowsTheBackdropInEveryMode)
         // Graphics I: pattern 0x0F in colour 0x10: four pixels of 1, then four of 0.
         {"Graphics1",
          {{0, 0x00}, {1, 0x40}, {2, 0x06}, {3, 0x80}, {4, 0x00}, {5, 0x36}, {7, Backdrop}},
-         [] {
-             Poke(0x0000, {0xF0});
-             Poke(0x2000, {0x10});
-         },
+         {{0x0000, 0xF0}, {0x2000, 0x10}},
          PictureLeft,
          1},
         // Graphics II: the same in the first band's tables.
         {"Graphics2",
          {{0, 0x02}, {1, 0x40}, {2, 0x06}, {3, 0xFF}, {4, 0x03}, {5, 0x36}, {7, Backdrop}},
-         [] {
-             Poke(0x0000, {0xF0});
-             Poke(0x2000, {0x10});
-         },
+         {{0x0000, 0xF0}, {0x2000, 0x10}},
          PictureLeft,
          1},
         // Multicolour: left block colour 1, right block colour 0.
         {"Multicolour",
          {{0, 0x00}, {1, 0x48}, {2, 0x06}, {4, 0x00}, {5, 0x36}, {7, Backdrop}},
-         [] { Poke(0x0000, {0x10}); },
+         {{0x0000, 0x10}},
          PictureLeft,
          1},
         // Text in colour 0 on the backdrop: register 7 holds both, and the text disappears.
-        {"Text",
-         {{1, 0x50}, {2, 0x06}, {4, 0x00}, {7, Backdrop}},
-         [] { Poke(0x0000, {0xF0}); },
-         PictureLeft + 6,
-         Backdrop},
+        {"Text", {{1, 0x50}, {2, 0x06}, {4, 0x00}, {7, Backdrop}}, {{0x0000, 0xF0}}, PictureLeft + 6, Backdrop},
     };
     for (const ModeCase& c : cases) {
         SCOPED_TRACE(c.Name);
-        std::fill_n(VideoRam, VideoRamSize, uint8_t{0});
+        std::fill_n(video.Ram, VideoRamSize, uint8_t{0});
         Poke(SpriteTable, {EndOfSprites});
         WriteAll(c.Registers);
-        c.Fill();
-        ScreenModeTable[ScrMODE].Refresh(0);
+        for (const auto& [address, value] : c.Pokes) {
+            Poke(address, {value});
+        }
+        ScreenModeTable[video.Vdp.ScrMode].Refresh(video, 0);
         for (int i = 0; i < 4; ++i) {
             EXPECT_EQ(ImageAt(c.FirstCellColumn + i, PictureTop), c.SetShows) << "pixel " << i;
             EXPECT_EQ(ImageAt(c.FirstCellColumn + 4 + i, PictureTop), Backdrop) << "pixel " << 4 + i;
@@ -108,13 +100,13 @@ TEST_F(AccurateTest, BackdropChangeReachesColourZeroAndTheSimplifiedPictureKeeps
 {
     WriteAll({{0, 0x00}, {1, 0x40}, {2, 0x06}, {3, 0x80}, {4, 0x00}, {5, 0x36}, {7, 0x05}});
     Poke(SpriteTable, {EndOfSprites});
-    RefreshGraphics1Line(3);
+    RefreshGraphics1Line(video, 3);
     EXPECT_EQ(Pixel(0, 3), 5);
     WriteRegister(7, 0x0C);
-    RefreshGraphics1Line(3);
+    RefreshGraphics1Line(video, 3);
     EXPECT_EQ(Pixel(0, 3), 0x0C);
-    VdpSetAccurate(false);
-    RefreshGraphics1Line(3);
+    VdpSetAccurate(video, false);
+    RefreshGraphics1Line(video, 3);
     EXPECT_EQ(Pixel(0, 3), 0);
     EXPECT_EQ(ImageAt(0, PictureTop + 3), 0x0C);
 }
@@ -126,7 +118,7 @@ TEST_F(AccurateTest, TextStartsSixPixelsIntoTheFieldAndLeavesTenAtItsEnd)
         Poke(0x1800 + k, {1});
     }
     Poke(0x0008, {0xFC});  // pattern 1, row 0: all six shown pixels set
-    RefreshTextLine(0);
+    RefreshTextLine(video, 0);
     const std::vector<uint8_t> line = Line(0);
     for (int x = 0; x < PictureWidth; ++x) {
         const bool text = x >= 6 && x < 6 + 240;
@@ -146,12 +138,12 @@ TEST_F(AccurateTest, Graphics2MasksLetTheBandsShareTables)
     Poke(0x2000 + 0x0005 * 8, {0x2A});
     Poke(0x0105 * 8, {0x0F});  // what an unmasked chip would read
     Poke(0x2000 + 0x0105 * 8, {0x3B});
-    RefreshGraphics2Line(64);
+    RefreshGraphics2Line(video, 64);
     EXPECT_EQ(Pixel(0, 64), 2);
     EXPECT_EQ(Pixel(7, 64), 0x0A);
 
-    VdpSetAccurate(false);
-    RefreshGraphics2Line(64);
+    VdpSetAccurate(video, false);
+    RefreshGraphics2Line(video, 64);
     EXPECT_EQ(Pixel(0, 64), 0x0B) << "the simplified picture gives each band its own tables";
     EXPECT_EQ(Pixel(7, 64), 3);
 }
@@ -166,9 +158,23 @@ TEST_F(AccurateTest, Graphics2ColourMaskAlsoNarrowsThePatternsWithinABand)
     Poke(0x0105 * 8, {0xF0});           // pattern of tile 0x105
     Poke(0x012D * 8, {0x0F});           // pattern of tile 0x12D, not shown
     Poke(0x2000 + 0x0005 * 8, {0x2A});  // colours of tile 5
-    RefreshGraphics2Line(64);
+    RefreshGraphics2Line(video, 64);
     EXPECT_EQ(Pixel(0, 64), 2);
     EXPECT_EQ(Pixel(7, 64), 0x0A);
+}
+
+// The front end's colours follow the picture; both tables keep the sound scope's green.
+TEST_F(AccurateTest, PaletteFollowsThePicture)
+{
+    EXPECT_EQ(&VideoPalette(video), &AccuratePalette);
+    VdpSetAccurate(video, false);
+    EXPECT_EQ(&VideoPalette(video), &SimplifiedPalette);
+    for (const auto* palette : {&AccuratePalette, &SimplifiedPalette}) {
+        const RgbColour scope = (*palette)[ScopeColour];
+        EXPECT_EQ(scope.Red, 0);
+        EXPECT_EQ(scope.Green, 255);
+        EXPECT_EQ(scope.Blue, 0);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -192,23 +198,23 @@ protected:
             Poke(SpritePatterns + LargeRows * 8 + 16 + r, {static_cast<uint8_t>(r < 8 ? 0 : 0x80 >> (r - 8))});
         }
         Poke(SpriteTable, {EndOfSprites});
-        VdpStatus = 0;
+        video.Vdp.Status = 0;
     }
 
-    static void SetSprite(int s, uint8_t y, uint8_t x, uint8_t name, uint8_t colour)
+    void SetSprite(int s, uint8_t y, uint8_t x, uint8_t name, uint8_t colour)
     {
         Poke(SpriteTable + s * 4, {y, x, name, colour});
         Poke(SpriteTable + s * 4 + 4, {EndOfSprites});
     }
 
-    static void SetSize(bool large, bool magnified)
+    void SetSize(bool large, bool magnified)
     {
         WriteRegister(1, static_cast<uint8_t>(0x40 | (large ? 0x02 : 0) | (magnified ? 0x01 : 0)));
     }
 
-    static std::set<int> Lit(int y, uint8_t colour)
+    std::set<int> Lit(int y, uint8_t colour)
     {
-        RefreshGraphics1Line(y);
+        RefreshGraphics1Line(video, y);
         std::set<int> lit;
         const std::vector<uint8_t> line = Line(y);
         for (int x = 0; x < PictureWidth; ++x) {
@@ -219,7 +225,7 @@ protected:
         return lit;
     }
 
-    static std::set<int> Span(int first, int last)
+    std::set<int> Span(int first, int last)
     {
         std::set<int> s;
         for (int x = first; x <= last; ++x) {
@@ -268,20 +274,20 @@ TEST_F(AccurateSpriteTest, FifthSpriteOnALineSetsTheFlagAndItsNumberUntilTheStat
     for (int s = 0; s < 6; ++s) {
         SetSprite(s, 19, static_cast<uint8_t>(30 * s), Solid, 0x0F);
     }
-    RefreshGraphics1Line(10);
-    EXPECT_EQ(VdpStatus, 6) << "no sprite on line 10: the number of the entry holding 0xD0";
-    RefreshGraphics1Line(20);
-    EXPECT_EQ(VdpStatus, VdpStatusFifthSprite | 4);
+    RefreshGraphics1Line(video, 10);
+    EXPECT_EQ(video.Vdp.Status, 6) << "no sprite on line 10: the number of the entry holding 0xD0";
+    RefreshGraphics1Line(video, 20);
+    EXPECT_EQ(video.Vdp.Status, VdpStatusFifthSprite | 4);
     EXPECT_EQ(Lit(20, 0x0F).size(), 4u * 8) << "the fifth and sixth sprites are not drawn";
 
     // Frozen until read, also over a line with the end marker at entry 2.
     Poke(SpriteTable + 2 * 4, {EndOfSprites});
-    RefreshGraphics1Line(10);
-    EXPECT_EQ(VdpStatus, VdpStatusFifthSprite | 4);
-    EXPECT_EQ(VdpReadStatus(), VdpStatusFifthSprite | 4);
-    EXPECT_EQ(VdpStatus, 4) << "a read clears the flag, not the number";
-    RefreshGraphics1Line(10);
-    EXPECT_EQ(VdpStatus, 2) << "the entry holding 0xD0";
+    RefreshGraphics1Line(video, 10);
+    EXPECT_EQ(video.Vdp.Status, VdpStatusFifthSprite | 4);
+    EXPECT_EQ(VdpReadStatus(video), VdpStatusFifthSprite | 4);
+    EXPECT_EQ(video.Vdp.Status, 4) << "a read clears the flag, not the number";
+    RefreshGraphics1Line(video, 10);
+    EXPECT_EQ(video.Vdp.Status, 2) << "the entry holding 0xD0";
 }
 
 TEST_F(AccurateSpriteTest, FifthSpriteFlagWaitsWhileTheFrameFlagIsUp)
@@ -289,25 +295,25 @@ TEST_F(AccurateSpriteTest, FifthSpriteFlagWaitsWhileTheFrameFlagIsUp)
     for (int s = 0; s < 5; ++s) {
         SetSprite(s, 19, static_cast<uint8_t>(30 * s), Solid, 0x0F);
     }
-    VdpStatus = VdpStatusFrame;
-    RefreshGraphics1Line(20);
-    EXPECT_EQ(VdpStatus, VdpStatusFrame | 4) << "the number follows, the flag does not";
-    VdpReadStatus();
-    RefreshGraphics1Line(20);
-    EXPECT_EQ(VdpStatus, VdpStatusFifthSprite | 4);
+    video.Vdp.Status = VdpStatusFrame;
+    RefreshGraphics1Line(video, 20);
+    EXPECT_EQ(video.Vdp.Status, VdpStatusFrame | 4) << "the number follows, the flag does not";
+    VdpReadStatus(video);
+    RefreshGraphics1Line(video, 20);
+    EXPECT_EQ(video.Vdp.Status, VdpStatusFifthSprite | 4);
 }
 
 TEST_F(AccurateSpriteTest, IdleLinesReportTheLastEntry)
 {
     SetSprite(0, 19, 0, Solid, 0x0F);
     WriteRegister(1, 0x00);  // display off
-    VdpStatus = 0;
-    RefreshGraphics1Line(20);
-    EXPECT_EQ(VdpStatus, 31);
-    VdpStatus = 0;
+    video.Vdp.Status = 0;
+    RefreshGraphics1Line(video, 20);
+    EXPECT_EQ(video.Vdp.Status, 31);
+    video.Vdp.Status = 0;
     WriteAll({{1, 0x50}});  // text mode: no sprites
-    RefreshTextLine(20);
-    EXPECT_EQ(VdpStatus, 31);
+    RefreshTextLine(video, 20);
+    EXPECT_EQ(video.Vdp.Status, 31);
 }
 
 TEST_F(AccurateSpriteTest, CollisionsAmongTheFourFetchedSpritesOnVisiblePixels)
@@ -346,9 +352,9 @@ TEST_F(AccurateSpriteTest, CollisionsAmongTheFourFetchedSpritesOnVisiblePixels)
             SetSprite(static_cast<int>(s), a[0], a[1], a[2], a[3]);
         }
         WriteRegister(1, c.Display ? 0x40 : 0x00);
-        VdpStatus = 0;
-        RefreshGraphics1Line(c.Line);
-        EXPECT_EQ((VdpStatus & VdpStatusCollision) != 0, c.Collides);
+        video.Vdp.Status = 0;
+        RefreshGraphics1Line(video, c.Line);
+        EXPECT_EQ((video.Vdp.Status & VdpStatusCollision) != 0, c.Collides);
     }
 }
 
@@ -367,12 +373,12 @@ TEST_F(AccurateSpriteTest, AllSpritesDrawsPastTheFourthButTheStatusStaysTheChips
         SetSprite(s, 19, static_cast<uint8_t>(30 * s), Solid, 0x0F);
     }
     SetSprite(6, 19, 152, Solid, 0x02);  // meets the sixth sprite (x 150-157)
-    VdpAllSprites = true;
+    video.AllSprites = true;
     EXPECT_EQ(Lit(20, 0x0F).size(), 6u * 8);
     EXPECT_EQ(Lit(20, 0x02), Span(158, 159)) << "the seventh sprite, behind the sixth";
-    EXPECT_EQ(VdpStatus & (VdpStatusFifthSprite | VdpStatusSpriteNumber), VdpStatusFifthSprite | 4);
-    EXPECT_EQ(VdpStatus & VdpStatusCollision, 0) << "sprites the chip never fetched do not collide";
-    VdpAllSprites = false;
+    EXPECT_EQ(video.Vdp.Status & (VdpStatusFifthSprite | VdpStatusSpriteNumber), VdpStatusFifthSprite | 4);
+    EXPECT_EQ(video.Vdp.Status & VdpStatusCollision, 0) << "sprites the chip never fetched do not collide";
+    video.AllSprites = false;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -383,44 +389,44 @@ TEST_F(AccurateTest, OneAddressWithAReadAheadBuffer)
     Poke(0x1000, {0x11, 0x22, 0x33});
     SetAddress(0x1000, false);
     Poke(0x1000, {0x99});  // the chip fetched this byte already
-    EXPECT_EQ(VdpReadData(), 0x11);
-    EXPECT_EQ(VdpReadData(), 0x22);
-    VdpWriteData(0x44);  // the address has moved on with the fetches ahead, to 0x1003
-    EXPECT_EQ(VideoRam[0x1003], 0x44);
-    EXPECT_EQ(VideoRam[0x1002], 0x33);
-    EXPECT_EQ(VdpReadData(), 0x44) << "a write also fills the buffer";
+    EXPECT_EQ(VdpReadData(video), 0x11);
+    EXPECT_EQ(VdpReadData(video), 0x22);
+    VdpWriteData(video, 0x44);  // the address has moved on with the fetches ahead, to 0x1003
+    EXPECT_EQ(video.Ram[0x1003], 0x44);
+    EXPECT_EQ(video.Ram[0x1002], 0x33);
+    EXPECT_EQ(VdpReadData(video), 0x44) << "a write also fills the buffer";
 
     SetAddress(0x3FFF, true);
-    VdpWriteData(0x55);
-    VdpWriteData(0x66);
-    EXPECT_EQ(VideoRam[0x3FFF], 0x55);
-    EXPECT_EQ(VideoRam[0x0000], 0x66) << "the address wraps at 16 KB";
+    VdpWriteData(video, 0x55);
+    VdpWriteData(video, 0x66);
+    EXPECT_EQ(video.Ram[0x3FFF], 0x55);
+    EXPECT_EQ(video.Ram[0x0000], 0x66) << "the address wraps at 16 KB";
 }
 
 TEST_F(AccurateTest, DataAccessEndsAHalfWrittenControlPair)
 {
     SetAddress(0x0200, true);
-    VdpWriteControl(0x34);  // first byte only
-    VdpWriteData(0x77);
-    EXPECT_EQ(VideoRam[0x0200], 0x77) << "the byte is written, not dropped";
-    EXPECT_TRUE(VdpLatchEmpty);
-    VdpWriteControl(0x07);
-    VdpWriteControl(0x87);
-    EXPECT_EQ(BgColour, 7) << "the next pair starts afresh";
+    VdpWriteControl(video, 0x34);  // first byte only
+    VdpWriteData(video, 0x77);
+    EXPECT_EQ(video.Ram[0x0200], 0x77) << "the byte is written, not dropped";
+    EXPECT_TRUE(video.Vdp.LatchEmpty);
+    VdpWriteControl(video, 0x07);
+    VdpWriteControl(video, 0x87);
+    EXPECT_EQ(video.Vdp.BgColour, 7) << "the next pair starts afresh";
 }
 
 TEST_F(AccurateTest, RegistersKeepOnlyTheChipsBits)
 {
     WriteRegister(1, 0x40);
     WriteRegister(0, 0x0C);  // bits 2-3 are not kept: graphics I stays graphics I
-    EXPECT_EQ(ScrMODE, ModeGraphics1);
-    EXPECT_EQ(VdpRegs[0], 0x00);
+    EXPECT_EQ(video.Vdp.ScrMode, ModeGraphics1);
+    EXPECT_EQ(video.Vdp.Regs[0], 0x00);
     WriteRegister(6, 0xFF);
-    EXPECT_EQ(VdpRegs[6], 0x07);
-    EXPECT_EQ(SprGen, 0x3800u);
-    VdpWriteControl(0x0E);
-    VdpWriteControl(0xC7);  // bits 7 and 6 both set: still a register write
-    EXPECT_EQ(BgColour, 0x0E);
+    EXPECT_EQ(video.Vdp.Regs[6], 0x07);
+    EXPECT_EQ(video.Vdp.SprGen, 0x3800u);
+    VdpWriteControl(video, 0x0E);
+    VdpWriteControl(video, 0xC7);  // bits 7 and 6 both set: still a register write
+    EXPECT_EQ(video.Vdp.BgColour, 0x0E);
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ protected:
         const BoundsCase& c = GetParam();
         std::mt19937 random(c.seed);
         for (uint32_t i = 0; i < VideoRamSize; ++i) {
-            VideoRam[i] = static_cast<uint8_t>(random());
+            video.Ram[i] = static_cast<uint8_t>(random());
         }
         std::array<uint8_t, VdpRegisterCount> regs = c.registers;
         if (c.randomRegisters) {
@@ -50,17 +50,17 @@ protected:
 TEST_P(Bounds, FrameRewritesEveryPictureRowWithColoursOnly)
 {
     for (int y = 0; y < PictureHeight; ++y) {
-        ScreenModeTable[ScrMODE].Refresh(y);
+        ScreenModeTable[video.Vdp.ScrMode].Refresh(video, y);
     }
     for (int i = 0; i < ScreenImageWidth * ScreenImageHeight; ++i) {
-        ASSERT_LE(ScreenImage[i], LargestColour) << "image byte " << i << " in mode " << int(ScrMODE);
+        ASSERT_LE(video.Image[i], LargestColour) << "image byte " << i << " in mode " << int(video.Vdp.ScrMode);
     }
 }
 
 TEST_P(Bounds, SpritesWriteOnlyInsideThePicture)
 {
     for (int y = 0; y < PictureHeight; ++y) {
-        DrawSpriteLine(y);
+        DrawSpriteLine(video, y);
     }
     for (int row = 0; row < ScreenImageHeight; ++row) {
         const bool picture = row >= PictureTop && row < PictureTop + PictureHeight;
@@ -77,9 +77,9 @@ TEST_P(Bounds, SpritesWriteOnlyInsideThePicture)
 
 TEST_P(Bounds, CollisionTestKeepsFixedStatusBits)
 {
-    VdpStatus = 0x40;
-    CheckSpriteCollisions();
-    EXPECT_EQ(VdpStatus & 0x5F, 0x1F);
+    video.Vdp.Status = 0x40;
+    CheckSpriteCollisions(video);
+    EXPECT_EQ(video.Vdp.Status & 0x5F, 0x1F);
 }
 
 constexpr std::array<uint8_t, VdpRegisterCount> NoRegisters = {};
@@ -119,7 +119,7 @@ TEST_P(SpriteSweep, EveryPositionStaysInsideThePicture)
     WriteRegister(5, 0x36);
     WriteRegister(6, 0x07);
     WriteRegister(1, GetParam().reg1);
-    std::fill_n(VideoRam + 0x3800, 0x800, uint8_t{0xFF});
+    std::fill_n(video.Ram + 0x3800, 0x800, uint8_t{0xFF});
     for (int y = 0; y < 256; ++y) {
         if (y == 0xD0) {
             continue;
@@ -127,7 +127,7 @@ TEST_P(SpriteSweep, EveryPositionStaysInsideThePicture)
         for (int x = 0; x < 256; ++x) {
             Poke(0x1B00, {static_cast<uint8_t>(y), static_cast<uint8_t>(x), 0, GetParam().attributes, 0xD0});
             for (int line : {0, 1, 7, 8, 15, 16, 184, 190, 191}) {
-                DrawSpriteLine(line);
+                DrawSpriteLine(video, line);
             }
         }
     }
@@ -161,31 +161,31 @@ TEST_F(VideoTest, RandomPortTrafficKeepsStateInRange)
     for (int i = 0; i < 200000; ++i) {
         const uint8_t value = static_cast<uint8_t>(random());
         switch (random() % 4) {
-        case 0: VdpWriteControl(value); break;
-        case 1: VdpWriteData(value); break;
-        case 2: VdpReadData(); break;
+        case 0: VdpWriteControl(video, value); break;
+        case 1: VdpWriteData(video, value); break;
+        case 2: VdpReadData(video); break;
         default:
             if (random() % 8 == 0) {
-                VdpReadStatus();
+                VdpReadStatus(video);
             }
             break;
         }
-        ASSERT_LE(VdpReadAddress, VideoRamMask);
-        ASSERT_LE(VdpWriteAddress, VideoRamMask);
-        ASSERT_LT(ScrMODE, ScreenModeCount);
+        ASSERT_LE(video.Vdp.ReadAddress, VideoRamMask);
+        ASSERT_LE(video.Vdp.WriteAddress, VideoRamMask);
+        ASSERT_LT(video.Vdp.ScrMode, ScreenModeCount);
     }
-    EXPECT_EQ(SprGen, VdpRegs[6] * 0x800u);
-    EXPECT_EQ(BgColour, VdpRegs[7] & 0x0F);
-    EXPECT_EQ(ChrTab, (VdpRegs[2] & ScreenModeTable[ScrMODE].ChrTabMask) * 0x400u);
+    EXPECT_EQ(video.Vdp.SprGen, video.Vdp.Regs[6] * 0x800u);
+    EXPECT_EQ(video.Vdp.BgColour, video.Vdp.Regs[7] & 0x0F);
+    EXPECT_EQ(video.Vdp.ChrTab, (video.Vdp.Regs[2] & ScreenModeTable[video.Vdp.ScrMode].ChrTabMask) * 0x400u);
 }
 
 TEST_F(VideoTest, RegisterNumberOutOfRangeFoldsIntoEight)
 {
-    VdpWriteRegister(15, 0x5A);
-    VdpWriteRegister(-1, 0x3C);
-    EXPECT_EQ(VdpRegs[7], 0x3C);
-    VdpWriteRegister(1000, 0x07);
-    EXPECT_EQ(VdpRegs[0], 0x07);
+    VdpWriteRegister(video, 15, 0x5A);
+    VdpWriteRegister(video, -1, 0x3C);
+    EXPECT_EQ(video.Vdp.Regs[7], 0x3C);
+    VdpWriteRegister(video, 1000, 0x07);
+    EXPECT_EQ(video.Vdp.Regs[0], 0x07);
 }
 
 }  // namespace

@@ -9,23 +9,24 @@ namespace {
 
 using Writes = std::vector<std::pair<int, uint8_t>>;
 
-void WriteAll(const Writes& writes)
-{
-    for (const auto& [reg, value] : writes) {
-        VdpWriteControl(value);
-        VdpWriteControl(static_cast<uint8_t>(0x80 | reg));
-    }
-}
-
 constexpr uint32_t SpriteTable = 0x1B00;  // register 5 = 0x36
 constexpr uint8_t EndOfSprites = 0xD0;
 
-class LineTest : public VideoTest {};
+class LineTest : public VideoTest {
+protected:
+    void WriteAll(const Writes& writes)
+    {
+        for (const auto& [reg, value] : writes) {
+            VdpWriteControl(video, value);
+            VdpWriteControl(video, static_cast<uint8_t>(0x80 | reg));
+        }
+    }
+};
 
 TEST_F(LineTest, TextCellsAreSixPixelsBetweenSixteenPixelBorders)
 {
     WriteAll({{1, 0x50}, {2, 0x02}, {4, 0x02}, {7, 0xF4}});  // names 0x0800, patterns 0x1000
-    ASSERT_EQ(ScrMODE, ModeText);
+    ASSERT_EQ(video.Vdp.ScrMode, ModeText);
     const int y = 10;  // text row 1, pattern row 2
     for (int k = 0; k < 40; ++k) {
         Poke(0x0800 + 40 + k, {static_cast<uint8_t>(k)});
@@ -35,7 +36,7 @@ TEST_F(LineTest, TextCellsAreSixPixelsBetweenSixteenPixelBorders)
     Poke(0x1000 + 39 * 8 + 2, {0xFC});
     Poke(0x1000 + 1 * 8 + 1, {0xFF});  // neighbouring pattern row must not leak in
 
-    RefreshTextLine(y);
+    RefreshTextLine(video, y);
 
     std::vector<uint8_t> expected(ScreenImageWidth, 4);
     const uint8_t cell0[6] = {15, 4, 15, 4, 15, 15};
@@ -51,7 +52,7 @@ TEST_F(LineTest, TextCellsAreSixPixelsBetweenSixteenPixelBorders)
 TEST_F(LineTest, Graphics1TakesColourPairPerEightNamesAndKeepsColourZero)
 {
     WriteAll({{1, 0x40}, {0, 0x00}, {2, 0x06}, {3, 0x80}, {4, 0x00}, {5, 0x36}, {7, 0x07}});
-    ASSERT_EQ(ScrMODE, ModeGraphics1);
+    ASSERT_EQ(video.Vdp.ScrMode, ModeGraphics1);
     Poke(SpriteTable, {EndOfSprites});
     const int y = 17;  // name row 2, pattern row 1
     Poke(0x1800 + 2 * 32, {0x09, 0x41});
@@ -60,7 +61,7 @@ TEST_F(LineTest, Graphics1TakesColourPairPerEightNamesAndKeepsColourZero)
     Poke(0x2000 + 1, {0x10});  // names 0x08-0x0F: black on transparent
     Poke(0x2000 + 8, {0xA5});  // names 0x40-0x47
 
-    RefreshGraphics1Line(y);
+    RefreshGraphics1Line(video, y);
 
     std::vector<uint8_t> expected(ScreenImageWidth, 0);
     for (int i = 0; i < 8; ++i) {
@@ -87,7 +88,7 @@ class Graphics2Bands : public LineTest, public ::testing::WithParamInterface<Ban
 TEST_P(Graphics2Bands, UseTheirOwnPatternsAndColours)
 {
     WriteAll({{1, 0x40}, {0, 0x02}, {2, 0x0E}, {3, 0xFF}, {4, 0x03}, {5, 0x76}, {7, 0x01}});
-    ASSERT_EQ(ScrMODE, ModeGraphics2);
+    ASSERT_EQ(video.Vdp.ScrMode, ModeGraphics2);
     Poke(0x3B00, {EndOfSprites});
     constexpr uint8_t name = 0x05;
     for (int n = 0; n < 24; ++n) {
@@ -101,7 +102,7 @@ TEST_P(Graphics2Bands, UseTheirOwnPatternsAndColours)
     }
     const int y = GetParam().y;
 
-    RefreshGraphics2Line(y);
+    RefreshGraphics2Line(video, y);
 
     const std::vector<uint8_t> line = Line(y);
     const uint8_t fg = static_cast<uint8_t>(2 + GetParam().band);
@@ -126,7 +127,7 @@ class MulticolourLines : public LineTest, public ::testing::WithParamInterface<M
 TEST_P(MulticolourLines, PickPatternByteByLine)
 {
     WriteAll({{0, 0x00}, {1, 0x48}, {2, 0x02}, {4, 0x04}, {5, 0x36}, {7, 0x0E}});
-    ASSERT_EQ(ScrMODE, ModeMulticolour);
+    ASSERT_EQ(video.Vdp.ScrMode, ModeMulticolour);
     Poke(SpriteTable, {EndOfSprites});
     for (int n = 0; n < 24; ++n) {
         const uint8_t name = static_cast<uint8_t>(n + 1);
@@ -138,7 +139,7 @@ TEST_P(MulticolourLines, PickPatternByteByLine)
     }
     const int y = GetParam().y;
 
-    RefreshMulticolourLine(y);
+    RefreshMulticolourLine(video, y);
 
     const uint8_t left = static_cast<uint8_t>(GetParam().patternByte + 1);
     const uint8_t right = static_cast<uint8_t>((GetParam().nameRow + 1) & 0x0F);
@@ -173,12 +174,12 @@ TEST_P(EveryMode, DisplayOffBlanksWholeRowAndDrawsNoSprite)
 {
     WriteAll(GetParam().writes);
     WriteAll({{7, 0x0B}});
-    WriteAll({{1, static_cast<uint8_t>(VdpRegs[1] & ~Reg1DisplayEnable)}});
-    std::fill_n(VideoRam, VideoRamSize, uint8_t{0xFF});  // patterns and colours everywhere
+    WriteAll({{1, static_cast<uint8_t>(video.Vdp.Regs[1] & ~Reg1DisplayEnable)}});
+    std::fill_n(video.Ram, VideoRamSize, uint8_t{0xFF});  // patterns and colours everywhere
     Poke(SpriteTable, {20, 100, 0, 0x0F, EndOfSprites});
 
     for (int y : {0, 21, 191}) {
-        GetParam().refresh(y);
+        GetParam().refresh(video, y);
         EXPECT_EQ(ImageRow(PictureTop + y), std::vector<uint8_t>(ScreenImageWidth, 0x0B)) << "line " << y;
     }
     EXPECT_EQ(ImageRow(0), std::vector<uint8_t>(ScreenImageWidth, 0x0B));
@@ -192,13 +193,13 @@ TEST_P(EveryMode, BordersTakeBackdropOfFirstAndLastLine)
     WriteAll(GetParam().writes);
     Poke(SpriteTable, {EndOfSprites});
     WriteAll({{7, 0x03}});
-    GetParam().refresh(0);
+    GetParam().refresh(video, 0);
     WriteAll({{7, 0x0C}});
     for (int y = 1; y < PictureHeight - 1; ++y) {
-        GetParam().refresh(y);
+        GetParam().refresh(video, y);
     }
     EXPECT_EQ(ImageRow(ScreenImageHeight - 1), std::vector<uint8_t>(ScreenImageWidth, Untouched));
-    GetParam().refresh(PictureHeight - 1);
+    GetParam().refresh(video, PictureHeight - 1);
 
     for (int row = 0; row < PictureTop; ++row) {
         EXPECT_EQ(ImageRow(row), std::vector<uint8_t>(ScreenImageWidth, 3)) << "row " << row;
@@ -219,10 +220,10 @@ TEST_P(EveryMode, LinesOutsideThePictureDrawNothing)
 {
     WriteAll(GetParam().writes);
     for (int y : {-1, 192, 193, 255, 100000, -100000}) {
-        GetParam().refresh(y);
+        GetParam().refresh(video, y);
     }
-    FillBorders(-1);
-    FillBorders(192);
+    FillBorders(video, -1);
+    FillBorders(video, 192);
     for (int row = 0; row < ScreenImageHeight; ++row) {
         ASSERT_EQ(ImageRow(row), std::vector<uint8_t>(ScreenImageWidth, Untouched)) << "row " << row;
     }
@@ -248,7 +249,7 @@ TEST_P(WrappedTables, ReadVideoRamModuloSixteenKilobytes)
     for (const auto& [address, value] : GetParam().pokes) {
         Poke(address, {value});
     }
-    GetParam().refresh(GetParam().y);
+    GetParam().refresh(video, GetParam().y);
     const std::vector<uint8_t> line = Line(GetParam().y);
     EXPECT_EQ(std::vector<uint8_t>(line.begin(), line.begin() + GetParam().firstPixels.size()), GetParam().firstPixels);
 }

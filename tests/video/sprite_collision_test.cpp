@@ -69,11 +69,11 @@ TEST_P(Collisions, SetStatusBitFiveOnlyWhenPixelsMeet)
         entry += 4;
     }
     Poke(entry, {EndOfSprites});
-    VdpStatus = 0xE0;  // stale collision and fifth-sprite bits, number bits clear
+    video.Vdp.Status = 0xE0;  // stale collision and fifth-sprite bits, number bits clear
 
-    CheckSpriteCollisions();
+    CheckSpriteCollisions(video);
 
-    EXPECT_EQ(VdpStatus, GetParam().hit ? 0xBF : 0x9F);
+    EXPECT_EQ(video.Vdp.Status, GetParam().hit ? 0xBF : 0x9F);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -126,12 +126,12 @@ TEST_F(Collisions, OnlyThirtyTwoEntriesTakePart)
         Poke(SpriteTable + s * 4, {static_cast<uint8_t>((s % 8) * 20), static_cast<uint8_t>((s / 8) * 40), Solid, 3});
     }
     Poke(SpriteTable + 32 * 4, {0, 2, Solid, 3});  // where a 33rd entry would be
-    CheckSpriteCollisions();
-    EXPECT_EQ(VdpStatus & VdpStatusCollision, 0);
+    CheckSpriteCollisions(video);
+    EXPECT_EQ(video.Vdp.Status & VdpStatusCollision, 0);
 
     Poke(SpriteTable + 31 * 4, {0, 2, Solid, 3});
-    CheckSpriteCollisions();
-    EXPECT_EQ(VdpStatus & VdpStatusCollision, VdpStatusCollision);
+    CheckSpriteCollisions(video);
+    EXPECT_EQ(video.Vdp.Status & VdpStatusCollision, VdpStatusCollision);
 }
 
 }  // namespace

@@ -62,16 +62,16 @@ protected:
         Poke(SpriteTable, {EndOfSprites});
     }
 
-    static void SetSprite(int s, uint8_t y, uint8_t x, uint8_t name, uint8_t colour)
+    void SetSprite(int s, uint8_t y, uint8_t x, uint8_t name, uint8_t colour)
     {
         Poke(SpriteTable + s * 4, {y, x, name, colour});
         Poke(SpriteTable + s * 4 + 4, {EndOfSprites});
     }
 
-    static void SetLarge(bool large) { WriteRegister(1, large ? 0x42 : 0x40); }
+    void SetLarge(bool large) { WriteRegister(1, large ? 0x42 : 0x40); }
 
     // Pixels of line y that a sprite coloured `colour` lit.
-    static std::set<int> Lit(int y, uint8_t colour)
+    std::set<int> Lit(int y, uint8_t colour)
     {
         std::set<int> lit;
         const std::vector<uint8_t> line = Line(y);
@@ -102,11 +102,11 @@ TEST_P(FourPerLine, FifthSpriteIsNotDrawn)
     SetSprite(3, 49, 120, Solid, 6);
     SetSprite(4, 49, 160, Solid, 7);
     for (int y = 50; y < 58; ++y) {
-        RefreshGraphics1Line(y);
+        RefreshGraphics1Line(video, y);
         EXPECT_EQ(Lit(y, 7), std::set<int>{}) << "line " << y;
         EXPECT_EQ(Lit(y, 6), Span(120, 127)) << "line " << y;
     }
-    RefreshGraphics1Line(58);
+    RefreshGraphics1Line(video, 58);
     EXPECT_EQ(Lit(58, 7), std::set<int>{});
 }
 
@@ -123,9 +123,9 @@ TEST_F(SpriteTest, FifthSpriteShowsOnLinesWhereOnlyFourMeet)
     SetSprite(2, 49, 80, Solid, 5);
     SetSprite(3, 53, 120, Solid, 6);  // lines 54-61
     SetSprite(4, 49, 160, Solid, 7);  // lines 50-57
-    RefreshGraphics1Line(53);
+    RefreshGraphics1Line(video, 53);
     EXPECT_EQ(Lit(53, 7), Span(160, 167));
-    RefreshGraphics1Line(54);
+    RefreshGraphics1Line(video, 54);
     EXPECT_EQ(Lit(54, 7), std::set<int>{});
 }
 
@@ -133,7 +133,7 @@ TEST_F(SpriteTest, LowerEntryCoversHigherEntry)
 {
     SetSprite(0, 9, 100, Solid, 9);
     SetSprite(1, 9, 104, Solid, 12);
-    RefreshGraphics1Line(12);
+    RefreshGraphics1Line(video, 12);
     EXPECT_EQ(Lit(12, 9), Span(100, 107));
     EXPECT_EQ(Lit(12, 12), Span(108, 111));
 }
@@ -145,7 +145,7 @@ TEST_F(SpriteTest, TransparentSpriteLeavesBackground)
     Poke(0x2000 + 1, {0xD0});
     SetSprite(0, 8, 0, Solid, 0);
     SetSprite(1, 8, 4, Solid, 0x0E);
-    RefreshGraphics1Line(9);
+    RefreshGraphics1Line(video, 9);
     EXPECT_EQ(Line(9)[0], 0x0D);
     EXPECT_EQ(Lit(9, 0x0E), Span(4, 11));
 }
@@ -156,14 +156,14 @@ TEST_F(SpriteTest, ListEndStopsDrawing)
     SetSprite(1, 9, 30, Solid, 5);
     SetSprite(2, EndOfSprites, 50, Solid, 6);
     Poke(SpriteTable + 12, {9, 70, Solid, 7});
-    RefreshGraphics1Line(12);
+    RefreshGraphics1Line(video, 12);
     EXPECT_EQ(Lit(12, 3), Span(10, 17));
     EXPECT_EQ(Lit(12, 5), Span(30, 37));
     EXPECT_EQ(Lit(12, 6), std::set<int>{});
     EXPECT_EQ(Lit(12, 7), std::set<int>{});
 
     Poke(SpriteTable, {EndOfSprites});
-    RefreshGraphics1Line(12);
+    RefreshGraphics1Line(video, 12);
     EXPECT_EQ(Lit(12, 3), std::set<int>{});
     EXPECT_EQ(Lit(12, 5), std::set<int>{});
 }
@@ -174,10 +174,10 @@ TEST_F(SpriteTest, OnlyThirtyTwoEntriesAreRead)
         Poke(SpriteTable + s * 4, {200, 0, Solid, 3});
     }
     Poke(SpriteTable + 32 * 4, {9, 50, Solid, 7});  // would be a 33rd entry
-    RefreshGraphics1Line(12);
+    RefreshGraphics1Line(video, 12);
     EXPECT_EQ(Lit(12, 7), std::set<int>{});
     Poke(SpriteTable + 31 * 4, {9, 50, Solid, 7});
-    RefreshGraphics1Line(12);
+    RefreshGraphics1Line(video, 12);
     EXPECT_EQ(Lit(12, 7), Span(50, 57));
 }
 
@@ -196,7 +196,7 @@ TEST_P(VerticalPlacement, ShowsRowBelowY)
     const VerticalCase& c = GetParam();
     SetLarge(c.large);
     SetSprite(0, c.y, 64, c.large ? LargeDiagonal : Diagonal, 11);
-    RefreshGraphics1Line(c.line);
+    RefreshGraphics1Line(video, c.line);
     EXPECT_EQ(Lit(c.line, 11), c.row < 0 ? std::set<int>{} : std::set<int>{64 + c.row});
 }
 
@@ -228,7 +228,7 @@ TEST_P(HorizontalPlacement, ClipsAtBothSides)
     const HorizontalCase& c = GetParam();
     SetLarge(c.large);
     SetSprite(0, 30, c.x, c.pattern, static_cast<uint8_t>(c.attributes | 9));
-    RefreshGraphics1Line(35);
+    RefreshGraphics1Line(video, 35);
     EXPECT_EQ(Lit(35, 9), c.lit);
     // Nothing lands in the side borders.
     for (int i = 0; i < PictureLeft; ++i) {
@@ -265,9 +265,9 @@ TEST_F(SpriteTest, LargePatternHalves)
     Poke(SpritePatterns + 20 * 8 + 3, {0x80});
     Poke(SpritePatterns + 20 * 8 + 16 + 3, {0x01});
     SetSprite(0, 60, 40, 23, 13);
-    RefreshGraphics1Line(64);
+    RefreshGraphics1Line(video, 64);
     EXPECT_EQ(Lit(64, 13), (std::set<int>{40, 55}));
-    RefreshGraphics1Line(63);
+    RefreshGraphics1Line(video, 63);
     EXPECT_EQ(Lit(63, 13), std::set<int>{});
 }
 
@@ -276,9 +276,9 @@ TEST_F(SpriteTest, MagnifyBitDrawsNormalSize)
 {
     WriteRegister(1, 0x41);
     SetSprite(0, 9, 100, Solid, 6);
-    RefreshGraphics1Line(10);
+    RefreshGraphics1Line(video, 10);
     EXPECT_EQ(Lit(10, 6), Span(100, 107));
-    RefreshGraphics1Line(18);
+    RefreshGraphics1Line(video, 18);
     EXPECT_EQ(Lit(18, 6), std::set<int>{});
 }
 
@@ -297,7 +297,7 @@ TEST_P(SpritesPerMode, DrawnOverEveryModeButText)
     WriteRegister(0, GetParam().reg0);
     WriteRegister(1, GetParam().reg1);
     SetSprite(0, 9, 100, Solid, 6);
-    GetParam().refresh(10);
+    GetParam().refresh(video, 10);
     EXPECT_EQ(Lit(10, 6), GetParam().sprites ? Span(100, 107) : std::set<int>{});
 }
 
@@ -314,7 +314,7 @@ TEST_F(SpriteTest, AttributeTablePastVideoRamWraps)
 {
     WriteRegister(5, 0xFF);
     Poke(0x3F80, {9, 100, Solid, 6, EndOfSprites});
-    RefreshGraphics1Line(10);
+    RefreshGraphics1Line(video, 10);
     EXPECT_EQ(Lit(10, 6), Span(100, 107));
 }
 

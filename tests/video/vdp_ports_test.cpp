@@ -45,19 +45,19 @@ class ControlProtocol : public VideoTest, public ::testing::WithParamInterface<C
 TEST_P(ControlProtocol, LeavesAddressesAndLatch)
 {
     const ControlCase& c = GetParam();
-    VdpReadAddress = ReadBefore;
-    VdpWriteAddress = WriteBefore;
+    video.Vdp.ReadAddress = ReadBefore;
+    video.Vdp.WriteAddress = WriteBefore;
     for (const Access& a : c.accesses) {
         switch (a.port) {
-        case Port::Control: VdpWriteControl(a.value); break;
-        case Port::Data: VdpWriteData(a.value); break;
-        case Port::Status: VdpReadStatus(); break;
-        case Port::Read: VdpReadData(); break;
+        case Port::Control: VdpWriteControl(video, a.value); break;
+        case Port::Data: VdpWriteData(video, a.value); break;
+        case Port::Status: VdpReadStatus(video); break;
+        case Port::Read: VdpReadData(video); break;
         }
     }
-    EXPECT_EQ(VdpReadAddress, c.readAddress);
-    EXPECT_EQ(VdpWriteAddress, c.writeAddress);
-    EXPECT_EQ(VdpLatchEmpty, c.latchEmpty);
+    EXPECT_EQ(video.Vdp.ReadAddress, c.readAddress);
+    EXPECT_EQ(video.Vdp.WriteAddress, c.writeAddress);
+    EXPECT_EQ(video.Vdp.LatchEmpty, c.latchEmpty);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -80,35 +80,35 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(VideoTest, DataWriteWhileFirstBytePendingIsLost)
 {
     Poke(0x2000, {0x11});
-    VdpWriteControl(0x00);
-    VdpWriteControl(0x60);  // write address 0x2000
-    VdpWriteControl(0x34);
-    VdpWriteData(0x99);
-    EXPECT_EQ(VideoRam[0x2000], 0x11);
-    EXPECT_EQ(VdpWriteAddress, 0x2000);
-    VdpWriteControl(0x12);  // completes the pair begun with 0x34
-    EXPECT_EQ(VdpReadAddress, 0x1234);
-    VdpWriteData(0x77);
-    EXPECT_EQ(VideoRam[0x2000], 0x77);
+    VdpWriteControl(video, 0x00);
+    VdpWriteControl(video, 0x60);  // write address 0x2000
+    VdpWriteControl(video, 0x34);
+    VdpWriteData(video, 0x99);
+    EXPECT_EQ(video.Ram[0x2000], 0x11);
+    EXPECT_EQ(video.Vdp.WriteAddress, 0x2000);
+    VdpWriteControl(video, 0x12);  // completes the pair begun with 0x34
+    EXPECT_EQ(video.Vdp.ReadAddress, 0x1234);
+    VdpWriteData(video, 0x77);
+    EXPECT_EQ(video.Ram[0x2000], 0x77);
 }
 
 TEST_F(VideoTest, WritesAndReadsWrapAtSixteenKilobytes)
 {
-    VdpWriteControl(0xFE);
-    VdpWriteControl(0x7F);
+    VdpWriteControl(video, 0xFE);
+    VdpWriteControl(video, 0x7F);
     for (uint8_t v : {0xA1, 0xA2, 0xA3}) {
-        VdpWriteData(v);
+        VdpWriteData(video, v);
     }
-    EXPECT_EQ(VideoRam[0x3FFE], 0xA1);
-    EXPECT_EQ(VideoRam[0x3FFF], 0xA2);
-    EXPECT_EQ(VideoRam[0x0000], 0xA3);
-    EXPECT_EQ(VdpWriteAddress, 0x0001);
+    EXPECT_EQ(video.Ram[0x3FFE], 0xA1);
+    EXPECT_EQ(video.Ram[0x3FFF], 0xA2);
+    EXPECT_EQ(video.Ram[0x0000], 0xA3);
+    EXPECT_EQ(video.Vdp.WriteAddress, 0x0001);
 
-    VdpWriteControl(0xFF);
-    VdpWriteControl(0x3F);
-    EXPECT_EQ(VdpReadData(), 0xA2);
-    EXPECT_EQ(VdpReadData(), 0xA3);
-    EXPECT_EQ(VdpReadAddress, 0x0001);
+    VdpWriteControl(video, 0xFF);
+    VdpWriteControl(video, 0x3F);
+    EXPECT_EQ(VdpReadData(video), 0xA2);
+    EXPECT_EQ(VdpReadData(video), 0xA3);
+    EXPECT_EQ(video.Vdp.ReadAddress, 0x0001);
 }
 
 // The byte at the read address comes back at once: no stale read-ahead byte first.
@@ -116,30 +116,30 @@ TEST_F(VideoTest, ReadReturnsByteAtReadAddressWithoutReadAhead)
 {
     Poke(0x0100, {0x5A, 0x6B});
     Poke(0x0200, {0x7C});
-    VdpWriteControl(0x00);
-    VdpWriteControl(0x01);
-    EXPECT_EQ(VdpReadData(), 0x5A);
-    EXPECT_EQ(VdpReadData(), 0x6B);
-    VdpWriteControl(0x00);
-    VdpWriteControl(0x02);
-    EXPECT_EQ(VdpReadData(), 0x7C);
+    VdpWriteControl(video, 0x00);
+    VdpWriteControl(video, 0x01);
+    EXPECT_EQ(VdpReadData(video), 0x5A);
+    EXPECT_EQ(VdpReadData(video), 0x6B);
+    VdpWriteControl(video, 0x00);
+    VdpWriteControl(video, 0x02);
+    EXPECT_EQ(VdpReadData(video), 0x7C);
 }
 
 TEST_F(VideoTest, ReadAndWriteAddressesAdvanceApart)
 {
     Poke(0x0300, {0x01, 0x02, 0x03});
-    VdpWriteControl(0x00);
-    VdpWriteControl(0x03);  // read from 0x0300
-    VdpWriteControl(0x00);
-    VdpWriteControl(0x45);  // write to 0x0500
-    EXPECT_EQ(VdpReadData(), 0x01);
-    VdpWriteData(0xC1);
-    VdpWriteData(0xC2);
-    EXPECT_EQ(VdpReadData(), 0x02);
-    EXPECT_EQ(VideoRam[0x0500], 0xC1);
-    EXPECT_EQ(VideoRam[0x0501], 0xC2);
-    EXPECT_EQ(VdpReadAddress, 0x0302);
-    EXPECT_EQ(VdpWriteAddress, 0x0502);
+    VdpWriteControl(video, 0x00);
+    VdpWriteControl(video, 0x03);  // read from 0x0300
+    VdpWriteControl(video, 0x00);
+    VdpWriteControl(video, 0x45);  // write to 0x0500
+    EXPECT_EQ(VdpReadData(video), 0x01);
+    VdpWriteData(video, 0xC1);
+    VdpWriteData(video, 0xC2);
+    EXPECT_EQ(VdpReadData(video), 0x02);
+    EXPECT_EQ(video.Ram[0x0500], 0xC1);
+    EXPECT_EQ(video.Ram[0x0501], 0xC2);
+    EXPECT_EQ(video.Vdp.ReadAddress, 0x0302);
+    EXPECT_EQ(video.Vdp.WriteAddress, 0x0502);
 }
 
 struct StatusCase {
@@ -151,11 +151,11 @@ class StatusRead : public VideoTest, public ::testing::WithParamInterface<Status
 
 TEST_P(StatusRead, ReturnsOldValueThenClearsFrameAndCollision)
 {
-    VdpStatus = GetParam().before;
-    EXPECT_EQ(VdpReadStatus(), GetParam().before);
-    EXPECT_EQ(VdpStatus, GetParam().afterRead);
-    EXPECT_EQ(VdpReadStatus(), GetParam().afterRead);
-    EXPECT_EQ(VdpStatus, GetParam().afterRead);
+    video.Vdp.Status = GetParam().before;
+    EXPECT_EQ(VdpReadStatus(video), GetParam().before);
+    EXPECT_EQ(video.Vdp.Status, GetParam().afterRead);
+    EXPECT_EQ(VdpReadStatus(video), GetParam().afterRead);
+    EXPECT_EQ(video.Vdp.Status, GetParam().afterRead);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bits, StatusRead,
@@ -169,30 +169,60 @@ TEST_F(VideoTest, ResetSetsPowerOnStateAndKeepsAddressesAndLatchByte)
     for (int reg = 2; reg < VdpRegisterCount; ++reg) {
         WriteRegister(reg, 0xFF);
     }
-    VdpStatus = 0x3F;
-    VdpReadAddress = 0x1234;
-    VdpWriteAddress = 0x2345;
-    VdpWriteControl(0x56);  // half a pair
-    ASSERT_NE(ScrMODE, ModeText);
-    VdpReset();
+    video.Vdp.Status = 0x3F;
+    video.Vdp.ReadAddress = 0x1234;
+    video.Vdp.WriteAddress = 0x2345;
+    VdpWriteControl(video, 0x56);  // half a pair
+    ASSERT_NE(video.Vdp.ScrMode, ModeText);
+    VdpReset(video);
 
     const uint8_t expected[VdpRegisterCount] = {0x00, 0x10, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00};
     for (int reg = 0; reg < VdpRegisterCount; ++reg) {
-        EXPECT_EQ(VdpRegs[reg], expected[reg]) << "register " << reg;
+        EXPECT_EQ(video.Vdp.Regs[reg], expected[reg]) << "register " << reg;
     }
-    EXPECT_EQ(VdpStatus, 0x9F);
-    EXPECT_TRUE(VdpLatchEmpty);
-    EXPECT_EQ(ScrMODE, ModeText);
-    EXPECT_EQ(ChrTab, 0u);
-    EXPECT_EQ(ChrGen, 0u);
-    EXPECT_EQ(ColTab, 0u);
-    EXPECT_EQ(SprTab, 0u);
-    EXPECT_EQ(SprGen, 0u);
-    EXPECT_EQ(FgColour, 0);
-    EXPECT_EQ(BgColour, 0);
-    EXPECT_EQ(VdpLatchByte, 0x56);
-    EXPECT_EQ(VdpReadAddress, 0x1234);
-    EXPECT_EQ(VdpWriteAddress, 0x2345);
+    EXPECT_EQ(video.Vdp.Status, 0x9F);
+    EXPECT_TRUE(video.Vdp.LatchEmpty);
+    EXPECT_EQ(video.Vdp.ScrMode, ModeText);
+    EXPECT_EQ(video.Vdp.ChrTab, 0u);
+    EXPECT_EQ(video.Vdp.ChrGen, 0u);
+    EXPECT_EQ(video.Vdp.ColTab, 0u);
+    EXPECT_EQ(video.Vdp.SprTab, 0u);
+    EXPECT_EQ(video.Vdp.SprGen, 0u);
+    EXPECT_EQ(video.Vdp.FgColour, 0);
+    EXPECT_EQ(video.Vdp.BgColour, 0);
+    EXPECT_EQ(video.Vdp.LatchByte, 0x56);
+    EXPECT_EQ(video.Vdp.ReadAddress, 0x1234);
+    EXPECT_EQ(video.Vdp.WriteAddress, 0x2345);
+}
+
+// Nothing is shared between chips: a second record keeps its power-on state, its memory and its
+// image while the first is driven through its ports and draws a line.
+TEST_F(VideoTest, SecondChipKeepsItsOwnState)
+{
+    const auto other = std::make_unique<VideoChip>();
+    std::fill(std::begin(other->Ram), std::end(other->Ram), uint8_t{0x5A});
+    std::fill(std::begin(other->Image), std::end(other->Image), Untouched);
+    VdpReset(*other);
+
+    WriteRegister(7, 0xF4);
+    WriteRegister(1, 0x40);
+    VdpWriteControl(video, 0x00);
+    VdpWriteControl(video, 0x40);
+    VdpWriteData(video, 0x99);
+    video.Vdp.Status = 0;
+    VdpSetAccurate(video, true);
+    RefreshGraphics1Line(video, 0);
+
+    EXPECT_EQ(other->Vdp.Regs[1], 0x10);
+    EXPECT_EQ(other->Vdp.Regs[7], 0x00);
+    EXPECT_EQ(other->Vdp.Status, VdpStatusAtReset);
+    EXPECT_EQ(other->Vdp.WriteAddress, 0);
+    EXPECT_EQ(other->Vdp.ScrMode, ModeText);
+    EXPECT_EQ(VdpStateProblem(other->Vdp), nullptr);
+    EXPECT_EQ(other->ShownColours[0x04], 0x04) << "the first chip's backdrop does not reach it";
+    EXPECT_EQ(std::count(std::begin(other->Ram), std::end(other->Ram), uint8_t{0x5A}), VideoRamSize);
+    EXPECT_EQ(std::count(std::begin(other->Image), std::end(other->Image), Untouched),
+              ScreenImageWidth * ScreenImageHeight);
 }
 
 }  // namespace

@@ -22,9 +22,9 @@ TEST_P(ModeSelection, PicksModeFromRegistersZeroAndOne)
     for (const auto& [reg, value] : GetParam().writes) {
         WriteRegister(reg, value);
     }
-    EXPECT_EQ(ScrMODE, GetParam().mode);
+    EXPECT_EQ(video.Vdp.ScrMode, GetParam().mode);
     // The scanline loop draws through this entry: it must be the chosen mode's renderer.
-    EXPECT_EQ(ScreenModeTable[ScrMODE].Refresh, GetParam().refresher);
+    EXPECT_EQ(ScreenModeTable[video.Vdp.ScrMode].Refresh, GetParam().refresher);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct PositionCase {
     std::string name;
     Writes writes;  // after power-on (text mode)
-    const uint32_t* position;
+    uint32_t VdpState::*position;
     uint32_t expected;
 };
 
@@ -58,7 +58,7 @@ TEST_P(TablePositions, AreMaskedPerMode)
     for (const auto& [reg, value] : GetParam().writes) {
         WriteRegister(reg, value);
     }
-    EXPECT_EQ(*GetParam().position, GetParam().expected);
+    EXPECT_EQ(video.Vdp.*GetParam().position, GetParam().expected);
 }
 
 const Writes Graphics1 = {{1, 0x00}, {0, 0x00}};
@@ -73,26 +73,27 @@ Writes Then(Writes mode, int reg, uint8_t value)
 
 INSTANTIATE_TEST_SUITE_P(
     Masks, TablePositions,
-    ::testing::Values(PositionCase{"Graphics2ColourTableTopBitOnly", Then(Graphics2, 3, 0xFF), &ColTab, 0x2000},
-                      PositionCase{"Graphics2ColourTableLowBitsIgnored", Then(Graphics2, 3, 0x7F), &ColTab, 0x0000},
-                      PositionCase{"Graphics2PatternsLowBitsIgnored", Then(Graphics2, 4, 0x03), &ChrGen, 0x0000},
-                      PositionCase{"Graphics2PatternsUpperHalf", Then(Graphics2, 4, 0x07), &ChrGen, 0x2000},
-                      PositionCase{"Graphics1ColourTable", Then(Graphics1, 3, 0xFF), &ColTab, 0x3FC0},
-                      PositionCase{"Graphics1Patterns", Then(Graphics1, 4, 0x03), &ChrGen, 0x1800},
-                      PositionCase{"Graphics1PatternsPastVideoRam", Then(Graphics1, 4, 0xFF), &ChrGen, 0x1F800},
-                      PositionCase{"Graphics1SpriteAttributes", Then(Graphics1, 5, 0x36), &SprTab, 0x1B00},
-                      PositionCase{"Graphics1SpriteAttributesPastVideoRam", Then(Graphics1, 5, 0xFF), &SprTab, 0x7F80},
-                      PositionCase{"NameTableMask", Then(Graphics1, 2, 0xFF), &ChrTab, 0x1FC00},
-                      PositionCase{"NameTable", Then(Graphics2, 2, 0x0E), &ChrTab, 0x3800},
-                      PositionCase{"TextHasNoColourTable", {{3, 0xFF}}, &ColTab, 0},
-                      PositionCase{"TextHasNoSpriteTable", {{5, 0xFF}}, &SprTab, 0},
-                      PositionCase{"TextPatterns", {{4, 0x01}}, &ChrGen, 0x0800},
-                      PositionCase{"TextNameTable", {{2, 0x0F}}, &ChrTab, 0x3C00},
-                      PositionCase{"MulticolourHasNoColourTable", Then(Multicolour, 3, 0xFF), &ColTab, 0},
-                      PositionCase{"MulticolourSpriteAttributes", Then(Multicolour, 5, 0x7F), &SprTab, 0x3F80},
-                      PositionCase{"SpritePatterns", {{6, 0x07}}, &SprGen, 0x3800},
-                      PositionCase{"SpritePatternsHighBitsIgnored", {{6, 0xC7}}, &SprGen, 0x3800},
-                      PositionCase{"SpritePatternsPastVideoRam", Then(Graphics2, 6, 0x3F), &SprGen, 0x1F800}),
+    ::testing::Values(
+        PositionCase{"Graphics2ColourTableTopBitOnly", Then(Graphics2, 3, 0xFF), &VdpState::ColTab, 0x2000},
+        PositionCase{"Graphics2ColourTableLowBitsIgnored", Then(Graphics2, 3, 0x7F), &VdpState::ColTab, 0x0000},
+        PositionCase{"Graphics2PatternsLowBitsIgnored", Then(Graphics2, 4, 0x03), &VdpState::ChrGen, 0x0000},
+        PositionCase{"Graphics2PatternsUpperHalf", Then(Graphics2, 4, 0x07), &VdpState::ChrGen, 0x2000},
+        PositionCase{"Graphics1ColourTable", Then(Graphics1, 3, 0xFF), &VdpState::ColTab, 0x3FC0},
+        PositionCase{"Graphics1Patterns", Then(Graphics1, 4, 0x03), &VdpState::ChrGen, 0x1800},
+        PositionCase{"Graphics1PatternsPastVideoRam", Then(Graphics1, 4, 0xFF), &VdpState::ChrGen, 0x1F800},
+        PositionCase{"Graphics1SpriteAttributes", Then(Graphics1, 5, 0x36), &VdpState::SprTab, 0x1B00},
+        PositionCase{"Graphics1SpriteAttributesPastVideoRam", Then(Graphics1, 5, 0xFF), &VdpState::SprTab, 0x7F80},
+        PositionCase{"NameTableMask", Then(Graphics1, 2, 0xFF), &VdpState::ChrTab, 0x1FC00},
+        PositionCase{"NameTable", Then(Graphics2, 2, 0x0E), &VdpState::ChrTab, 0x3800},
+        PositionCase{"TextHasNoColourTable", {{3, 0xFF}}, &VdpState::ColTab, 0},
+        PositionCase{"TextHasNoSpriteTable", {{5, 0xFF}}, &VdpState::SprTab, 0},
+        PositionCase{"TextPatterns", {{4, 0x01}}, &VdpState::ChrGen, 0x0800},
+        PositionCase{"TextNameTable", {{2, 0x0F}}, &VdpState::ChrTab, 0x3C00},
+        PositionCase{"MulticolourHasNoColourTable", Then(Multicolour, 3, 0xFF), &VdpState::ColTab, 0},
+        PositionCase{"MulticolourSpriteAttributes", Then(Multicolour, 5, 0x7F), &VdpState::SprTab, 0x3F80},
+        PositionCase{"SpritePatterns", {{6, 0x07}}, &VdpState::SprGen, 0x3800},
+        PositionCase{"SpritePatternsHighBitsIgnored", {{6, 0xC7}}, &VdpState::SprGen, 0x3800},
+        PositionCase{"SpritePatternsPastVideoRam", Then(Graphics2, 6, 0x3F), &VdpState::SprGen, 0x1F800}),
     [](const ::testing::TestParamInfo<PositionCase>& p) { return p.param.name; });
 
 // Leaving text mode applies the new masks to registers written while text mode hid them.
@@ -103,25 +104,25 @@ TEST_F(VideoTest, ModeChangeRecomputesAllFivePositions)
     WriteRegister(4, 0x03);
     WriteRegister(5, 0x36);
     WriteRegister(6, 0x07);
-    ASSERT_EQ(ColTab, 0u);
-    ASSERT_EQ(SprTab, 0u);
+    ASSERT_EQ(video.Vdp.ColTab, 0u);
+    ASSERT_EQ(video.Vdp.SprTab, 0u);
 
     WriteRegister(1, 0x00);
-    ASSERT_EQ(ScrMODE, ModeGraphics1);
-    EXPECT_EQ(ChrTab, 0x1800u);
-    EXPECT_EQ(ColTab, 0x3FC0u);
-    EXPECT_EQ(ChrGen, 0x1800u);
-    EXPECT_EQ(SprTab, 0x1B00u);
-    EXPECT_EQ(SprGen, 0x3800u);
+    ASSERT_EQ(video.Vdp.ScrMode, ModeGraphics1);
+    EXPECT_EQ(video.Vdp.ChrTab, 0x1800u);
+    EXPECT_EQ(video.Vdp.ColTab, 0x3FC0u);
+    EXPECT_EQ(video.Vdp.ChrGen, 0x1800u);
+    EXPECT_EQ(video.Vdp.SprTab, 0x1B00u);
+    EXPECT_EQ(video.Vdp.SprGen, 0x3800u);
 
     WriteRegister(0, 0x02);
-    ASSERT_EQ(ScrMODE, ModeGraphics2);
-    EXPECT_EQ(ColTab, 0x2000u);
-    EXPECT_EQ(ChrGen, 0x0000u);
+    ASSERT_EQ(video.Vdp.ScrMode, ModeGraphics2);
+    EXPECT_EQ(video.Vdp.ColTab, 0x2000u);
+    EXPECT_EQ(video.Vdp.ChrGen, 0x0000u);
 
     WriteRegister(1, 0x10);  // M1 with M3: no mode, nothing recomputed
-    EXPECT_EQ(ScrMODE, ModeGraphics2);
-    EXPECT_EQ(ColTab, 0x2000u);
+    EXPECT_EQ(video.Vdp.ScrMode, ModeGraphics2);
+    EXPECT_EQ(video.Vdp.ColTab, 0x2000u);
 }
 
 struct StoredCase {
@@ -135,9 +136,9 @@ class RegisterStore : public VideoTest, public ::testing::WithParamInterface<Sto
 
 TEST_P(RegisterStore, KeepsWrittenValue)
 {
-    VdpWriteControl(GetParam().value);
-    VdpWriteControl(GetParam().second);
-    EXPECT_EQ(VdpRegs[GetParam().reg], GetParam().stored);
+    VdpWriteControl(video, GetParam().value);
+    VdpWriteControl(video, GetParam().second);
+    EXPECT_EQ(video.Vdp.Regs[GetParam().reg], GetParam().stored);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, RegisterStore,
@@ -157,10 +158,10 @@ class ColourRegister : public VideoTest, public ::testing::WithParamInterface<Co
 
 TEST_P(ColourRegister, SplitsIntoTextAndBackdrop)
 {
-    VdpWriteControl(GetParam().first);
-    VdpWriteControl(GetParam().second);
-    EXPECT_EQ(FgColour, GetParam().fg);
-    EXPECT_EQ(BgColour, GetParam().bg);
+    VdpWriteControl(video, GetParam().first);
+    VdpWriteControl(video, GetParam().second);
+    EXPECT_EQ(video.Vdp.FgColour, GetParam().fg);
+    EXPECT_EQ(video.Vdp.BgColour, GetParam().bg);
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, ColourRegister,

@@ -10,37 +10,38 @@
 
 namespace {
 
-void Prepare(uint8_t reg0, uint8_t reg1)
+// The accurate picture, the default of a fresh chip.
+std::unique_ptr<VideoChip> Prepare(uint8_t reg0, uint8_t reg1)
 {
-    static std::unique_ptr<uint8_t[]> vram = std::make_unique<uint8_t[]>(VideoRamSize);
-    VideoRam = vram.get();
+    auto video = std::make_unique<VideoChip>();
     std::mt19937 random(1);
     for (uint32_t i = 0; i < VideoRamSize; ++i) {
-        VideoRam[i] = static_cast<uint8_t>(random());
+        video->Ram[i] = static_cast<uint8_t>(random());
     }
-    VdpReset();
+    VdpReset(*video);
     const uint8_t regs[VdpRegisterCount] = {reg0, reg1, 0x06, 0xFF, 0x03, 0x36, 0x07, 0x14};
     for (int reg = VdpRegisterCount - 1; reg >= 0; --reg) {
-        VdpWriteControl(regs[reg]);
-        VdpWriteControl(static_cast<uint8_t>(0x80 | reg));
+        VdpWriteControl(*video, regs[reg]);
+        VdpWriteControl(*video, static_cast<uint8_t>(0x80 | reg));
     }
     for (int s = 0; s < 32; ++s) {
-        uint8_t* entry = VideoRam + 0x1B00 + s * 4;
+        uint8_t* entry = video->Ram + 0x1B00 + s * 4;
         entry[0] = static_cast<uint8_t>((s / 4) * 24);
         entry[1] = static_cast<uint8_t>(s * 8);
         entry[3] = static_cast<uint8_t>(1 + s % 15);
     }
+    return video;
 }
 
 void DrawFrame(benchmark::State& state, uint8_t reg0, uint8_t reg1)
 {
-    Prepare(reg0, reg1);
-    const LineRefresher refresh = ScreenModeTable[ScrMODE].Refresh;
+    const std::unique_ptr<VideoChip> video = Prepare(reg0, reg1);
+    const LineRefresher refresh = ScreenModeTable[video->Vdp.ScrMode].Refresh;
     for (auto _ : state) {
         for (int y = 0; y < PictureHeight; ++y) {
-            refresh(y);
+            refresh(*video, y);
         }
-        benchmark::DoNotOptimize(ScreenImage);
+        benchmark::DoNotOptimize(video->Image);
     }
     state.counters["frames/s"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
@@ -50,15 +51,15 @@ void DrawFrame(benchmark::State& state, uint8_t reg0, uint8_t reg1)
 // by row and none hits.
 void CollisionTest(benchmark::State& state)
 {
-    Prepare(0x00, 0x42);
-    std::fill_n(VideoRam + 0x3800, 0x800, uint8_t{0});
+    const std::unique_ptr<VideoChip> video = Prepare(0x00, 0x42);
+    std::fill_n(video->Ram + 0x3800, 0x800, uint8_t{0});
     for (int s = 0; s < 32; ++s) {
-        VideoRam[0x1B00 + s * 4] = 100;
-        VideoRam[0x1B00 + s * 4 + 1] = 100;
+        video->Ram[0x1B00 + s * 4] = 100;
+        video->Ram[0x1B00 + s * 4 + 1] = 100;
     }
     for (auto _ : state) {
-        CheckSpriteCollisions();
-        benchmark::DoNotOptimize(VdpStatus);
+        CheckSpriteCollisions(*video);
+        benchmark::DoNotOptimize(video->Vdp.Status);
     }
 }
 

@@ -1,7 +1,8 @@
-// Test fixture for the video chip: its own 16 KB of video memory on the heap (so the address
-// sanitizer guards both ends), the chip at its power-on state in the simplified picture (the
-// accurate picture's tests switch it on), and helpers that go through the ports the way a console
-// program does.
+// Test fixture for the video chip: a chip of its own on the heap (the record is too large for
+// the stack; the address sanitizer guards the ends of the record, not the memory and image
+// inside it, which the bounds tests check by their contents), at its power-on state in the
+// simplified picture (the accurate picture's tests switch it on), with zeroed video memory, an
+// image of Untouched bytes, and helpers that go through the ports the way a console program does.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,54 +22,49 @@ class VideoTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        vram_ = std::make_unique<uint8_t[]>(VideoRamSize);
-        std::fill_n(vram_.get(), VideoRamSize, uint8_t{0});
-        VideoRam = vram_.get();
-        VdpSetAccurate(false);
-        VdpAllSprites = false;
-        VdpReset();
-        VdpLatchByte = 0;
-        VdpReadAddress = 0;
-        VdpWriteAddress = 0;
-        std::fill(std::begin(ScreenImage), std::end(ScreenImage), Untouched);
+        std::fill(std::begin(video.Ram), std::end(video.Ram), uint8_t{0});
+        VdpSetAccurate(video, false);
+        video.AllSprites = false;
+        VdpReset(video);
+        video.Vdp.LatchByte = 0;
+        video.Vdp.ReadAddress = 0;
+        video.Vdp.WriteAddress = 0;
+        std::fill(std::begin(video.Image), std::end(video.Image), Untouched);
     }
 
-    void TearDown() override
+    void WriteRegister(int reg, uint8_t value)
     {
-        VideoRam = nullptr;
-        VdpSetAccurate(true);
+        VdpWriteControl(video, value);
+        VdpWriteControl(video, static_cast<uint8_t>(0x80 | reg));
     }
 
-    static void WriteRegister(int reg, uint8_t value)
-    {
-        VdpWriteControl(value);
-        VdpWriteControl(static_cast<uint8_t>(0x80 | reg));
-    }
-
-    static void Poke(uint32_t address, std::initializer_list<uint8_t> bytes)
+    void Poke(uint32_t address, std::initializer_list<uint8_t> bytes)
     {
         for (uint8_t b : bytes) {
-            VideoRam[address++ & VideoRamMask] = b;
+            video.Ram[address++ & VideoRamMask] = b;
         }
     }
 
-    static uint8_t ImageAt(int column, int row) { return ScreenImage[row * ScreenImageWidth + column]; }
+    uint8_t ImageAt(int column, int row) const { return video.Image[row * ScreenImageWidth + column]; }
 
     // Pixel x of scanline y.
-    static uint8_t Pixel(int x, int y) { return ImageAt(PictureLeft + x, PictureTop + y); }
+    uint8_t Pixel(int x, int y) const { return ImageAt(PictureLeft + x, PictureTop + y); }
 
-    static std::vector<uint8_t> ImageRow(int row)
+    std::vector<uint8_t> ImageRow(int row) const
     {
-        const uint8_t* start = ScreenImage + row * ScreenImageWidth;
+        const uint8_t* start = video.Image + row * ScreenImageWidth;
         return {start, start + ScreenImageWidth};
     }
 
-    static std::vector<uint8_t> Line(int y)
+    std::vector<uint8_t> Line(int y) const
     {
-        const uint8_t* start = ScreenImage + (PictureTop + y) * ScreenImageWidth + PictureLeft;
+        const uint8_t* start = video.Image + (PictureTop + y) * ScreenImageWidth + PictureLeft;
         return {start, start + PictureWidth};
     }
 
 private:
-    std::unique_ptr<uint8_t[]> vram_;
+    std::unique_ptr<VideoChip> chip_ = std::make_unique<VideoChip>();
+
+protected:
+    VideoChip& video = *chip_;
 };

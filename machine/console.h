@@ -1,0 +1,163 @@
+// The console as a value: what a front end needs to build one, run it a frame at a time, show its
+// picture, play its sound, save, load and go back.
+//
+// Models: one ColecoVision console with the Super Game Module fitted and one cartridge, built from
+// a description (the BIOS and cartridge bytes, the options, a log hook) and owned by its caller.
+// Consoles share nothing: two in one process run independently of each other.
+//
+// Deliberately not: files, devices, pacing, the sound device's stream, or any loop. The caller
+// reads the files, keeps their bytes alive for as long as the console lives (the console keeps
+// views of them, not copies), and calls RunFrame once a frame.
+//
+// How it is called: CreateConsole (null with the reason when the bytes cannot make a console),
+// then per frame RunFrame with the frame's controller words (and a sound buffer when the caller
+// plays sound), ConsolePicture / ConsolePalette to show it; between frames EncodeSaveState,
+// DecodeSaveState and RewindFrames; DestroyConsole (or ConsolePtr) at the end. The console's
+// internals (machine.h) are for the machine's own files and its tests.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+#include "video/video.h"
+
+struct Console;
+
+// A ROM image as the program read it from its file; the console keeps a view of the bytes.
+struct RomImage {
+    const char* Name;                // the file, as progress lines and failures name it
+    bool Found;                      // false: the file could not be opened, or gave no byte but an error
+    std::span<const uint8_t> Bytes;  // the file's first bytes, as many as the machine may use
+    uint64_t FileSize;               // the whole file's size; Bytes.size() when it could not be measured
+};
+
+constexpr uint8_t DefaultVerboseLevel = 5;
+constexpr uint8_t VerboseIllegalOps = 0x04;
+constexpr int ControllerCount = 2;
+
+// How the console runs. A period of 0 is the picture's own: 228 cycles a line and 262 lines a
+// frame (313 with Pal) for the accurate picture, 215 and 60,000 cycles for the simplified one.
+struct ConsoleOptions {
+    bool AccurateVideo = true;  // the chip and its timing as they are; false: the simplified picture
+    bool AllSprites = false;    // the accurate picture draws every sprite of a line
+    bool Pal = false;           // the 50 Hz video system
+    int32_t HPeriod = 0;        // cycles a line
+    int32_t VPeriod = 0;        // cycles a frame
+    int32_t VPeriodLines = 0;   // VPeriod counted in lines of the simplified picture's line length
+    bool AutofireA = false;
+    bool AutofireB = false;
+    uint8_t Verbose = DefaultVerboseLevel;  // nonzero: start-up progress; VerboseIllegalOps: reports
+};
+
+// Where the console's messages go (start-up progress, the processor's reports), whole lines.
+struct ConsoleLog {
+    void* Context = nullptr;
+    void (*Write)(void* context, const char* text) = nullptr;
+};
+
+struct ConsoleDescription {
+    RomImage Bios;
+    RomImage Cartridge;
+    ConsoleOptions Options;
+    ConsoleLog Log;
+};
+
+// Why a console could not be built: "NOT FOUND", "SHORT FILE", "INVALID IMAGE", "FAILED" or the
+// byte-order refusal, and the file it concerns (the BIOS's or cartridge's name, or "" for memory
+// and byte order).
+struct ConsoleFailure {
+    const char* Reason = nullptr;
+    const char* File = nullptr;
+};
+
+// A console ready for its first RunFrame, or null with `failure` filled in (and the progress and
+// the reason logged while Verbose is nonzero).
+Console* CreateConsole(const ConsoleDescription& description, ConsoleFailure& failure);
+void DestroyConsole(Console* console);
+struct ConsoleDeleter {
+    void operator()(Console* console) const { DestroyConsole(console); }
+};
+using ConsolePtr = std::unique_ptr<Console, ConsoleDeleter>;
+
+// The options in force; changing them between frames moves a running console to the other
+// picture and timing (the settings dialog's change).
+const ConsoleOptions& GetConsoleOptions(const Console& console);
+void SetConsoleOptions(Console& console, const ConsoleOptions& options);
+// Cycles a line and a frame as the options made them.
+int32_t ConsoleLinePeriod(const Console& console);
+int32_t ConsoleFramePeriod(const Console& console);
+
+// JoyState bits, all active low.
+constexpr uint16_t JoyIdle = 0xFFFF;
+constexpr uint16_t JoyKeyMask = 0x000F;  // keypad key number, not a bit mask
+constexpr uint16_t JoyFireA = 0x0040;
+constexpr uint16_t JoyUp = 0x0100;
+constexpr uint16_t JoyRight = 0x0200;
+constexpr uint16_t JoyDown = 0x0400;
+constexpr uint16_t JoyLeft = 0x0800;
+constexpr uint16_t JoyFireB = 0x4000;
+constexpr uint8_t KeyStar = 10;
+constexpr uint8_t KeyHash = 11;
+constexpr uint8_t KeyNone = 15;
+constexpr int KeypadKeys = 16;
+
+// What a frame is given: the controller words the front end read for it.
+struct FrameInput {
+    uint16_t Words[ControllerCount] = {JoyIdle, JoyIdle};
+};
+
+// The sound of one frame, for a caller that takes it frame by frame. The caller owns the buffer
+// and the carried fraction; the rate is the one given to SetSampleRate. Between frames the last
+// frame's sound is always still to be made (so that every snapshot, save state and rewind finds
+// the chips alike, whoever renders), and it is made at the start of the next call: the samples
+// run one frame behind the picture.
+struct FrameSound {
+    uint8_t* Samples;   // 8-bit unsigned mono, 128 silence
+    uint32_t Capacity;  // samples the buffer holds; a frame past it is run and cut
+    uint32_t Count;     // set by RunFrame: the samples the frame gave (at most Capacity)
+    int64_t Carry;      // fraction of a sample owed to the next frame (16 bits), 0 at the start
+};
+
+// Runs one frame and returns: from the start of one vertical blank (where the last call stopped;
+// after CreateConsole, from the reset) to the start of the next, with the picture of its lines
+// complete. The blank's frame work (the input, autofire, the frame flag and collisions) and the
+// frame interrupt happen at the start of the call, so that whatever the caller does between
+// frames (a state loaded, a rewind, nothing at all for a while), the interrupt is still offered.
+void RunFrame(Console& console, const FrameInput& input);
+// The samples of the frame that ended where the last call stopped (cycles x rate / clock, the
+// fraction carried; none on the first call after the load), then RunFrame.
+void RunFrame(Console& console, const FrameInput& input, FrameSound& sound);
+// The console's chips sound at `rate` samples a second from now on (fading in).
+void SetSampleRate(Console& console, uint32_t rate);
+// The console's sound chips, for a caller with a sound stream of its own (frontend/audio_stream.h)
+// that renders each frame through the synthesizer after RunFrame(console, input).
+struct SynthState;
+SynthState& ConsoleSynth(Console& console);
+// Loudness: 0 is off, 1 normal.
+void SetConsoleVolume(Console& console, int32_t volume);
+
+// The frame image (ScreenImageWidth x ScreenImageHeight colour numbers, the picture at
+// PictureLeft, PictureTop), writable so that a front end may draw into its borders; the colours
+// of the picture in use; the backdrop colour number (register 7's low nibble).
+uint8_t* ConsolePicture(Console& console);
+const uint8_t* ConsolePicture(const Console& console);
+const std::array<RgbColour, PaletteSize>& ConsolePalette(const Console& console);
+uint8_t ConsoleBackdrop(const Console& console);
+// Where the processor stands (its program counter).
+uint16_t ConsoleProgramCounter(const Console& console);
+
+// A save state: magic, format version, payload length, the cartridge's hash and a checksum, then
+// the snapshot and the picture of its frame. Bytes must hold at least SaveStateMaxSize.
+size_t SaveStateMaxSize();
+size_t EncodeSaveState(Console& console, uint8_t* bytes);
+// Null when loaded; otherwise why it was refused (another cartridge, another version, too short,
+// damaged, a value the console cannot have), with the console unchanged.
+const char* DecodeSaveState(Console& console, const uint8_t* bytes, size_t size);
+
+// Rewind: frames the console can go back, and going back (false, nothing changed, when the
+// history does not reach that far).
+int64_t RewindAvailable(const Console& console);
+bool RewindFrames(Console& console, int64_t frames);

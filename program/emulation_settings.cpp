@@ -1,0 +1,59 @@
+// Emulation settings with their defaults; the command line overrides them before the first run.
+#include "emulation_settings.h"
+
+uint8_t VerboseLevel = DefaultVerboseLevel;
+int32_t HPeriod = DefaultHPeriodSetting;
+int32_t VPeriod = DefaultVPeriodSetting;
+uint8_t UpdatePeriod = DefaultUpdatePeriod;
+bool AutofireA = false;
+bool AutofireB = false;
+// A bare name resolves against the current directory, ROMS once the program has made it current.
+char BiosPath[PathBufferSize] = "coleco.rom";
+char HelpFilePath[PathBufferSize];
+char ProfilePath[PathBufferSize];
+char CartridgePath[PathBufferSize];
+int CommandLineCartridge = 0;
+
+int32_t VideoAccurate = DefaultVideoAccurate;
+int32_t AllSprites = DefaultAllSprites;
+int8_t VideoOption = NoVideoOption;
+bool HPeriodGiven = false;
+bool VPeriodGiven = false;
+int32_t VPeriodLines = 0;
+bool PalConsole = false;
+int32_t MasterVolume = 1;
+
+Console* RunningConsole = nullptr;
+
+ConsoleOptions CurrentConsoleOptions()
+{
+    ConsoleOptions options;
+    options.AccurateVideo = VideoOption != NoVideoOption ? VideoOption != 0 : VideoAccurate != 0;
+    options.AllSprites = AllSprites != 0;
+    options.Pal = PalConsole;
+    options.HPeriod = HPeriodGiven ? HPeriod : 0;
+    options.VPeriod = VPeriodGiven ? VPeriod : 0;
+    options.VPeriodLines = VPeriodGiven ? VPeriodLines : 0;
+    options.AutofireA = AutofireA;
+    options.AutofireB = AutofireB;
+    options.Verbose = VerboseLevel;
+    if (UpdatePeriod == 0) {
+        UpdatePeriod = 1;
+    }
+    return options;
+}
+
+void TakeConsoleTiming(const Console& console)
+{
+    HPeriod = ConsoleLinePeriod(console);
+    VPeriod = ConsoleFramePeriod(console);
+}
+
+void ApplyVideoSettings()
+{
+    if (RunningConsole == nullptr) {
+        return;
+    }
+    SetConsoleOptions(*RunningConsole, CurrentConsoleOptions());
+    TakeConsoleTiming(*RunningConsole);
+}
