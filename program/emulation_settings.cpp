@@ -37,6 +37,8 @@ ConsoleOptions CurrentConsoleOptions()
     options.AutofireA = AutofireA;
     options.AutofireB = AutofireB;
     options.Verbose = VerboseLevel;
+    // A console is about to be built from these settings: the update period it runs with is
+    // never 0, as the machine's start-up always made it.
     if (UpdatePeriod == 0) {
         UpdatePeriod = 1;
     }

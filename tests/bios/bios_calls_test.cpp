@@ -8,12 +8,12 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "frame_hooks.h"
+#include "console_fixture.h"
 #include "machine.h"
-#include "rom_files.h"
 #include "temp_files.h"
 #include "video/video.h"
 
@@ -40,14 +40,6 @@ constexpr uint16_t VramAddrTable = 0x73F2;
 constexpr uint8_t Untouched = 0xEE;  // the cartridge's mark in map bytes before the first poll
 const char Title[] = "BIOS SYSTEM CALLS";
 
-uint16_t Pads[ControllerCount] = {JoyIdle, JoyIdle};
-
-void HoldPads(int)
-{
-    JoyState[0] = Pads[0];
-    JoyState[1] = Pads[1];
-}
-
 std::vector<uint8_t> LoadFile(const char* path)
 {
     std::ifstream in(path, std::ios::binary);
@@ -56,67 +48,51 @@ std::vector<uint8_t> LoadFile(const char* path)
 
 class BiosCalls : public ::testing::Test {
 protected:
-    void SetUp() override
+    // Runs the cartridge file for Frames frames (or `frames`), with both controllers held as
+    // given from the first frame's input on, as the program's loop hands them over.
+    void RunFile(const std::string& cart, uint16_t pad1, uint16_t pad2, int frames = Frames)
     {
-        savedVerbose_ = VerboseLevel;
-        std::memcpy(savedBios_, BiosPath, sizeof BiosPath);
-        ASSERT_LT(std::strlen(PELKOR_BIOS_IMAGE), sizeof BiosPath);
-        std::strcpy(BiosPath, PELKOR_BIOS_IMAGE);
-        VerboseLevel = 0;
-        savedA_ = AutofireA;
-        savedB_ = AutofireB;
-        AutofireA = false;
-        AutofireB = false;
-        ResetHooks();
+        built_ = BuildConsoleOf(LoadFile(PELKOR_BIOS_IMAGE), LoadFile(cart.c_str()), QuietOptions());
+        ASSERT_NE(built_->Console, nullptr) << cart << ": " << built_->Failure.Reason;
+        FrameInput input;
+        for (int frame = 0; frame < frames; ++frame) {
+            RunFrame(*built_->Console, input);
+            input.Words[0] = pad1;
+            input.Words[1] = pad2;
+        }
     }
 
-    void TearDown() override
+    void Run(uint16_t pad1, uint16_t pad2)
     {
-        StopMachine();
-        VerboseLevel = savedVerbose_;
-        std::memcpy(BiosPath, savedBios_, sizeof BiosPath);
-        AutofireA = savedA_;
-        AutofireB = savedB_;
-    }
-
-    // Runs the cartridge with both controllers held as given from the first frame on.
-    static void Run(uint16_t pad1, uint16_t pad2)
-    {
-        Pads[0] = pad1;
-        Pads[1] = pad2;
-        Hooks.OnPoll = HoldPads;
-        Hooks.QuitAtPoll = Frames;
         const std::string cart = std::string(PELKOR_CARTS_DIR) + "/bios_calls.rom";
-        ASSERT_TRUE(StartMachine(cart.c_str())) << cart;
-        ASSERT_GE(CpuMemory[FrameCount], 2) << "the frame interrupt handler hardly ran";
+        ASSERT_NO_FATAL_FAILURE(RunFile(cart, pad1, pad2));
+        ASSERT_GE(C().Memory[FrameCount], 2) << "the frame interrupt handler hardly ran";
     }
 
-    static std::vector<uint8_t> Ram(uint16_t address, int count)
+    Console& C() const { return *built_->Console; }
+    std::vector<uint8_t> Ram(uint16_t address, int count) const
     {
-        return {CpuMemory + address, CpuMemory + address + count};
+        return {C().Memory + address, C().Memory + address + count};
     }
-    static uint16_t RamWord(uint16_t address) { return CpuMemory[address] | CpuMemory[address + 1] << 8; }
-    static std::vector<uint8_t> Vram(uint16_t address, int count)
+    uint16_t RamWord(uint16_t address) const { return C().Memory[address] | C().Memory[address + 1] << 8; }
+    std::vector<uint8_t> Vram(uint16_t address, int count) const
     {
-        return {VideoRam + address, VideoRam + address + count};
+        return {C().Video.Ram + address, C().Video.Ram + address + count};
     }
 
 private:
-    uint8_t savedVerbose_ = 0;
-    char savedBios_[PathBufferSize] = {};
-    bool savedA_ = false;
-    bool savedB_ = false;
+    std::unique_ptr<BuiltConsole> built_;
 };
 
 // MODE_1, WRITE_REGISTER, FILL_VRAM, LOAD_ASCII, PUT_VRAM (three tables), GET_VRAM, WRITE_VRAM
 // and READ_VRAM as the screen and the RAM copies show them.
 TEST_F(BiosCalls, VideoRoutinesBuildTheScreen)
 {
-    Run(JoyIdle, JoyIdle);
+    ASSERT_NO_FATAL_FAILURE(Run(JoyIdle, JoyIdle));
 
     // MODE_1's tables, the backdrop from WRITE_REGISTER and the display the handler runs with
     const uint8_t regs[VdpRegisterCount] = {0x00, 0xE0, 0x06, 0x80, 0x00, 0x36, 0x07, 0x04};
-    EXPECT_EQ(std::vector<uint8_t>(VdpRegs, VdpRegs + VdpRegisterCount),
+    EXPECT_EQ(std::vector<uint8_t>(C().Video.Vdp.Regs, C().Video.Vdp.Regs + VdpRegisterCount),
               std::vector<uint8_t>(regs, regs + VdpRegisterCount));
     EXPECT_EQ(Ram(VdpModeWord, 2), (std::vector<uint8_t>{0x00, 0xE0}));
     const uint16_t tables[] = {0x1B00, 0x3800, 0x1800, 0x0000, 0x2000};
@@ -153,12 +129,12 @@ TEST_F(BiosCalls, VideoRoutinesBuildTheScreen)
 // READ_REGISTER, RAND_GEN and TURN_OFF_SOUND.
 TEST_F(BiosCalls, StatusRandomAndSound)
 {
-    Run(JoyIdle, JoyIdle);
+    ASSERT_NO_FATAL_FAILURE(Run(JoyIdle, JoyIdle));
 
-    EXPECT_NE(CpuMemory[StatusFirst] & VdpStatusFrame, 0) << "the cartridge waits for the flag";
-    EXPECT_EQ(CpuMemory[StatusSecond] & VdpStatusFrame, 0) << "the first read clears it";
+    EXPECT_NE(C().Memory[StatusFirst] & VdpStatusFrame, 0) << "the cartridge waits for the flag";
+    EXPECT_EQ(C().Memory[StatusSecond] & VdpStatusFrame, 0) << "the first read clears it";
     // The handler's READ_REGISTER of the last frame, with the flag it acknowledged
-    EXPECT_NE(CpuMemory[VdpStatusByte] & VdpStatusFrame, 0);
+    EXPECT_NE(C().Memory[VdpStatusByte] & VdpStatusFrame, 0);
 
     const uint16_t numbers[] = {RamWord(Randoms), RamWord(Randoms + 2), RamWord(Randoms + 4)};
     EXPECT_NE(numbers[0], 0);
@@ -166,11 +142,11 @@ TEST_F(BiosCalls, StatusRandomAndSound)
     EXPECT_NE(numbers[1], numbers[2]);
     EXPECT_NE(numbers[0], numbers[2]);
     EXPECT_EQ(RamWord(RandNum), numbers[2]);
-    EXPECT_EQ(CpuMemory[RandomA], numbers[2] & 0xFF);
+    EXPECT_EQ(C().Memory[RandomA], numbers[2] & 0xFF);
 
     // The cartridge turned tone 0 and the noise loud just before the call.
     for (int channel = 0; channel < PsgChannels; ++channel) {
-        EXPECT_EQ(Psg.Volume[channel], 0) << "channel " << channel;
+        EXPECT_EQ(C().Psg.Volume[channel], 0) << "channel " << channel;
     }
 }
 
@@ -213,7 +189,7 @@ class BiosCallsPads : public BiosCalls, public ::testing::WithParamInterface<Pad
 TEST_P(BiosCallsPads, PollerDecoderAndScan)
 {
     const PadCase& c = GetParam();
-    Run(c.Pad1, c.Pad2);
+    ASSERT_NO_FATAL_FAILURE(Run(c.Pad1, c.Pad2));
 
     EXPECT_EQ(Ram(ControllerMap, 2), (std::vector<uint8_t>{0x9F, 0x9B})) << "the enables stay";
     EXPECT_EQ(Ram(ControllerMap + 2, 10), c.Map);
@@ -239,11 +215,9 @@ TEST_F(BiosCalls, KeypadKeysDecode)
                 {8, 8}, {9, 9}, {KeyStar, 10}, {KeyHash, 11}, {12, 12}, {13, 13}, {KeyNone, 15}};
     for (const auto& k : keys) {
         SCOPED_TRACE(testing::Message() << "key " << int(k.Key));
-        ResetHooks();
-        Run(static_cast<uint16_t>((JoyIdle & ~JoyKeyMask) | k.Key), JoyIdle);
-        EXPECT_EQ(CpuMemory[ControllerMap + 2 + 4], k.Value) << "POLLER";
-        EXPECT_EQ(CpuMemory[Decoded + 4], k.Value) << "DECODER";
-        StopMachine();
+        ASSERT_NO_FATAL_FAILURE(Run(static_cast<uint16_t>((JoyIdle & ~JoyKeyMask) | k.Key), JoyIdle));
+        EXPECT_EQ(C().Memory[ControllerMap + 2 + 4], k.Value) << "POLLER";
+        EXPECT_EQ(C().Memory[Decoded + 4], k.Value) << "DECODER";
     }
 }
 
@@ -269,14 +243,13 @@ TEST_F(BiosCalls, GraphicsTwoTablesAndItems)
     image[0x0B] = Start >> 8;
     std::copy(code.begin(), code.end(), image.begin() + (Start - CartridgeBase));
     const std::string path = WriteTempFile("graphics2.rom", image);
-    Hooks.QuitAtPoll = 2;
-    ASSERT_TRUE(StartMachine(path.c_str()));
-    ASSERT_EQ(Cpu.PC, Start + code.size() - 1) << "not halted at the end";
+    ASSERT_NO_FATAL_FAILURE(RunFile(path, JoyIdle, JoyIdle, 2));
+    ASSERT_EQ(C().Cpu.PC, Start + code.size() - 1) << "not halted at the end";
 
-    EXPECT_EQ(VdpRegs[0], 0x02);
-    EXPECT_EQ(CpuMemory[VdpModeWord], 0x02);
-    EXPECT_EQ(VdpRegs[4], 0x07) << "patterns at 2000, all three thirds";
-    EXPECT_EQ(VdpRegs[3], 0x7F) << "colours at 0000, all three thirds";
+    EXPECT_EQ(C().Video.Vdp.Regs[0], 0x02);
+    EXPECT_EQ(C().Memory[VdpModeWord], 0x02);
+    EXPECT_EQ(C().Video.Vdp.Regs[4], 0x07) << "patterns at 2000, all three thirds";
+    EXPECT_EQ(C().Video.Vdp.Regs[3], 0x7F) << "colours at 0000, all three thirds";
     EXPECT_EQ(RamWord(VramAddrTable + 2 * 3), 0x2000);
     EXPECT_EQ(RamWord(VramAddrTable + 2 * 4), 0x0000);
     EXPECT_NE(RamWord(VramAddrTable + 2 * 5), 0x1234) << "table 5 written past the address table";

@@ -1,5 +1,6 @@
-// Memory: start-up's "FAILED" rows when an allocation is refused, and frames that allocate
-// nothing. This program replaces the allocation functions, so every allocation passes here.
+// Memory: start-up's "FAILED" rows when an allocation is refused, what a refusal leaves behind,
+// and frames that allocate nothing. This program replaces the allocation functions, so every
+// allocation passes here.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,13 +19,26 @@
 namespace {
 
 size_t Allocations = 0;
-int NothrowArrayCalls = 0;
-int RefuseNothrowArrayCall = 0;  // 1 = the first; 0 = refuse none
+int64_t Live = 0;  // allocations not yet freed
+int NothrowCalls = 0;
+int RefuseNothrowCall = 0;  // 1 = the first; 0 = refuse none
 
 void* Allocate(std::size_t size)
 {
-    ++Allocations;
-    return std::malloc(size == 0 ? 1 : size);
+    void* p = std::malloc(size == 0 ? 1 : size);
+    if (p != nullptr) {
+        ++Allocations;
+        ++Live;
+    }
+    return p;
+}
+
+void Free(void* p)
+{
+    if (p != nullptr) {
+        --Live;
+    }
+    std::free(p);
 }
 
 }  // namespace
@@ -46,37 +60,38 @@ void* operator new[](std::size_t size)
     return operator new(size);
 }
 
+// Start-up's allocations are the ones that may fail without an exception.
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept
 {
-    return Allocate(size);
-}
-
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
-{
-    if (++NothrowArrayCalls == RefuseNothrowArrayCall) {
+    if (++NothrowCalls == RefuseNothrowCall) {
         return nullptr;
     }
     return Allocate(size);
 }
 
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+    return operator new(size, std::nothrow);
+}
+
 void operator delete(void* p) noexcept
 {
-    std::free(p);
+    Free(p);
 }
 
 void operator delete(void* p, std::size_t) noexcept
 {
-    std::free(p);
+    Free(p);
 }
 
 void operator delete[](void* p) noexcept
 {
-    std::free(p);
+    Free(p);
 }
 
 void operator delete[](void* p, std::size_t) noexcept
 {
-    std::free(p);
+    Free(p);
 }
 
 namespace {
@@ -92,14 +107,13 @@ protected:
         std::strcpy(BiosPath, bios.c_str());
         cartridge_ = WriteTempFile("plain.rom", PatternImage(4096, 0x55, 0xAA));
         ResetHooks();
-        NothrowArrayCalls = 0;
-        RefuseNothrowArrayCall = 0;
+        NothrowCalls = 0;
+        RefuseNothrowCall = 0;
     }
 
     void TearDown() override
     {
-        RefuseNothrowArrayCall = 0;
-        StopMachine();
+        RefuseNothrowCall = 0;
         VerboseLevel = savedVerbose_;
         std::memcpy(BiosPath, savedBios_, sizeof BiosPath);
     }
@@ -111,68 +125,75 @@ private:
     char savedBios_[PathBufferSize] = {};
 };
 
+// The console record (its memories among its members) and its rewind history are allocated
+// together before the first line is completed.
 struct RefusalCase {
     const char* Name;
-    int Refused;  // which of the two memories is refused
+    int Refused;  // which of the two allocations is refused
     const char* Expected;
 };
 
 const RefusalCase RefusalCases[] = {
-    {"CpuMemory", 1, "Allocating 64kB for CPU address space...FAILED\n"},
-    {"VideoRam", 2,
-     "Allocating 64kB for CPU address space...OK\n"
-     "Allocating 16kB for VDP address space...FAILED\n"},
+    {"Console", 1, "Allocating 64kB for CPU address space...FAILED\n"},
+    {"RewindHistory", 2, "Allocating 64kB for CPU address space...FAILED\n"},
 };
 
 class Refusal : public Allocation, public ::testing::WithParamInterface<RefusalCase> {};
 
-TEST_P(Refusal, PrintsFailedAndStopFreesWhatWasTaken)
+TEST_P(Refusal, PrintsFailedAndFreesWhatWasTaken)
 {
     const RefusalCase& c = GetParam();
     for (uint8_t verbose : {DefaultVerboseLevel, uint8_t{0}}) {
         SCOPED_TRACE(int{verbose});
         VerboseLevel = verbose;
-        NothrowArrayCalls = 0;
-        RefuseNothrowArrayCall = c.Refused;
+        NothrowCalls = 0;
+        RefuseNothrowCall = c.Refused;
 
         ::testing::internal::CaptureStdout();
+        const int64_t liveBefore = Live;
         const bool started = StartMachine(cartridge_.c_str());
+        const int64_t liveAfter = Live;
         const std::string output = ::testing::internal::GetCapturedStdout();
-        RefuseNothrowArrayCall = 0;
+        RefuseNothrowCall = 0;
 
         EXPECT_FALSE(started);
         EXPECT_EQ(output, verbose != 0 ? c.Expected : "");
         EXPECT_EQ(Hooks.Polls, 0);
-        EXPECT_EQ(CpuMemory != nullptr, c.Refused == 2);
-        EXPECT_EQ(VideoRam, nullptr);
-        StopMachine();  // the leak checker of the sanitizer build sees a memory left behind
-        EXPECT_EQ(CpuMemory, nullptr);
+        EXPECT_EQ(NothrowCalls, c.Refused) << "start-up went on past the refusal";
+        EXPECT_EQ(liveAfter, liveBefore) << "a refused start left an allocation behind";
+        EXPECT_STREQ(StartFailure.Reason, "FAILED");
+        EXPECT_EQ(RunningConsole, nullptr);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Memories, Refusal, ::testing::ValuesIn(RefusalCases),
                          [](const auto& row) { return std::string(row.param.Name); });
 
-TEST_F(Allocation, RefusedMegaCartImageFailsAndStopFreesTheRest)
+// A MegaCart's banks are copied from the caller's bytes, which the console keeps a view of: its
+// start-up asks for nothing past the console and its history, so a refusal after those two
+// refuses nothing, and the whole run gives back all it took.
+TEST_F(Allocation, MegaCartNeedsNoAllocationOfItsOwn)
 {
     std::vector<uint8_t> image = PatternImage(4 * BankSize, 0x12, 0x34);
     image[3 * BankSize] = 0xAA;
     image[3 * BankSize + 1] = 0x55;
     const std::string path = WriteTempFile("megacart.rom", image);
     VerboseLevel = DefaultVerboseLevel;
-    NothrowArrayCalls = 0;
-    RefuseNothrowArrayCall = 3;  // after both memories
+    Hooks.QuitAtPoll = 1;
+    NothrowCalls = 0;
+    RefuseNothrowCall = 3;  // after the console and its history
 
     ::testing::internal::CaptureStdout();
+    const int64_t liveBefore = Live;
     const bool started = StartMachine(path.c_str());
+    const int64_t liveAfter = Live;
     const std::string output = ::testing::internal::GetCapturedStdout();
-    RefuseNothrowArrayCall = 0;
+    RefuseNothrowCall = 0;
 
-    EXPECT_FALSE(started);
-    EXPECT_EQ(output.substr(output.rfind("...") + 3), "FAILED\n");
-    EXPECT_EQ(MegaCartBanks, 0u);
-    StopMachine();
-    EXPECT_EQ(CpuMemory, nullptr);
+    EXPECT_TRUE(started) << output;
+    EXPECT_EQ(NothrowCalls, 2);
+    EXPECT_NE(output.find("65536 bytes loaded\n"), std::string::npos) << output;
+    EXPECT_EQ(liveAfter, liveBefore) << "the run left an allocation behind";
 }
 
 constexpr int FirstCountedFrame = 2;
@@ -188,7 +209,7 @@ void CountAllocations(int poll)
     }
     if (poll == LastFrame) {
         AllocationsAtLast = Allocations;
-        RamAtLast = CpuMemory[0x7000];
+        RamAtLast = RunningConsole->Memory[0x7000];
     }
 }
 

@@ -9,11 +9,9 @@
 #include <vector>
 
 #include "console_bus.h"
+#include "console_fixture.h"
 #include "cpu_run.h"
-#include "frame_hooks.h"
 #include "machine.h"
-#include "rom_files.h"
-#include "temp_files.h"
 #include "video/video.h"
 
 namespace {
@@ -37,13 +35,13 @@ int NmiRequests = 0;
 
 // The console's bus with recorders in front of its port and scanline calls.
 struct RecordingBus : PlainCartBus {
-    static uint8_t PortIn(uint8_t port)
+    uint8_t PortIn(uint8_t port) const
     {
         const uint8_t value = PlainCartBus::PortIn(port);
         Trace.push_back({false, port, value});
         return value;
     }
-    static void PortOut(uint8_t port, uint8_t value)
+    void PortOut(uint8_t port, uint8_t value) const
     {
         Trace.push_back({true, port, value});
         PlainCartBus::PortOut(port, value);
@@ -52,22 +50,23 @@ struct RecordingBus : PlainCartBus {
 
 // Runs `frames` frames as RunFrame does (idle controllers), on the recording bus, counting the
 // frame interrupts the frame ends answer; answers the PC where the last frame ended.
-uint16_t RunRecorded(int frames)
+uint16_t RunRecorded(Console& c, int frames)
 {
-    RecordingBus bus;
+    RecordingBus bus{{c}};
     const uint16_t idle[ControllerCount] = {JoyIdle, JoyIdle};
-    uint16_t pc = Cpu.PC;
+    uint16_t pc = c.Cpu.PC;
     for (int frame = 0; frame < frames; ++frame) {
-        if (AtFrameEnd()) {
-            const uint16_t code = FinishBlank(idle);
+        if (AtFrameEnd(c)) {
+            const uint16_t code = FinishBlank(c, idle);
             NmiRequests += code == NmiVector;
-            Cpu.CycleCount = Cpu.CyclePeriod + (Cpu.ExactTiming ? Cpu.CycleCount : 0);
+            c.Cpu.CycleCount = c.Cpu.CyclePeriod + (c.Cpu.ExactTiming ? c.Cpu.CycleCount : 0);
             if (code != IntNone) {
-                CpuInterrupt(Cpu, bus, code);
+                CpuInterrupt(c.Cpu, bus, code);
             }
         }
-        pc = CpuRun(Cpu, bus);
-        ParkAtBlank();
+        pc = CpuRun(c.Cpu, bus);
+        // Between frames the console holds what the last budget left, as RunFrame leaves it.
+        c.Cpu.CycleCount = c.SpentCount;
     }
     return pc;
 }
@@ -120,39 +119,31 @@ protected:
     {
         bios_ = LoadBiosImage();
         ASSERT_EQ(bios_.size(), BiosSize) << PELKOR_BIOS_IMAGE;
-        savedVerbose_ = VerboseLevel;
-        std::memcpy(savedBios_, BiosPath, sizeof BiosPath);
-        ASSERT_LT(std::strlen(PELKOR_BIOS_IMAGE), sizeof BiosPath);
-        std::strcpy(BiosPath, PELKOR_BIOS_IMAGE);
-        VerboseLevel = 0;
-        ResetHooks();
         Trace.clear();
         NmiRequests = 0;
     }
 
-    void TearDown() override
+    // A quiet console of the free BIOS and the cartridge, with the options' defaults.
+    void Build(const std::vector<uint8_t>& cartridge)
     {
-        StopMachine();
-        VerboseLevel = savedVerbose_;
-        std::memcpy(BiosPath, savedBios_, sizeof BiosPath);
+        built_ = BuildConsoleOf(bios_, cartridge, QuietOptions());
+        ASSERT_NE(built_->Console, nullptr) << built_->Failure.Reason;
     }
 
     // Runs the cartridge for the given number of frames; answers the PC where it stopped.
-    static uint16_t Boot(const Cartridge& cartridge, int frames)
+    uint16_t Boot(const Cartridge& cartridge, int frames)
     {
-        const std::string path = WriteTempFile("boot.rom", cartridge.Image());
-        if (!LoadMachine(path.c_str())) {
-            ADD_FAILURE() << "the machine did not start";
-            return Cpu.PC;
+        Build(cartridge.Image());
+        if (built_->Console == nullptr) {
+            return 0;
         }
-        return RunRecorded(frames);
+        return RunRecorded(C(), frames);
     }
 
-    std::vector<uint8_t> bios_;
+    Console& C() const { return *built_->Console; }
 
-private:
-    uint8_t savedVerbose_ = 0;
-    char savedBios_[PathBufferSize] = {};
+    std::vector<uint8_t> bios_;
+    std::unique_ptr<BuiltConsole> built_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -179,17 +170,18 @@ TEST_P(CartridgeStart, SilencesBlanksAndJumpsToTheStartAddress)
     cartridge.Bytes(c.Start, {OpHalt});
 
     const uint16_t pc = Boot(cartridge, 1);
+    ASSERT_NE(built_->Console, nullptr);
 
     EXPECT_EQ(pc, c.Start);
-    EXPECT_EQ(Cpu.SP, BiosStack);
-    EXPECT_EQ(Cpu.IntFlags, Im1 | Halted) << "interrupts off, mode 1";
+    EXPECT_EQ(C().Cpu.SP, BiosStack);
+    EXPECT_EQ(C().Cpu.IntFlags, Im1 | Halted) << "interrupts off, mode 1";
     const std::vector<PortAccess> expected = {
         {true, 0xFF, 0x9F}, {true, 0xFF, 0xBF},  {true, 0xFF, 0xDF},
         {true, 0xFF, 0xFF}, {false, 0xBF, 0x00},  // the accurate chip's power-on status: clear
         {true, 0xBF, 0x80}, {true, 0xBF, 0x81},
     };
     EXPECT_EQ(Trace, expected);
-    EXPECT_EQ(VdpRegs[1], 0x80) << "display off";
+    EXPECT_EQ(C().Video.Vdp.Regs[1], 0x80) << "display off";
     EXPECT_EQ(NmiRequests, 0);
 }
 
@@ -229,8 +221,9 @@ TEST_P(RestartVector, LandsOnItsCartridgeEntry)
     }
 
     EXPECT_EQ(Boot(cartridge, 1), c.Entry);
-    EXPECT_EQ(Cpu.SP, BiosStack - 2);
-    EXPECT_EQ(CpuMemory[BiosStack - 2] | CpuMemory[BiosStack - 1] << 8, Start + 1) << "return address";
+    ASSERT_NE(built_->Console, nullptr);
+    EXPECT_EQ(C().Cpu.SP, BiosStack - 2);
+    EXPECT_EQ(C().Memory[BiosStack - 2] | C().Memory[BiosStack - 1] << 8, Start + 1) << "return address";
 }
 
 INSTANTIATE_TEST_SUITE_P(Restarts, RestartVector, ::testing::ValuesIn(RestartCases),
@@ -262,15 +255,17 @@ TEST_F(BiosBoot, CartridgeNmiHandlerRunsEveryFrameOnceEnabled)
                              });
 
     Boot(cartridge, Frames);
+    ASSERT_NE(built_->Console, nullptr);
 
     // The quit frame ends without an interrupt.
     EXPECT_EQ(NmiRequests, Frames - 1);
-    EXPECT_EQ(CpuMemory[Counter], Frames - 1);
-    EXPECT_EQ(Cpu.SP, BiosStack);
+    EXPECT_EQ(C().Memory[Counter], Frames - 1);
+    EXPECT_EQ(C().Cpu.SP, BiosStack);
 }
 
 // ---------------------------------------------------------------------------------------------
-// No cartridge: StartMachine refuses such images, so the BIOS runs on memory loaded here.
+// No cartridge: CreateConsole refuses such images, so the BIOS runs on a console of a blank
+// cartridge whose header is then changed in its memory.
 
 struct NoCartridgeCase {
     const char* Name;
@@ -284,15 +279,7 @@ const NoCartridgeCase NoCartridgeCases[] = {
     {"5555", 0x55, 0x55},
 };
 
-class NoCartridge : public BiosBoot, public ::testing::WithParamInterface<NoCartridgeCase> {
-protected:
-    void TearDown() override
-    {
-        CpuMemory = nullptr;
-        VideoRam = nullptr;
-        BiosBoot::TearDown();
-    }
-};
+class NoCartridge : public BiosBoot, public ::testing::WithParamInterface<NoCartridgeCase> {};
 
 // Name table of the message screen: spaces, and three lines of text.
 std::vector<uint8_t> MessageNames()
@@ -315,24 +302,20 @@ TEST_P(NoCartridge, ShowsTheMessageScreenAndHalts)
     constexpr uint16_t IdleHalt = 0x0183;
     constexpr uint16_t GlyphsInBios = 0x0186;
     constexpr int GlyphBytes = 96 * 8;
-    std::vector<uint8_t> memory(CpuMemorySize, UnmappedByte);
-    std::vector<uint8_t> vram(VideoRamSize, UnmappedByte);
-    std::copy(bios_.begin(), bios_.end(), memory.begin());
-    memory[CartridgeBase] = c.First;
-    memory[CartridgeBase + 1] = c.Second;
-    CpuMemory = memory.data();
-    VideoRam = vram.data();
-    PowerOnConsole();
-    Cpu.CyclePeriod = HPeriod;
-    CpuReset(Cpu);
+    ASSERT_NO_FATAL_FAILURE(Build(BlankCartridge()));
+    Console& console = C();
+    console.Memory[CartridgeBase] = c.First;
+    console.Memory[CartridgeBase + 1] = c.Second;
+    const uint8_t* const vram = console.Video.Ram;
+    ASSERT_EQ(vram[0x3FFF], UnmappedByte);
 
-    const uint16_t pc = RunRecorded(Frames);
+    const uint16_t pc = RunRecorded(console, Frames);
 
     EXPECT_EQ(pc, IdleHalt);
-    EXPECT_NE(Cpu.IntFlags & Halted, 0);
+    EXPECT_NE(console.Cpu.IntFlags & Halted, 0);
     EXPECT_EQ(NmiRequests, 0);
     const uint8_t regs[VdpRegisterCount] = {0x00, 0xC0, 0x06, 0x80, 0x00, 0x36, 0x07, 0x04};
-    EXPECT_EQ(std::vector<uint8_t>(VdpRegs, VdpRegs + VdpRegisterCount),
+    EXPECT_EQ(std::vector<uint8_t>(console.Video.Vdp.Regs, console.Video.Vdp.Regs + VdpRegisterCount),
               std::vector<uint8_t>(regs, regs + VdpRegisterCount));
     EXPECT_EQ(vram[0x1B00], 0xD0);
     EXPECT_EQ(std::vector<uint8_t>(&vram[0x2000], &vram[0x2020]), std::vector<uint8_t>(32, 0xF4));

@@ -4,68 +4,61 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <fstream>
-#include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "frame_hooks.h"
-#include "machine.h"
-#include "rom_files.h"
+#include "console_fixture.h"
 
-// The whole file; empty when it cannot be read.
-inline std::vector<uint8_t> ReadImage(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// The console runs quietly on the free BIOS with the test hooks, and stops at the frame end where
-// the byte at DoneAt reads DoneMark, or after Deadline frames. Settings are put back afterwards.
+// A quiet console of the free BIOS and the cartridge, run a frame at a time with idle controllers
+// until the byte at DoneAt reads DoneMark, or for Deadline frames; it stays for the checks.
 class CartridgeRun : public ::testing::Test {
 protected:
     static constexpr uint8_t DoneMark = 0xD0;
     static constexpr int Deadline = 600;  // frames; the test cartridges need a handful after the BIOS
 
-    explicit CartridgeRun(uint16_t doneAt) { DoneAt = doneAt; }
-
-    void SetUp() override
-    {
-        savedVerbose_ = VerboseLevel;
-        std::memcpy(savedBios_, BiosPath, sizeof BiosPath);
-        ASSERT_LT(std::strlen(PELKOR_BIOS_IMAGE), sizeof BiosPath);
-        std::strcpy(BiosPath, PELKOR_BIOS_IMAGE);
-        VerboseLevel = 0;
-        ResetHooks();
-        Hooks.OnPoll = QuitWhenDone;
-        Hooks.QuitAtPoll = Deadline;
-    }
-
-    void TearDown() override
-    {
-        StopMachine();
-        VerboseLevel = savedVerbose_;
-        std::memcpy(BiosPath, savedBios_, sizeof BiosPath);
-    }
+    explicit CartridgeRun(uint16_t doneAt) : doneAt_(doneAt) {}
 
     static std::string Cartridge(const char* name) { return std::string(PELKOR_CARTS_DIR) + "/" + name; }
+
+    // A console of the cartridge file on the free BIOS, or null (with a failure) when refused.
+    static std::unique_ptr<BuiltConsole> Build(const std::string& cartridge)
+    {
+        auto built = BuildConsoleOf(ReadImage(PELKOR_BIOS_IMAGE), ReadImage(cartridge), QuietOptions());
+        if (built->Console == nullptr) {
+            ADD_FAILURE() << cartridge << " was refused: " << built->Failure.Reason;
+        }
+        return built;
+    }
 
     // Runs the cartridge and checks that it got to the end of its checks.
     void RunToDone(const std::string& cartridge)
     {
-        ASSERT_TRUE(StartMachine(cartridge.c_str()));
-        ASSERT_EQ(CpuMemory[DoneAt], DoneMark) << "the cartridge did not finish within " << Deadline << " frames";
+        built_ = Build(cartridge);
+        ASSERT_NE(built_->Console, nullptr);
+        Console& console = *built_->Console;
+        const FrameInput idle;
+        for (int frame = 0; frame < Deadline && console.Memory[doneAt_] != DoneMark; ++frame) {
+            RunFrame(console, idle);
+        }
+        ASSERT_EQ(console.Memory[doneAt_], DoneMark) << "the cartridge did not finish within " << Deadline << " frames";
     }
+
+    // Runs the cartridge for a number of frames, whatever it marks.
+    void RunFrames(const std::string& cartridge, int frames)
+    {
+        built_ = Build(cartridge);
+        ASSERT_NE(built_->Console, nullptr);
+        const FrameInput idle;
+        for (int frame = 0; frame < frames; ++frame) {
+            RunFrame(*built_->Console, idle);
+        }
+    }
+
+    // The console of the last run.
+    Console& Run() { return *built_->Console; }
 
 private:
-    static inline uint16_t DoneAt = 0;
-
-    static void QuitWhenDone(int)
-    {
-        if (CpuMemory[DoneAt] == DoneMark) QuitRequested = true;
-    }
-
-    uint8_t savedVerbose_ = 0;
-    char savedBios_[PathBufferSize] = {};
+    uint16_t doneAt_;
+    std::unique_ptr<BuiltConsole> built_;
 };

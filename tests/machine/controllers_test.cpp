@@ -37,16 +37,16 @@ class ControllerRead : public ConsoleTest, public ::testing::WithParamInterface<
 
 TEST_P(ControllerRead, EachControllerReadsOnlyItsOwnWord)
 {
-    const ReadCase& c = GetParam();
-    JoystickMode = c.Joystick;
+    const ReadCase& row = GetParam();
+    c.Controllers.JoystickMode = row.Joystick;
     for (int controller = 0; controller < ControllerCount; ++controller) {
         SCOPED_TRACE(controller);
-        JoyState[controller] = c.Word;
-        JoyState[1 - controller] = JoyIdle;
+        c.Controllers.Words[controller] = row.Word;
+        c.Controllers.Words[1 - controller] = JoyIdle;
         const uint8_t own = controller == 0 ? Controller1Port : Controller2Port;
         const uint8_t other = controller == 0 ? Controller2Port : Controller1Port;
-        EXPECT_EQ(PortIn(own), c.Expected);
-        EXPECT_EQ(PortIn(other), 0x7F);
+        EXPECT_EQ(PortIn(c, own), row.Expected);
+        EXPECT_EQ(PortIn(c, other), 0x7F);
     }
 }
 
@@ -58,40 +58,40 @@ INSTANTIATE_TEST_SUITE_P(Words, ControllerRead, ::testing::ValuesIn(ReadCases),
 TEST_F(ConsoleTest, KeypadReportsTheHardwareCodeOfEveryKey)
 {
     const uint8_t codes[KeypadKeys] = {10, 13, 7, 12, 2, 3, 14, 5, 1, 11, 9, 6, 8, 4, 15, 15};
-    JoystickMode = false;
+    c.Controllers.JoystickMode = false;
     for (int key = 0; key < KeypadKeys; ++key) {
         SCOPED_TRACE(key);
-        JoyState[0] = static_cast<uint16_t>(0xFFF0 | key);
-        EXPECT_EQ(PortIn(Controller1Port), 0x70 | codes[key]);
+        c.Controllers.Words[0] = static_cast<uint16_t>(0xFFF0 | key);
+        EXPECT_EQ(PortIn(c, Controller1Port), 0x70 | codes[key]);
     }
-    JoyState[0] = static_cast<uint16_t>(0xFFF0 | KeyStar);
-    EXPECT_EQ(PortIn(Controller1Port) & 0x0F, 9);
-    JoyState[0] = static_cast<uint16_t>(0xFFF0 | KeyHash);
-    EXPECT_EQ(PortIn(Controller1Port) & 0x0F, 6);
+    c.Controllers.Words[0] = static_cast<uint16_t>(0xFFF0 | KeyStar);
+    EXPECT_EQ(PortIn(c, Controller1Port) & 0x0F, 9);
+    c.Controllers.Words[0] = static_cast<uint16_t>(0xFFF0 | KeyHash);
+    EXPECT_EQ(PortIn(c, Controller1Port) & 0x0F, 6);
 }
 
 TEST_F(ConsoleTest, EveryControllerPortPicksItsControllerByBit1)
 {
-    JoyState[0] = 0xFFF1;  // code 13
-    JoyState[1] = 0xFFF8;  // code 1
+    c.Controllers.Words[0] = 0xFFF1;  // code 13
+    c.Controllers.Words[1] = 0xFFF8;  // code 1
     for (int port = 0xE0; port <= 0xFF; ++port) {
-        EXPECT_EQ(PortIn(static_cast<uint8_t>(port)), (port & 2) ? 0x71 : 0x7D) << "port " << port;
+        EXPECT_EQ(PortIn(c, static_cast<uint8_t>(port)), (port & 2) ? 0x71 : 0x7D) << "port " << port;
     }
 }
 
 TEST_F(ConsoleTest, ModePortsSwitchWhateverTheValue)
 {
-    JoyState[0] = 0xFEF1;  // key 1 and up
+    c.Controllers.Words[0] = 0xFEF1;  // key 1 and up
     for (uint8_t value : {uint8_t{0x00}, uint8_t{0x55}, uint8_t{0xFF}}) {
         SCOPED_TRACE(int{value});
-        PortOut(0xC0, value);
-        EXPECT_EQ(PortIn(Controller1Port), 0x7E);
-        PortOut(0x80, value);
-        EXPECT_EQ(PortIn(Controller1Port), 0x7D);
-        PortOut(0xDF, value);
-        EXPECT_TRUE(JoystickMode);
-        PortOut(0x9F, value);
-        EXPECT_FALSE(JoystickMode);
+        PortOut(c, 0xC0, value);
+        EXPECT_EQ(PortIn(c, Controller1Port), 0x7E);
+        PortOut(c, 0x80, value);
+        EXPECT_EQ(PortIn(c, Controller1Port), 0x7D);
+        PortOut(c, 0xDF, value);
+        EXPECT_TRUE(c.Controllers.JoystickMode);
+        PortOut(c, 0x9F, value);
+        EXPECT_FALSE(c.Controllers.JoystickMode);
     }
 }
 

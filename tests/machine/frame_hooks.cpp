@@ -21,7 +21,7 @@ void PrintLog(void*, const char* text)
 void ResetHooks()
 {
     Hooks = {};
-    SetMachineHooks({nullptr, PollFrame, ShowFrame, PrintLog});
+    SetMachineHooks({nullptr, PollFrame, ShowFrame, PrintLog, nullptr});
 }
 
 void CallFrameHooks()

@@ -24,6 +24,7 @@ TEST_F(GameModuleRun, CartridgeFindsAndUsesTheModule)
     ASSERT_EQ(bios.size(), BiosSize);
 
     ASSERT_NO_FATAL_FAILURE(RunToDone(cart_));
+    const Console& c = Run();
 
     struct Seen {
         int Offset;
@@ -40,15 +41,15 @@ TEST_F(GameModuleRun, CartridgeFindsAndUsesTheModule)
           Seen{0x09, bios[0], "0x0000 once the BIOS is back"}, Seen{0x0A, 0x77, "module RAM kept while it was off"},
           Seen{0x0B, 0xAB, "sound chip register 0 read back"},
           Seen{0x0C, 0x0F, "sound chip register 1 read back, masked"}}) {
-        EXPECT_EQ(CpuMemory[Results + s.Offset], s.Expected) << s.What;
+        EXPECT_EQ(c.Memory[Results + s.Offset], s.Expected) << s.What;
     }
-    EXPECT_GE(CpuMemory[Results + 0x08], 2) << "frame interrupts taken through the module's 0x0066";
+    EXPECT_GE(c.Memory[Results + 0x08], 2) << "frame interrupts taken through the module's 0x0066";
 
     // Both parts off at the end, the BIOS whole in its place.
-    EXPECT_FALSE(Module.UpperOn);
-    EXPECT_FALSE(Module.LowerOn);
-    EXPECT_EQ(std::memcmp(CpuMemory + BiosBase, bios.data(), BiosSize), 0);
-    EXPECT_EQ(Module.Ram[0x3001], 0x77);
+    EXPECT_FALSE(c.Module.UpperOn);
+    EXPECT_FALSE(c.Module.LowerOn);
+    EXPECT_EQ(std::memcmp(c.Memory + BiosBase, bios.data(), BiosSize), 0);
+    EXPECT_EQ(c.Module.Ram[0x3001], 0x77);
 }
 
 // A cartridge that never touches the module's ports never sees it: the sound script leaves
@@ -56,12 +57,12 @@ TEST_F(GameModuleRun, CartridgeFindsAndUsesTheModule)
 TEST_F(GameModuleRun, PlainCartridgeLeavesTheModuleAlone)
 {
     const std::string plain = Cartridge("tone_script.rom");
-    Hooks.QuitAtPoll = 120;
-    ASSERT_TRUE(StartMachine(plain.c_str()));
-    EXPECT_FALSE(Module.UpperOn);
-    EXPECT_FALSE(Module.LowerOn);
-    EXPECT_FALSE(Module.Ay.Active);
-    EXPECT_EQ(CpuMemory[0x2000], UnmappedByte);
+    ASSERT_NO_FATAL_FAILURE(RunFrames(plain, 120));
+    const Console& c = Run();
+    EXPECT_FALSE(c.Module.UpperOn);
+    EXPECT_FALSE(c.Module.LowerOn);
+    EXPECT_FALSE(c.Module.Ay.Active);
+    EXPECT_EQ(c.Memory[0x2000], UnmappedByte);
 }
 
 }  // namespace

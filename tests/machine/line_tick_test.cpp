@@ -27,20 +27,22 @@ class Budgets : public ConsoleTest, public ::testing::WithParamInterface<BudgetC
 
 TEST_P(Budgets, FrameIs192LinesAndOneBlankThatFillsVPeriod)
 {
-    const BudgetCase& c = GetParam();
-    HPeriod = c.HPeriod;
-    VPeriod = c.VPeriod;
+    const BudgetCase& row = GetParam();
+    ConsoleOptions options = GetConsoleOptions(c);
+    options.HPeriod = row.HPeriod;
+    options.VPeriod = row.VPeriod;
+    SetConsoleOptions(c, options);
     RunToFrameEnd();
     for (int frame = 0; frame < 2; ++frame) {
         int64_t total = 0;
         for (int call = 0; call < LinesPerFrame; ++call) {
             const bool blank = call == VisibleLines;
-            EXPECT_EQ(LineTick(cpu_), blank ? IntQuit : IntNone) << "call " << call;
-            ASSERT_EQ(cpu_.CyclePeriod, blank ? c.Blank : c.HPeriod) << "call " << call;
-            EXPECT_EQ(ScanLine, call);
+            EXPECT_EQ(LineTick(c, cpu_), blank ? IntQuit : IntNone) << "call " << call;
+            ASSERT_EQ(cpu_.CyclePeriod, blank ? row.Blank : row.HPeriod) << "call " << call;
+            EXPECT_EQ(c.Counters.ScanLine, call);
             total += cpu_.CyclePeriod;
         }
-        EXPECT_EQ(total, c.VPeriod);
+        EXPECT_EQ(total, row.VPeriod);
     }
     EXPECT_EQ(Hooks.Polls, 1) << "the scanline loop calls no front end";
     EXPECT_EQ(Hooks.Displays, 1);
@@ -54,12 +56,12 @@ TEST_F(ScanlineLoop, FirstCallDrawsLine1AndTheFirstFrameEndsAfter192Calls)
     constexpr uint8_t Untouched = 0xEE;
     WriteRegister(1, 0x80);  // graphics I, display off: a drawn line is all backdrop
     WriteRegister(7, Backdrop);
-    std::memset(ScreenImage, Untouched, sizeof ScreenImage);
+    std::memset(c.Video.Image, Untouched, sizeof c.Video.Image);
 
-    LineTick(cpu_);
+    LineTick(c, cpu_);
 
-    EXPECT_EQ(ScanLine, 1);
-    const uint8_t* line0 = ScreenImage + PictureTop * ScreenImageWidth;
+    EXPECT_EQ(c.Counters.ScanLine, 1);
+    const uint8_t* line0 = c.Video.Image + PictureTop * ScreenImageWidth;
     const uint8_t* line1 = line0 + ScreenImageWidth;
     for (int x = 0; x < ScreenImageWidth; ++x) {
         ASSERT_EQ(line0[x], Untouched) << x;
@@ -68,7 +70,7 @@ TEST_F(ScanlineLoop, FirstCallDrawsLine1AndTheFirstFrameEndsAfter192Calls)
     int calls = 1;
     do {
         ++calls;
-    } while (LineTick(cpu_) == IntNone && calls < 1000);
+    } while (LineTick(c, cpu_) == IntNone && calls < 1000);
     EXPECT_EQ(calls, VisibleLines) << "the frame ends at the blank's call";
 }
 
@@ -81,6 +83,8 @@ struct OrderSeen {
 };
 
 OrderSeen Seen;
+// The console the sound and display hooks look at.
+const Console* Watched = nullptr;
 
 void HoldFireA(int)
 {
@@ -90,25 +94,26 @@ void HoldFireA(int)
 void SoundSeesJoyState(int32_t, uint32_t, int32_t)
 {
     RecordEvent(FrameEvent::Sound);
-    Seen.JoyAtSound = JoyState[0];
+    Seen.JoyAtSound = Watched->Controllers.Words[0];
 }
 
 void DisplaySeesStatus()
 {
-    Seen.StatusAtDisplay = VdpStatus;
+    Seen.StatusAtDisplay = Watched->Video.Vdp.Status;
 }
 
 TEST_F(ScanlineLoop, FramePollDisplayThenAutofireSoundAndStatus)
 {
-    AutofireA = true;
-    AutofirePhase = 3;  // this frame's phase is 4: fire reads released
+    ChangeOptions([](ConsoleOptions& options) { options.AutofireA = true; });
+    c.Counters.AutofirePhase = 3;  // this frame's phase is 4: fire reads released
     Hooks.OnPoll = HoldFireA;
     Hooks.OnDisplay = DisplaySeesStatus;
-    PsgReset(Psg, SoundSeesJoyState);
-    PsgSync(Psg, PsgModeSynchronous);
-    PsgWrite(Psg, 0x90);  // a change held back for the frame end
-    VdpStatus = VdpStatusCollision | VdpStatusSpriteNumber;
+    PsgReset(c.Psg, SoundSeesJoyState);
+    PsgSync(c.Psg, PsgModeSynchronous);
+    PsgWrite(c.Psg, 0x90);  // a change held back for the frame end
+    c.Video.Vdp.Status = VdpStatusCollision | VdpStatusSpriteNumber;
     Seen = {};
+    Watched = &c;
 
     const uint16_t code = RunToFrameEnd();
 
@@ -119,7 +124,7 @@ TEST_F(ScanlineLoop, FramePollDisplayThenAutofireSoundAndStatus)
     EXPECT_EQ(Seen.JoyAtSound, JoyIdle) << "autofire runs on the words given and before the sound";
     EXPECT_EQ(Seen.StatusAtDisplay, VdpStatusCollision | VdpStatusSpriteNumber)
         << "the frame flag is raised after the picture is shown";
-    EXPECT_EQ(VdpStatus, VdpStatusFrame | VdpStatusSpriteNumber);
+    EXPECT_EQ(c.Video.Vdp.Status, VdpStatusFrame | VdpStatusSpriteNumber);
     EXPECT_EQ(code, IntNone);
     EXPECT_EQ(cpu_.CyclePeriod, DefaultVPeriod - VisibleLines * DefaultHPeriod);
 }
@@ -156,17 +161,19 @@ class Autofire : public ConsoleTest, public ::testing::WithParamInterface<Autofi
 
 TEST_P(Autofire, HeldButtonsReadReleasedInPhases4To7OnBothControllers)
 {
-    const AutofireCase& c = GetParam();
-    AutofireA = c.A;
-    AutofireB = c.B;
-    StoredWord = c.Stored;
+    const AutofireCase& row = GetParam();
+    ConsoleOptions options = GetConsoleOptions(c);
+    options.AutofireA = row.A;
+    options.AutofireB = row.B;
+    SetConsoleOptions(c, options);
+    StoredWord = row.Stored;
     Hooks.OnPoll = StoreWord;
     for (int frame = 0; frame < 16; ++frame) {
         RunToFrameEnd();
-        const uint16_t expected = ReleasedInFrame[frame] ? c.Released : c.Stored;
-        EXPECT_EQ(JoyState[0], expected) << "frame " << frame + 1;
-        EXPECT_EQ(JoyState[1], expected) << "frame " << frame + 1;
-        EXPECT_EQ(AutofirePhase, (frame + 1) & 7);
+        const uint16_t expected = ReleasedInFrame[frame] ? row.Released : row.Stored;
+        EXPECT_EQ(c.Controllers.Words[0], expected) << "frame " << frame + 1;
+        EXPECT_EQ(c.Controllers.Words[1], expected) << "frame " << frame + 1;
+        EXPECT_EQ(c.Counters.AutofirePhase, (frame + 1) & 7);
     }
 }
 
@@ -193,13 +200,13 @@ class FrameInterrupt : public ConsoleTest, public ::testing::WithParamInterface<
 
 TEST_P(FrameInterrupt, RequestedWhenEnabledAndNoControlPairIsOpen)
 {
-    const InterruptCase& c = GetParam();
-    WriteRegister(1, c.Reg1);
-    if (c.HalfWritten) {
-        PortOut(0xBF, 0x00);
+    const InterruptCase& row = GetParam();
+    WriteRegister(1, row.Reg1);
+    if (row.HalfWritten) {
+        PortOut(c, 0xBF, 0x00);
     }
-    EXPECT_EQ(RunToFrameEnd(), c.Expected);
-    EXPECT_EQ(VdpLatchEmpty, !c.HalfWritten) << "the frame end leaves the latch alone";
+    EXPECT_EQ(RunToFrameEnd(), row.Expected);
+    EXPECT_EQ(c.Video.Vdp.LatchEmpty, !row.HalfWritten) << "the frame end leaves the latch alone";
 }
 
 INSTANTIATE_TEST_SUITE_P(States, FrameInterrupt, ::testing::ValuesIn(InterruptCases),
@@ -210,9 +217,9 @@ TEST_F(ScanlineLoop, InterruptComesEveryFrameUnreadAndReturnsOnceThePairIsComple
     WriteRegister(1, 0xE0);
     EXPECT_EQ(RunToFrameEnd(), NmiVector);
     EXPECT_EQ(RunToFrameEnd(), NmiVector) << "no status read in between";
-    PortOut(0xBF, 0x00);
+    PortOut(c, 0xBF, 0x00);
     EXPECT_EQ(RunToFrameEnd(), IntNone);
-    PortOut(0xBF, 0x40);
+    PortOut(c, 0xBF, 0x40);
     EXPECT_EQ(RunToFrameEnd(), NmiVector);
 }
 
@@ -221,7 +228,7 @@ TEST_F(ScanlineLoop, InterruptComesEveryFrameUnreadAndReturnsOnceThePairIsComple
 TEST_F(ScanlineLoop, QuitRequestLeavesTheInterruptAlone)
 {
     WriteRegister(1, 0xE0);
-    VdpStatus = VdpStatusSpriteNumber;
+    c.Video.Vdp.Status = VdpStatusSpriteNumber;
     Hooks.QuitAtPoll = 1;
 
     EXPECT_EQ(RunToFrameEnd(), NmiVector);
@@ -229,7 +236,7 @@ TEST_F(ScanlineLoop, QuitRequestLeavesTheInterruptAlone)
     EXPECT_EQ(RunToFrameEnd(), NmiVector);
 
     EXPECT_EQ(Hooks.Displays, 2);
-    EXPECT_NE(VdpStatus & VdpStatusFrame, 0);
+    EXPECT_NE(c.Video.Vdp.Status & VdpStatusFrame, 0);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -255,7 +262,7 @@ const CollisionCase CollisionCases[] = {
 
 // Two solid 8x8 sprites, at the same place or far apart, in the attribute table and also at 0:
 // text mode decodes the sprite table position to 0.
-void PlaceSprites(std::vector<uint8_t>& vram, bool overlap)
+void PlaceSprites(uint8_t (&vram)[VideoRamSize], bool overlap)
 {
     for (uint16_t table : {uint16_t{0}, SpriteAttributes}) {
         const uint8_t secondX = overlap ? 52 : 120;
@@ -269,18 +276,18 @@ class CollisionCheck : public ConsoleTest, public ::testing::WithParamInterface<
 
 TEST_P(CollisionCheck, RunsOutsideTextModeAfterTheFlagIsCleared)
 {
-    const CollisionCase& c = GetParam();
-    PlaceSprites(videoRam_, c.Overlap);
+    const CollisionCase& row = GetParam();
+    PlaceSprites(c.Video.Ram, row.Overlap);
     WriteRegister(5, 0x36);
     WriteRegister(6, 0x07);
-    WriteRegister(0, c.Reg0);
-    WriteRegister(1, c.Reg1);
-    VdpStatus = VdpStatusCollision | VdpStatusSpriteNumber;  // left over from the last frame
+    WriteRegister(0, row.Reg0);
+    WriteRegister(1, row.Reg1);
+    c.Video.Vdp.Status = VdpStatusCollision | VdpStatusSpriteNumber;  // left over from the last frame
 
     RunToFrameEnd();
 
-    EXPECT_EQ((VdpStatus & VdpStatusCollision) != 0, c.Expected);
-    EXPECT_NE(VdpStatus & VdpStatusFrame, 0);
+    EXPECT_EQ((c.Video.Vdp.Status & VdpStatusCollision) != 0, row.Expected);
+    EXPECT_NE(c.Video.Vdp.Status & VdpStatusFrame, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, CollisionCheck, ::testing::ValuesIn(CollisionCases),
@@ -305,24 +312,24 @@ class LineStatus : public ConsoleTest, public ::testing::WithParamInterface<Line
 
 TEST_P(LineStatus, FrameEndOnlyRaisesTheFrameFlag)
 {
-    const LineStatusCase& c = GetParam();
-    VdpSetAccurate(true);
-    const uint8_t sprites[] = {c.SpriteY, 50, 0, 15, c.SpriteY, 52, 0, 15, SpriteListEnd};
-    std::memcpy(&videoRam_[SpriteAttributes], sprites, sizeof sprites);
-    std::memset(&videoRam_[SpritePatterns], 0xFF, 8);
+    const LineStatusCase& row = GetParam();
+    VdpSetAccurate(c.Video, true);
+    const uint8_t sprites[] = {row.SpriteY, 50, 0, 15, row.SpriteY, 52, 0, 15, SpriteListEnd};
+    std::memcpy(&c.Video.Ram[SpriteAttributes], sprites, sizeof sprites);
+    std::memset(&c.Video.Ram[SpritePatterns], 0xFF, 8);
     WriteRegister(5, 0x36);
     WriteRegister(6, 0x07);
     WriteRegister(0, 0x00);
     WriteRegister(1, 0xC0);
     RunToFrameEnd();  // the first frame set the frame flag; clear it the way a program does
-    VdpReadStatus();
-    VdpStatus = c.StatusBefore;
+    VdpReadStatus(c.Video);
+    c.Video.Vdp.Status = row.StatusBefore;
 
     RunToFrameEnd();
 
-    EXPECT_EQ(VdpStatus & (VdpStatusCollision | VdpStatusFifthSprite), c.Expected);
-    EXPECT_NE(VdpStatus & VdpStatusFrame, 0);
-    EXPECT_EQ(VdpStatus & VdpStatusSpriteNumber, 2) << "the evaluation stopped at the entry holding 0xD0";
+    EXPECT_EQ(c.Video.Vdp.Status & (VdpStatusCollision | VdpStatusFifthSprite), row.Expected);
+    EXPECT_NE(c.Video.Vdp.Status & VdpStatusFrame, 0);
+    EXPECT_EQ(c.Video.Vdp.Status & VdpStatusSpriteNumber, 2) << "the evaluation stopped at the entry holding 0xD0";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sprites, LineStatus, ::testing::ValuesIn(LineStatusCases),
@@ -343,42 +350,38 @@ protected:
     void SetUp() override
     {
         ConsoleTest::SetUp();
-        VideoAccurate = 1;
-        PalConsole = GetParam().Pal;
-        ApplyVideoSettings();
-    }
-    void TearDown() override
-    {
-        PalConsole = false;
-        ConsoleTest::TearDown();
+        ConsoleOptions options = GetConsoleOptions(c);
+        options.AccurateVideo = true;
+        options.Pal = GetParam().Pal;
+        SetConsoleOptions(c, options);
     }
 };
 
 TEST_P(AccurateFrame, Line192HasABudgetOfItsOwnBeforeTheFrameFlag)
 {
-    const AccurateFrameCase& c = GetParam();
-    EXPECT_EQ(HPeriod, 228);
-    EXPECT_EQ(VPeriod, c.Lines * 228);
+    const AccurateFrameCase& row = GetParam();
+    EXPECT_EQ(c.HPeriod, 228);
+    EXPECT_EQ(c.VPeriod, row.Lines * 228);
     WriteRegister(1, 0xE0);
     RunToFrameEnd();
     for (int frame = 0; frame < 2; ++frame) {
-        VdpReadStatus();
+        VdpReadStatus(c.Video);
         int64_t total = 0;
         for (int call = 0; call < AccurateLinesPerFrame; ++call) {
             const bool blank = call == VisibleLines + 1;
-            ASSERT_EQ(LineTick(cpu_), blank ? IntQuit : IntNone) << "call " << call;
-            ASSERT_EQ(ScanLine, call);
-            ASSERT_EQ(cpu_.CyclePeriod, blank ? (c.Lines - VisibleLines - 1) * 228 : 228) << "call " << call;
-            ASSERT_EQ((VdpStatus & VdpStatusFrame) != 0, false) << "call " << call;
+            ASSERT_EQ(LineTick(c, cpu_), blank ? IntQuit : IntNone) << "call " << call;
+            ASSERT_EQ(c.Counters.ScanLine, call);
+            ASSERT_EQ(cpu_.CyclePeriod, blank ? (row.Lines - VisibleLines - 1) * 228 : 228) << "call " << call;
+            ASSERT_EQ((c.Video.Vdp.Status & VdpStatusFrame) != 0, false) << "call " << call;
             if (blank) {
                 // The frame work, with the flag and its interrupt, opens the next frame.
                 const uint16_t idle[ControllerCount] = {JoyIdle, JoyIdle};
-                ASSERT_EQ(FinishBlank(idle), NmiVector);
-                ASSERT_NE(VdpStatus & VdpStatusFrame, 0);
+                ASSERT_EQ(FinishBlank(c, idle), NmiVector);
+                ASSERT_NE(c.Video.Vdp.Status & VdpStatusFrame, 0);
             }
             total += cpu_.CyclePeriod;
         }
-        EXPECT_EQ(total, VPeriod);
+        EXPECT_EQ(total, c.VPeriod);
     }
 }
 
@@ -391,11 +394,10 @@ protected:
     void SetUp() override
     {
         ConsoleTest::SetUp();
-        VideoAccurate = 1;
-        ApplyVideoSettings();
-        PowerOnConsole();
-        Cpu = CpuState{};
-        Cpu.ExactTiming = 1;
+        ChangeOptions([](ConsoleOptions& options) { options.AccurateVideo = true; });
+        PowerOnConsole(c);
+        c.Cpu = CpuState{};
+        c.Cpu.ExactTiming = 1;
     }
 };
 
@@ -404,14 +406,14 @@ TEST_F(AccurateInterrupt, AnUnreadFrameFlagBringsNoFurtherInterrupt)
     WriteRegister(1, 0xE0);
     EXPECT_EQ(RunToFrameEnd(), NmiVector);
     EXPECT_EQ(RunToFrameEnd(), IntNone) << "the flag was never read: the output stayed high";
-    VdpReadStatus();
+    VdpReadStatus(c.Video);
     EXPECT_EQ(RunToFrameEnd(), NmiVector);
 }
 
 TEST_F(AccurateInterrupt, AHalfWrittenControlPairHoldsNothingBack)
 {
     WriteRegister(1, 0xE0);
-    PortOut(0xBF, 0x00);
+    PortOut(c, 0xBF, 0x00);
     EXPECT_EQ(RunToFrameEnd(), NmiVector);
 }
 
@@ -419,41 +421,41 @@ TEST_F(AccurateInterrupt, EnablingWithTheFlagPendingInterruptsAfterThatInstructi
 {
     WriteRegister(1, 0xC0);
     RunToFrameEnd();  // the flag sets, the interrupt is off
-    LineTick(cpu_);
-    LineTick(cpu_);
-    const uint8_t line = ScanLine;
-    Cpu.CycleCount = 100;
+    LineTick(c, cpu_);
+    LineTick(c, cpu_);
+    const uint8_t line = c.Counters.ScanLine;
+    c.Cpu.CycleCount = 100;
     WriteRegister(1, 0xE0);
-    EXPECT_EQ(Cpu.CycleCount, 0) << "the budget ends with the writing instruction";
-    EXPECT_EQ(LineTick(cpu_), NmiVector);
-    EXPECT_EQ(ScanLine, line) << "not a line's end";
+    EXPECT_EQ(c.Cpu.CycleCount, 0) << "the budget ends with the writing instruction";
+    EXPECT_EQ(LineTick(c, cpu_), NmiVector);
+    EXPECT_EQ(c.Counters.ScanLine, line) << "not a line's end";
     EXPECT_EQ(cpu_.CyclePeriod, 100) << "the rest of the budget follows the interrupt";
-    LineTick(cpu_);
-    EXPECT_EQ(ScanLine, line + 1);
+    LineTick(c, cpu_);
+    EXPECT_EQ(c.Counters.ScanLine, line + 1);
 
     // Off and on again while the flag still waits: a new edge.
     WriteRegister(1, 0xC0);
-    EXPECT_EQ(LineTick(cpu_), IntNone);
+    EXPECT_EQ(LineTick(c, cpu_), IntNone);
     WriteRegister(1, 0xE0);
-    EXPECT_EQ(LineTick(cpu_), NmiVector);
+    EXPECT_EQ(LineTick(c, cpu_), NmiVector);
 }
 
 TEST_F(AccurateInterrupt, EnablingWithoutTheFlagWaitsForTheFrame)
 {
-    VdpReadStatus();
-    Cpu.CycleCount = 100;
+    VdpReadStatus(c.Video);
+    c.Cpu.CycleCount = 100;
     WriteRegister(1, 0xE0);
-    EXPECT_EQ(Cpu.CycleCount, 100);
+    EXPECT_EQ(c.Cpu.CycleCount, 100);
     EXPECT_EQ(RunToFrameEnd(), NmiVector);
 }
 
 TEST_F(AccurateInterrupt, PowerOnStartsInTheBlankWithAClearStatus)
 {
-    PowerOnConsole();
-    EXPECT_EQ(ScanLine, VisibleLines + 1);
-    EXPECT_EQ(VdpStatus, 0);
-    LineTick(cpu_);
-    EXPECT_EQ(ScanLine, 0) << "line 0 is the first drawn";
+    PowerOnConsole(c);
+    EXPECT_EQ(c.Counters.ScanLine, VisibleLines + 1);
+    EXPECT_EQ(c.Video.Vdp.Status, 0);
+    LineTick(c, cpu_);
+    EXPECT_EQ(c.Counters.ScanLine, 0) << "line 0 is the first drawn";
 }
 
 }  // namespace

@@ -14,29 +14,37 @@ constexpr int FramesPerRun = 60;
 
 void BM_BusyFrames(benchmark::State& state)
 {
-    std::vector<uint8_t> memory(CpuMemorySize, UnmappedByte);
-    std::vector<uint8_t> vram(VideoRamSize, UnmappedByte);
     const std::vector<uint8_t> bios = BusyBios();
-    std::copy(bios.begin(), bios.end(), memory.begin());
-    CpuMemory = memory.data();
-    VideoRam = vram.data();
+    std::vector<uint8_t> cartridge(CartridgeMinSize, UnmappedByte);
+    cartridge[0] = 0x55;
+    cartridge[1] = 0xAA;
+    ConsoleDescription description;
+    description.Bios = {"busy.bios", true, bios, bios.size()};
+    description.Cartridge = {"blank.rom", true, cartridge, cartridge.size()};
+    description.Options.Verbose = 0;
+
+    ConsoleFailure failure;
+    const ConsolePtr console(CreateConsole(description, failure));
+    if (console == nullptr) {
+        state.SkipWithError(failure.Reason);
+        return;
+    }
+    Console& c = *console;
 
     for (auto _ : state) {
-        PowerOnConsole();
-        Cpu.CyclePeriod = HPeriod;
-        CpuReset(Cpu);
+        PowerOnConsole(c);
+        c.Cpu.CyclePeriod = c.HPeriod;
+        CpuReset(c.Cpu);
         const FrameInput input;
         for (int frame = 0; frame < FramesPerRun; ++frame) {
-            RunFrame(input);
+            RunFrame(c, input);
         }
-        benchmark::DoNotOptimize(Cpu.PC);
+        benchmark::DoNotOptimize(c.Cpu.PC);
     }
 
     const double frames = static_cast<double>(state.iterations()) * FramesPerRun;
     state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
-    state.counters["emulated_cycles"] = benchmark::Counter(frames * VPeriod, benchmark::Counter::kIsRate);
-    CpuMemory = nullptr;
-    VideoRam = nullptr;
+    state.counters["emulated_cycles"] = benchmark::Counter(frames * c.VPeriod, benchmark::Counter::kIsRate);
 }
 
 BENCHMARK(BM_BusyFrames)->Unit(benchmark::kMillisecond);

@@ -40,34 +40,40 @@ TEST_F(MegaCartRun, SwitchesThroughEveryBankFromTheFixedOne)
     ASSERT_EQ(image.size(), Banks * BankSize);
 
     ASSERT_NO_FATAL_FAILURE(RunToDone(cart_));
-    EXPECT_EQ(MegaCartBanks, static_cast<uint32_t>(Banks));
+    const Console& c = Run();
+    EXPECT_EQ(c.MegaCartBanks, static_cast<uint32_t>(Banks));
 
-    EXPECT_EQ(CpuMemory[PowerOnMarker], BankMarkerBase + 0) << "bank 0 at power-on";
+    EXPECT_EQ(c.Memory[PowerOnMarker], BankMarkerBase + 0) << "bank 0 at power-on";
     for (int bank = 0; bank < Banks; ++bank) {
         SCOPED_TRACE(bank);
-        EXPECT_EQ(CpuMemory[SelectBytes + bank], BankSelectedBase + bank) << "the selecting read's byte";
+        EXPECT_EQ(c.Memory[SelectBytes + bank], BankSelectedBase + bank) << "the selecting read's byte";
         const uint8_t marker = bank == LastBank ? HeaderFirst : BankMarkerBase + bank;
-        EXPECT_EQ(CpuMemory[Stored + 2 * bank], marker) << "the marker its routine read";
-        EXPECT_EQ(CpuMemory[Stored + 2 * bank + 1], BankCodeBase + bank) << "whose routine ran";
+        EXPECT_EQ(c.Memory[Stored + 2 * bank], marker) << "the marker its routine read";
+        EXPECT_EQ(c.Memory[Stored + 2 * bank + 1], BankCodeBase + bank) << "whose routine ran";
     }
     // 0xFFCB selects 11 & 7 = bank 3.
-    EXPECT_EQ(CpuMemory[WrapByte], BankSelectedBase + 3);
-    EXPECT_EQ(CpuMemory[WrapMarker], BankMarkerBase + 3);
-    EXPECT_EQ(CpuMemory[AfterWriteMarker], BankMarkerBase + 3) << "a write selected a bank";
-    EXPECT_EQ(CpuMemory[FixedByte], FixedMark);
+    EXPECT_EQ(c.Memory[WrapByte], BankSelectedBase + 3);
+    EXPECT_EQ(c.Memory[WrapMarker], BankMarkerBase + 3);
+    EXPECT_EQ(c.Memory[AfterWriteMarker], BankMarkerBase + 3) << "a write selected a bank";
+    EXPECT_EQ(c.Memory[FixedByte], FixedMark);
 
     // What the processor sees: the last bank fixed, bank 3 (the last selected) above it.
-    EXPECT_EQ(SelectedBank, 3u);
-    EXPECT_EQ(std::memcmp(CpuMemory + FixedBankBase, image.data() + LastBank * BankSize, BankSize), 0);
-    EXPECT_EQ(std::memcmp(CpuMemory + SwitchedBankBase, image.data() + 3 * BankSize, BankSize), 0);
+    EXPECT_EQ(c.Mapper.SelectedBank, 3u);
+    EXPECT_EQ(std::memcmp(c.Memory + FixedBankBase, image.data() + LastBank * BankSize, BankSize), 0);
+    EXPECT_EQ(std::memcmp(c.Memory + SwitchedBankBase, image.data() + 3 * BankSize, BankSize), 0);
 }
 
-TEST_F(MegaCartRun, StopForgetsTheCartridge)
+// Consoles share no cartridge: one of a plain cartridge, built while the MegaCart's runs with a
+// bank selected, has no banks and bank 0, and the MegaCart's keeps its own.
+TEST_F(MegaCartRun, AnotherConsoleKnowsNoBanks)
 {
-    ASSERT_TRUE(StartMachine(cart_.c_str()));
-    StopMachine();
-    EXPECT_EQ(MegaCartBanks, 0u);
-    EXPECT_EQ(SelectedBank, 0u);
+    ASSERT_NO_FATAL_FAILURE(RunToDone(cart_));
+    const std::unique_ptr<BuiltConsole> plain = Build(Cartridge("demo.rom"));
+    ASSERT_NE(plain->Console, nullptr);
+    EXPECT_EQ(plain->Console->MegaCartBanks, 0u);
+    EXPECT_EQ(plain->Console->Mapper.SelectedBank, 0u);
+    EXPECT_EQ(Run().MegaCartBanks, static_cast<uint32_t>(Banks));
+    EXPECT_EQ(Run().Mapper.SelectedBank, 3u);
 }
 
 }  // namespace

@@ -6,11 +6,12 @@
 
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "console_fixture.h"
 #include "machine.h"
-#include "rom_files.h"
 
 namespace {
 
@@ -54,16 +55,16 @@ constexpr size_t RegistersSize = offsetof(CpuState, R) + 1;
 constexpr uint32_t SampleRate = 22050;
 constexpr uint32_t SoundCapacity = 2048;
 
-FrameRecord Record(const FrameSound& sound)
+FrameRecord Record(const Console& c, const FrameSound& sound)
 {
     bool audible = false;
     for (uint32_t i = 0; i < sound.Count; ++i) {
         audible = audible || sound.Samples[i] != SampleCentre;
     }
-    return {HashBytes(ScreenImage, sizeof ScreenImage),
-            HashBytes(CpuMemory + RamBase, RamSize),
-            HashBytes(VideoRam, VideoRamSize),
-            HashBytes(reinterpret_cast<const uint8_t*>(&Cpu), RegistersSize),
+    return {HashBytes(ConsolePicture(c), ScreenImageWidth * ScreenImageHeight),
+            HashBytes(c.Memory + RamBase, RamSize),
+            HashBytes(c.Video.Ram, VideoRamSize),
+            HashBytes(reinterpret_cast<const uint8_t*>(&c.Cpu), RegistersSize),
             HashBytes(sound.Samples, sound.Count),
             sound.Count,
             audible};
@@ -86,35 +87,23 @@ constexpr int64_t RewindDepth = RewindInterval + 3;
 
 class RunFrameByFrame : public ::testing::TestWithParam<const char*> {
 protected:
-    void SetUp() override
-    {
-        savedVerbose_ = VerboseLevel;
-        std::memcpy(savedBios_, BiosPath, sizeof BiosPath);
-        std::strcpy(BiosPath, PELKOR_BIOS_IMAGE);
-        VerboseLevel = 0;
-    }
-
-    void TearDown() override
-    {
-        StopMachine();
-        VerboseLevel = savedVerbose_;
-        std::memcpy(BiosPath, savedBios_, sizeof BiosPath);
-    }
-
     // Runs the cartridge for Frames frames; `busy` puts the caller's work between them.
     static std::vector<FrameRecord> Run(const char* name, bool busy)
     {
         std::vector<FrameRecord> records;
-        // The first frame draws lines 1-191 only (the run starts in line 0), so the picture
-        // starts from the same bytes in both runs.
-        std::memset(ScreenImage, 0, sizeof ScreenImage);
         const std::string cartridge = std::string(PELKOR_CARTS_DIR) + "/" + name;
-        if (!LoadMachine(cartridge.c_str())) {
-            ADD_FAILURE() << "the machine did not start";
+        const std::unique_ptr<BuiltConsole> built =
+            BuildConsoleOf(ReadImage(PELKOR_BIOS_IMAGE), ReadImage(cartridge), QuietOptions());
+        if (built->Console == nullptr) {
+            ADD_FAILURE() << "the console was refused: " << built->Failure.Reason;
             return records;
         }
-        SetSampleRate(SampleRate);
-        std::vector<uint8_t> state(SaveStateMaxSize);
+        Console& c = *built->Console;
+        // A frame may leave lines of the picture undrawn, so it starts from the same bytes in
+        // both runs.
+        std::memset(ConsolePicture(c), 0, ScreenImageWidth * ScreenImageHeight);
+        SetSampleRate(c, SampleRate);
+        std::vector<uint8_t> state(SaveStateMaxSize());
         static ConsoleSnapshot snapshot;
         std::vector<uint8_t> samples(SoundCapacity);
         FrameSound sound = {samples.data(), SoundCapacity, 0, 0};
@@ -122,46 +111,42 @@ protected:
         std::vector<int64_t> carryBefore(Frames);
         for (int frame = 0; frame < Frames; ++frame) {
             carryBefore[frame] = sound.Carry;
-            RunFrame(InputFor(frame), sound);
-            EXPECT_TRUE(AtFrameEnd());
-            records.push_back(Record(sound));
+            RunFrame(c, InputFor(frame), sound);
+            EXPECT_TRUE(AtFrameEnd(c));
+            records.push_back(Record(c, sound));
             if (!busy) {
                 continue;
             }
             switch (WorkAfter(frame)) {
             case Between::Nothing: break;
             case Between::SaveAndLoad: {
-                const size_t size = EncodeSaveState(state.data());
-                EXPECT_EQ(DecodeSaveState(state.data(), size), nullptr) << "frame " << frame;
+                const size_t size = EncodeSaveState(c, state.data());
+                EXPECT_EQ(DecodeSaveState(c, state.data(), size), nullptr) << "frame " << frame;
                 break;
             }
             case Between::SnapshotRoundTrip:
-                CaptureConsole(snapshot);
-                std::memset(ScreenImage, 0, sizeof ScreenImage);  // the caller may scribble on what it was shown
-                EXPECT_TRUE(RestoreConsole(snapshot));
+                CaptureConsole(c, snapshot);
+                // The caller may scribble on what it was shown.
+                std::memset(ConsolePicture(c), 0, ScreenImageWidth * ScreenImageHeight);
+                EXPECT_TRUE(RestoreConsole(c, snapshot));
                 break;
             case Between::RewindAndReplay: {
                 // Back a few frames and forward again with the same input, as a front end's
                 // run-ahead or a rewind that the user undoes.
-                const int64_t back = RewindAvailable() < RewindDepth ? RewindAvailable() : RewindDepth;
-                EXPECT_TRUE(RewindFrames(back));
+                const int64_t back = RewindAvailable(c) < RewindDepth ? RewindAvailable(c) : RewindDepth;
+                EXPECT_TRUE(RewindFrames(c, back));
                 if (back > 0) {
                     sound.Carry = carryBefore[frame - back + 1];
                 }
                 for (int64_t again = back - 1; again >= 0; --again) {
-                    RunFrame(InputFor(static_cast<int>(frame - again)), sound);
+                    RunFrame(c, InputFor(static_cast<int>(frame - again)), sound);
                 }
                 break;
             }
             }
         }
-        StopMachine();
         return records;
     }
-
-private:
-    uint8_t savedVerbose_ = 0;
-    char savedBios_[PathBufferSize] = {};
 };
 
 TEST_P(RunFrameByFrame, WorkBetweenFramesChangesNoPicture)

@@ -25,10 +25,16 @@ std::vector<std::string> Refusals;
 std::vector<bool> Unchanged;
 const char* RoundTrip = "not run";
 
+// The console the program's loop is running, between two of its frames.
+Console& Running()
+{
+    return *RunningConsole;
+}
+
 std::vector<uint8_t> Encode()
 {
-    std::vector<uint8_t> bytes(SaveStateMaxSize);
-    bytes.resize(EncodeSaveState(bytes.data()));
+    std::vector<uint8_t> bytes(SaveStateMaxSize());
+    bytes.resize(EncodeSaveState(Running(), bytes.data()));
     return bytes;
 }
 
@@ -223,18 +229,18 @@ void CheckAtPoll(int poll)
         std::vector<uint8_t> bytes = Saved;
         for (const Edit& edit : forgery.Edits) Put(bytes, edit);
         Reseal(bytes);
-        const char* error = DecodeSaveState(bytes.data(), bytes.size());
+        const char* error = DecodeSaveState(Running(), bytes.data(), bytes.size());
         Refusals.push_back(error != nullptr ? error : "loaded");
         Unchanged.push_back(Encode() == Before);
     }
     for (const QueuedForgery& forgery : QueuedForgeries) {
         std::vector<uint8_t> bytes = WithQueued(Saved, forgery.Event);
         Reseal(bytes);
-        const char* error = DecodeSaveState(bytes.data(), bytes.size());
+        const char* error = DecodeSaveState(Running(), bytes.data(), bytes.size());
         QueuedRefusals.push_back(error != nullptr ? error : "loaded");
         QueuedUnchanged.push_back(Encode() == Before);
     }
-    RoundTrip = DecodeSaveState(Saved.data(), Saved.size());
+    RoundTrip = DecodeSaveState(Running(), Saved.data(), Saved.size());
     SavedAgain = Encode();
 }
 
@@ -254,7 +260,6 @@ protected:
 
     void TearDown() override
     {
-        StopMachine();
         VerboseLevel = savedVerbose_;
         std::memcpy(BiosPath, savedBios_, sizeof BiosPath);
     }
@@ -299,16 +304,16 @@ const char* BankLoad = "not run";
 void SwitchBankBetween(int poll)
 {
     if (poll == 2) {
-        BankSelectRead(BankSelectBase + 2);
-        BankByteSaved = CpuMemory[SwitchedBankBase + 5];
+        BankSelectRead(Running(), BankSelectBase + 2);
+        BankByteSaved = Running().Memory[SwitchedBankBase + 5];
         Saved = Encode();
     }
     if (poll == 3) {
-        BankSelectRead(BankSelectBase + 1);
-        BankByteSwitched = CpuMemory[SwitchedBankBase + 5];
-        BankLoad = DecodeSaveState(Saved.data(), Saved.size());
-        BankByteLoaded = CpuMemory[SwitchedBankBase + 5];
-        BankLoaded = SelectedBank;
+        BankSelectRead(Running(), BankSelectBase + 1);
+        BankByteSwitched = Running().Memory[SwitchedBankBase + 5];
+        BankLoad = DecodeSaveState(Running(), Saved.data(), Saved.size());
+        BankByteLoaded = Running().Memory[SwitchedBankBase + 5];
+        BankLoaded = Running().Mapper.SelectedBank;
     }
 }
 

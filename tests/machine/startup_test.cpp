@@ -48,6 +48,23 @@ std::string SuccessTranscript(const std::string& path, int loaded, int vperiod, 
            "  HBlank = " + std::to_string(hperiod) + " cycles\n" + "RUNNING ROM CODE...\n" + "EXITED at PC = 1ABCh.\n";
 }
 
+// What the running console held when the front end showed its last frame: the loop takes the
+// console down before StartMachine returns.
+struct SeenConsole {
+    int Displays = 0;
+    std::vector<uint8_t> Memory;
+    uint32_t Banks = 0;
+};
+
+SeenConsole Seen;
+
+void KeepWhatTheConsoleHolds()
+{
+    ++Seen.Displays;
+    Seen.Memory.assign(std::begin(RunningConsole->Memory), std::end(RunningConsole->Memory));
+    Seen.Banks = RunningConsole->MegaCartBanks;
+}
+
 struct StartResult {
     bool Started;
     std::string Output;
@@ -74,11 +91,12 @@ protected:
         UseBios(WriteTempFile("coleco.rom", HaltingBios()));
         ResetHooks();
         Hooks.QuitAtPoll = 1;
+        Hooks.OnDisplay = KeepWhatTheConsoleHolds;
+        Seen = {};
     }
 
     void TearDown() override
     {
-        StopMachine();
         VerboseLevel = savedVerbose_;
         HPeriod = savedH_;
         VPeriod = savedV_;
@@ -150,8 +168,9 @@ TEST_P(StartFailure, PrintsItsWordOnlyWhenVerboseAndRefuses)
 {
     const FailureCase& c = GetParam();
     const std::string name = c.Name;
-    UseBios(c.BiosBytes == NoFile ? MissingTempFile(name + ".bios")
-                                  : WriteTempFile(name + ".bios", HaltingBios(c.BiosBytes)));
+    const std::string bios = c.BiosBytes == NoFile ? MissingTempFile(name + ".bios")
+                                                   : WriteTempFile(name + ".bios", HaltingBios(c.BiosBytes));
+    UseBios(bios);
     std::string cartridge = MissingTempFile(name + ".rom");
     if (c.CartridgeBytes != NoFile) {
         cartridge = WriteTempFile(name + ".rom", PatternImage(c.CartridgeBytes, c.First, c.Second));
@@ -165,10 +184,10 @@ TEST_P(StartFailure, PrintsItsWordOnlyWhenVerboseAndRefuses)
         EXPECT_FALSE(result.Started);
         EXPECT_EQ(result.Output, verbose != 0 ? expected : "");
         EXPECT_EQ(Hooks.Polls, 0) << "the processor ran";
-        // Whatever was allocated is freed by the stop that always follows.
-        StopMachine();
-        EXPECT_EQ(CpuMemory, nullptr);
-        EXPECT_EQ(VideoRam, nullptr);
+        // Nothing is left running, and the failure names its word and file for the front end.
+        EXPECT_EQ(RunningConsole, nullptr);
+        EXPECT_STREQ(::StartFailure.Reason, c.Word);
+        EXPECT_STREQ(::StartFailure.File, c.AtBios ? bios.c_str() : cartridge.c_str());
     }
 }
 
@@ -182,16 +201,14 @@ TEST_F(StartMachineTest, NullCartridgePathIsNotFound)
     EXPECT_EQ(result.Output, CartridgeLine("") + "NOT FOUND\n");
 }
 
-TEST(ByteOrder, BigEndianHostPrintsBothLinesEvenWhenSilent)
+// The check takes no verbose level: a host that cannot run the console is always told.
+TEST(ByteOrder, BigEndianHostLogsBothLinesEvenWhenSilent)
 {
-    ResetHooks();
-    const uint8_t saved = VerboseLevel;
-    VerboseLevel = 0;
-    ::testing::internal::CaptureStdout();
-    const bool bigEndianAccepted = CheckHostByteOrder(false);
-    const bool littleEndianAccepted = CheckHostByteOrder(true);
-    const std::string output = ::testing::internal::GetCapturedStdout();
-    VerboseLevel = saved;
+    std::string output;
+    const ConsoleLog log = {&output,
+                            [](void* context, const char* text) { static_cast<std::string*>(context)->append(text); }};
+    const bool bigEndianAccepted = CheckHostByteOrder(log, false);
+    const bool littleEndianAccepted = CheckHostByteOrder(log, true);
 
     EXPECT_FALSE(bigEndianAccepted);
     EXPECT_TRUE(littleEndianAccepted);
@@ -231,14 +248,14 @@ TEST_P(CartridgeLoad, LoadsAtCartridgeBaseAndReportsTheSize)
 
     ASSERT_TRUE(result.Started);
     EXPECT_EQ(result.Output, SuccessTranscript(path, c.Loaded, DefaultVPeriod, DefaultHPeriod));
-    ASSERT_NE(CpuMemory, nullptr);
+    ASSERT_EQ(Seen.Memory.size(), CpuMemorySize);
     for (uint32_t offset = 0; offset < CartridgeMaxSize; ++offset) {
         const uint8_t expected = offset < static_cast<uint32_t>(c.Loaded) ? image[offset] : UnmappedByte;
-        ASSERT_EQ(CpuMemory[CartridgeBase + offset], expected) << "offset " << offset;
+        ASSERT_EQ(Seen.Memory[CartridgeBase + offset], expected) << "offset " << offset;
     }
     // Nothing between the BIOS and the cartridge was written by loading or by the BIOS.
     for (uint32_t address = BiosSize; address < CartridgeBase; ++address) {
-        ASSERT_EQ(CpuMemory[address], UnmappedByte) << "address " << address;
+        ASSERT_EQ(Seen.Memory[address], UnmappedByte) << "address " << address;
     }
     EXPECT_EQ(Hooks.Polls, 1);
 }
@@ -294,36 +311,44 @@ TEST_P(MegaCartLoading, BankSwitchesOnlyWithAPowerOfTwoBanksAndTheHeaderLast)
     if (c.Word != nullptr) {
         EXPECT_FALSE(result.Started);
         EXPECT_EQ(result.Output, CartridgeLine(path) + c.Word + "\n");
-        EXPECT_EQ(MegaCartBanks, 0u);
+        EXPECT_EQ(Seen.Displays, 0) << "a refused cartridge ran";
         return;
     }
     ASSERT_TRUE(result.Started) << result.Output;
-    EXPECT_EQ(MegaCartBanks, c.Banks);
+    EXPECT_EQ(Seen.Banks, c.Banks);
+    // The run's console is gone: the same files make the same console to read and switch.
+    const RomFiles files(path.c_str());
+    ConsoleFailure failure;
+    const ConsolePtr console = BuildConsole(files, {}, failure);
+    ASSERT_NE(console, nullptr) << failure.Reason;
+    Console& machine = *console;
+    EXPECT_EQ(machine.MegaCartBanks, c.Banks);
     if (c.Banks == 0) {
         EXPECT_EQ(result.Output, SuccessTranscript(path, CartridgeMaxSize, DefaultVPeriod, DefaultHPeriod));
-        EXPECT_EQ(std::memcmp(CpuMemory + CartridgeBase, image.data(), CartridgeMaxSize), 0);
-        EXPECT_EQ(BusRead(0xFFC1), image[0x7FC1]) << "a plain cartridge's top reads as it is";
-        EXPECT_EQ(std::memcmp(CpuMemory + CartridgeBase, image.data(), CartridgeMaxSize), 0);
+        EXPECT_EQ(std::memcmp(Seen.Memory.data() + CartridgeBase, image.data(), CartridgeMaxSize), 0);
+        EXPECT_EQ(std::memcmp(machine.Memory + CartridgeBase, image.data(), CartridgeMaxSize), 0);
+        EXPECT_EQ(BusRead(machine, 0xFFC1), image[0x7FC1]) << "a plain cartridge's top reads as it is";
+        EXPECT_EQ(std::memcmp(machine.Memory + CartridgeBase, image.data(), CartridgeMaxSize), 0);
         return;
     }
     EXPECT_EQ(result.Output, SuccessTranscript(path, static_cast<int>(c.FileBytes), DefaultVPeriod, DefaultHPeriod));
-    EXPECT_EQ(std::memcmp(CpuMemory + FixedBankBase, image.data() + lastBank, BankSize), 0) << "fixed bank";
-    EXPECT_EQ(std::memcmp(CpuMemory + SwitchedBankBase, image.data(), BankSize), 0) << "bank 0 at power-on";
+    EXPECT_EQ(std::memcmp(Seen.Memory.data() + FixedBankBase, image.data() + lastBank, BankSize), 0) << "fixed bank";
+    EXPECT_EQ(std::memcmp(Seen.Memory.data() + SwitchedBankBase, image.data(), BankSize), 0) << "bank 0 at power-on";
 
     // Each select address picks its bank through the mask, and the read returns the new bank's byte.
     for (uint16_t address : {uint16_t{0xFFFF}, uint16_t{0xFFC0}, uint16_t{0xFFC5}, uint16_t{0xFFE6}}) {
         SCOPED_TRACE(address);
         const uint32_t bank = address & (c.Banks - 1);
         const size_t offset = bank * BankSize + (address - SwitchedBankBase);
-        EXPECT_EQ(BusRead(address), image[offset]);
-        EXPECT_EQ(SelectedBank, bank);
-        EXPECT_EQ(std::memcmp(CpuMemory + SwitchedBankBase, image.data() + bank * BankSize, BankSize), 0);
-        EXPECT_EQ(std::memcmp(CpuMemory + FixedBankBase, image.data() + lastBank, BankSize), 0);
+        EXPECT_EQ(BusRead(machine, address), image[offset]);
+        EXPECT_EQ(machine.Mapper.SelectedBank, bank);
+        EXPECT_EQ(std::memcmp(machine.Memory + SwitchedBankBase, image.data() + bank * BankSize, BankSize), 0);
+        EXPECT_EQ(std::memcmp(machine.Memory + FixedBankBase, image.data() + lastBank, BankSize), 0);
     }
     // Writes select nothing; reads below the select addresses neither.
-    BusWrite(0xFFC1, 0);
-    EXPECT_EQ(BusRead(0xFFBF), image[(0xFFE6 & (c.Banks - 1)) * BankSize + 0x3FBF]);
-    EXPECT_EQ(SelectedBank, 0xFFE6 & (c.Banks - 1));
+    BusWrite(machine, 0xFFC1, 0);
+    EXPECT_EQ(BusRead(machine, 0xFFBF), image[(0xFFE6 & (c.Banks - 1)) * BankSize + 0x3FBF]);
+    EXPECT_EQ(machine.Mapper.SelectedBank, 0xFFE6 & (c.Banks - 1));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, MegaCartLoading, ::testing::ValuesIn(MegaCartCases),
@@ -368,12 +393,13 @@ TEST_P(ImageBytes, WordsComeFromWhatWasRead)
     if (c.Word != nullptr) {
         EXPECT_FALSE(started);
         EXPECT_EQ(output, CartridgeLine("cart") + c.Word + "\n");
-        EXPECT_STREQ(StartFailureFile, "cart");
+        EXPECT_STREQ(::StartFailure.File, "cart");
         return;
     }
     EXPECT_TRUE(started);
-    EXPECT_EQ(MegaCartBanks, c.FileSize / BankSize);
-    EXPECT_EQ(std::memcmp(CpuMemory + FixedBankBase, image.data() + 48 * K, BankSize), 0);
+    EXPECT_EQ(Seen.Banks, c.FileSize / BankSize);
+    ASSERT_EQ(Seen.Memory.size(), CpuMemorySize);
+    EXPECT_EQ(std::memcmp(Seen.Memory.data() + FixedBankBase, image.data() + 48 * K, BankSize), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, ImageBytes, ::testing::ValuesIn(ImageCases),
@@ -390,8 +416,9 @@ TEST_F(StartMachineTest, LongBiosLoadsItsFirst8K)
 
     ASSERT_TRUE(result.Started);
     EXPECT_EQ(result.Output, SuccessTranscript(cartridge, 8192, DefaultVPeriod, DefaultHPeriod));
-    EXPECT_EQ(std::memcmp(CpuMemory, bios.data(), BiosSize), 0);
-    EXPECT_EQ(CpuMemory[BiosSize], UnmappedByte);
+    ASSERT_EQ(Seen.Memory.size(), CpuMemorySize);
+    EXPECT_EQ(std::memcmp(Seen.Memory.data(), bios.data(), BiosSize), 0);
+    EXPECT_EQ(Seen.Memory[BiosSize], UnmappedByte);
 }
 
 TEST_F(StartMachineTest, SilentStartPrintsNothingAtAll)
@@ -417,7 +444,7 @@ TEST_F(StartMachineTest, MessagesGoOnlyToTheLogHook)
     std::string logged;
     const auto quit = [](void*) { QuitRequested = true; };
     const auto keep = [](void* context, const char* text) { static_cast<std::string*>(context)->append(text); };
-    SetMachineHooks({&logged, quit, nullptr, keep});
+    SetMachineHooks({&logged, quit, nullptr, keep, nullptr});
 
     const StartResult result = Start(cartridge.c_str());
 
@@ -429,14 +456,25 @@ TEST_F(StartMachineTest, MessagesGoOnlyToTheLogHook)
     EXPECT_EQ(logged, expected);
 }
 
-TEST_F(StartMachineTest, StopMachineTwiceFreesOnce)
+// The loop owns the console it runs: the front end hears of it once and of its end once, and
+// nothing is left running after the call; taking down no console at all does nothing.
+std::vector<Console*> ConsoleChanges;
+
+TEST_F(StartMachineTest, TheLoopTakesItsConsoleDownOnce)
 {
     const std::string cartridge = WriteTempFile("twice.rom", PatternImage(4096, 0x55, 0xAA));
+    ConsoleChanges.clear();
+    const auto quit = [](void*) { QuitRequested = true; };
+    const auto changed = [](void*, Console* console) { ConsoleChanges.push_back(console); };
+    SetMachineHooks({nullptr, quit, nullptr, nullptr, changed});
+
     ASSERT_TRUE(Start(cartridge.c_str()).Started);
-    StopMachine();
-    EXPECT_EQ(CpuMemory, nullptr);
-    EXPECT_EQ(VideoRam, nullptr);
-    StopMachine();
+
+    ASSERT_EQ(ConsoleChanges.size(), 2u);
+    EXPECT_NE(ConsoleChanges[0], nullptr);
+    EXPECT_EQ(ConsoleChanges[1], nullptr);
+    EXPECT_EQ(RunningConsole, nullptr);
+    DestroyConsole(nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -481,7 +519,6 @@ TEST_F(StartMachineTest, ZeroUpdatePeriodBecomesOne)
         ResetHooks();
         Hooks.QuitAtPoll = 1;
         ASSERT_TRUE(Start(cartridge.c_str()).Started);
-        StopMachine();
         EXPECT_EQ(UpdatePeriod, expected) << "given " << int{given};
     }
 }
@@ -513,41 +550,46 @@ void TakeSnapshot(int poll)
     if (poll != 1) {
         return;
     }
-    std::memcpy(Snapshot.Regs, VdpRegs, sizeof VdpRegs);
-    Snapshot.Status = VdpStatus;
-    Snapshot.LatchEmpty = VdpLatchEmpty;
-    Snapshot.Mode = ScrMODE;
-    const uint32_t tables[5] = {ChrTab, ChrGen, ColTab, SprTab, SprGen};
+    const Console& c = *RunningConsole;
+    const VdpState& vdp = c.Video.Vdp;
+    std::memcpy(Snapshot.Regs, vdp.Regs, sizeof vdp.Regs);
+    Snapshot.Status = vdp.Status;
+    Snapshot.LatchEmpty = vdp.LatchEmpty;
+    Snapshot.Mode = vdp.ScrMode;
+    const uint32_t tables[5] = {vdp.ChrTab, vdp.ChrGen, vdp.ColTab, vdp.SprTab, vdp.SprGen};
     std::memcpy(Snapshot.Tables, tables, sizeof tables);
-    Snapshot.Joy[0] = JoyState[0];
-    Snapshot.Joy[1] = JoyState[1];
-    Snapshot.JoystickMode = JoystickMode;
-    Snapshot.PsgSynchronous = Psg.Synchronous;
-    Snapshot.PsgSink = Psg.Sink;
-    Snapshot.PsgChip = Psg.Chip;
-    Snapshot.ReportIllegal = Cpu.ReportIllegal;
-    Snapshot.AutoClearPending = Cpu.AutoClearPending;
-    Snapshot.SP = Cpu.SP;
-    Snapshot.HL = Cpu.HL;
+    Snapshot.Joy[0] = c.Controllers.Words[0];
+    Snapshot.Joy[1] = c.Controllers.Words[1];
+    Snapshot.JoystickMode = c.Controllers.JoystickMode;
+    Snapshot.PsgSynchronous = c.Psg.Synchronous;
+    Snapshot.PsgSink = c.Psg.Sink;
+    Snapshot.PsgChip = c.Psg.Chip;
+    Snapshot.ReportIllegal = c.Cpu.ReportIllegal;
+    Snapshot.AutoClearPending = c.Cpu.AutoClearPending;
+    Snapshot.SP = c.Cpu.SP;
+    Snapshot.HL = c.Cpu.HL;
 }
 
-// Leaves every piece of console state where power-on must not find it.
-void Dirty()
+// Leaves every piece of another console's state, and the program's words and quit request, where
+// a new console's power-on must not find them.
+void Dirty(Console& other)
 {
-    VdpWriteRegister(0, 0x02);
-    VdpWriteRegister(1, 0xE2);
-    VdpWriteRegister(2, 0x0F);
-    VdpWriteRegister(4, 0x07);
-    VdpWriteRegister(7, 0xF4);
-    VdpStatus = 0x20;
-    VdpLatchEmpty = false;
+    VdpWriteRegister(other.Video, 0, 0x02);
+    VdpWriteRegister(other.Video, 1, 0xE2);
+    VdpWriteRegister(other.Video, 2, 0x0F);
+    VdpWriteRegister(other.Video, 4, 0x07);
+    VdpWriteRegister(other.Video, 7, 0xF4);
+    other.Video.Vdp.Status = 0x20;
+    other.Video.Vdp.LatchEmpty = false;
+    other.Controllers.Words[0] = 0x0000;
+    other.Controllers.Words[1] = 0x1234;
+    other.Controllers.JoystickMode = true;
+    other.Counters.ScanLine = 100;
+    other.Psg.Synchronous = 0;
+    other.Psg.Sink = RecordingSink;
+    other.Cpu.AutoClearPending = 1;
     JoyState[0] = 0x0000;
     JoyState[1] = 0x1234;
-    JoystickMode = true;
-    ScanLine = 100;
-    Psg.Synchronous = 0;
-    Psg.Sink = nullptr;
-    Cpu.AutoClearPending = 1;
     QuitRequested = true;
 }
 
@@ -564,13 +606,18 @@ TEST_F(StartMachineTest, ConsoleProgramMeetsThePowerOnState)
     for (auto [verbose, reportIllegal] : {std::pair<uint8_t, uint8_t>{0x0C, 4}, {0x03, 0}}) {
         SCOPED_TRACE(int{verbose});
         VerboseLevel = verbose;
-        Dirty();
+        // A console of the same files that ran and was left dirty stays alive beside the new one.
+        const RomFiles files(cartridge.c_str());
+        ConsoleFailure failure;
+        const ConsolePtr other = BuildConsole(files, {}, failure);
+        ASSERT_NE(other, nullptr) << failure.Reason;
+        RunFrame(*other, FrameInput{});
+        Dirty(*other);
         ResetHooks();
         Hooks.OnPoll = TakeSnapshot;
         Hooks.QuitAtPoll = 2;  // a stale quit request would end the run at the first frame
 
         const StartResult result = Start(cartridge.c_str());
-        StopMachine();
 
         ASSERT_TRUE(result.Started);
         EXPECT_EQ(Hooks.Polls, 2);
@@ -587,7 +634,8 @@ TEST_F(StartMachineTest, ConsoleProgramMeetsThePowerOnState)
         EXPECT_FALSE(Snapshot.JoystickMode);
         EXPECT_EQ(Snapshot.PsgSynchronous, 1u);
         EXPECT_EQ(Snapshot.PsgSink, nullptr);
-        EXPECT_EQ(Snapshot.PsgChip, &SynthWrite);
+        // The port map hands the bytes to the console's synthesizer itself.
+        EXPECT_EQ(Snapshot.PsgChip, nullptr);
         EXPECT_EQ(Snapshot.ReportIllegal, reportIllegal);
         EXPECT_EQ(Snapshot.AutoClearPending, 0);
         EXPECT_EQ(Snapshot.SP, 0xF000);
