@@ -115,10 +115,11 @@ struct FrameInput {
 // the chips alike, whoever renders), and it is made at the start of the next call: the samples
 // run one frame behind the picture.
 struct FrameSound {
-    uint8_t* Samples;   // 8-bit unsigned mono, 128 silence
+    uint8_t* Samples;   // 8-bit unsigned mono, 128 silence; or null, and WideSamples instead
     uint32_t Capacity;  // samples the buffer holds; a frame past it is run and cut
     uint32_t Count;     // set by RunFrame: the samples the frame gave (at most Capacity)
     int64_t Carry;      // fraction of a sample owed to the next frame (16 bits), 0 at the start
+    int16_t* WideSamples = nullptr;  // signed 16-bit mono, 0 silence, when Samples is null
 };
 
 // Runs one frame and returns: from the start of one vertical blank (where the last call stopped;

@@ -124,7 +124,11 @@ void RenderFrameSound(Console& c, FrameSound& sound)
     const int64_t want = SynthNaturalFrameSamples(c.Synth) + sound.Carry;
     const int64_t count = want >> FractionBits;
     sound.Carry = want - (count << FractionBits);
-    SynthRenderFrame(c.Synth, count, sound.Samples, sound.Capacity);
+    if (sound.Samples != nullptr) {
+        SynthRenderFrame(c.Synth, count, sound.Samples, sound.Capacity);
+    } else {
+        SynthRenderFrameWide(c.Synth, count, sound.WideSamples, sound.WideSamples != nullptr ? sound.Capacity : 0);
+    }
     sound.Count = static_cast<uint32_t>(count < sound.Capacity ? count : sound.Capacity);
 }
 

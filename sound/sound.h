@@ -11,8 +11,9 @@
 // are how games play sampled sound). Each sample is the mean of the output over its length, which
 // keeps high notes from whistling. Levels step 2 dB per attenuation (15 off), each channel high
 // or off, summed and passed through the output coupling (a slow removal of the mean, as the
-// console's output capacitor does), then rounded to 8-bit unsigned mono (128 = silence) with the
-// rounding error carried on, so quiet steps keep their size. Four channels at full level swing
+// console's output capacitor does), then rounded to 8-bit unsigned mono (128 = silence), or to
+// signed 16-bit mono for a stream that takes it, with the rounding error carried on, so quiet
+// steps keep their size. Four channels at full level swing
 // at most 127 either side; should the mean jump further (everything switched at once) it follows
 // at once rather than the wave being cut. Noise: a 15-bit register loaded with a single 1 by every
 // noise-control write, white (taps 0 and 1) or periodic (one pulse in 15 shifts), shifted at
@@ -180,6 +181,7 @@ struct SynthState {
     // what a replay of that frame needs to run the chip the same way.
     int64_t LastRun = 0;
     int32_t LastRunGain = 0;  // the fade's gain when that run began
+    bool LastRunWide = false;  // that run rounded to 16 bits (SynthRenderFrameWide)
 };
 
 // What a snapshot of the console keeps of the synthesizer: the chip, its generators, the output
@@ -238,6 +240,9 @@ int64_t SynthNaturalFrameSamples(const SynthState& synth);
 // were made in it, and writes the first `capacity` of them to out (the others are run and
 // dropped). Remembered for the rewind log as LastRun and LastRunGain.
 void SynthRenderFrame(SynthState& synth, int64_t count, uint8_t* out, int64_t capacity);
+// The same as signed 16-bit samples (0 silence, 256 steps to each of the byte's), for a stream
+// that takes them: quiet levels that the byte rounds away stay heard.
+void SynthRenderFrameWide(SynthState& synth, int64_t count, int16_t* out, int64_t capacity);
 // The frame's writes applied without a sound: no renderer (LastRun -1).
 void SynthSkipFrame(SynthState& synth);
 // The gain back to 0, rising again over the next samples.

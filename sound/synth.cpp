@@ -185,9 +185,9 @@ int64_t MixNext(SynthState& synth)
     return WithModule(synth, sum >> 8, AyMix(*synth.Ay, step, synth.MeasuredAyCurve));
 }
 
-// One output byte from the chip's sum: the coupling takes out the mean, the gain fades, and
-// rounding carries its error on so that quiet levels keep their size on average.
-uint8_t OutputSample(SynthState& synth, int64_t mix)
+// The chip's sum as it leaves the console, in 1/65536 of an 8-bit step: the coupling takes out
+// the mean and the gain fades.
+int64_t OutputValue(SynthState& synth, int64_t mix)
 {
     const int64_t mean = synth.DcSum >> synth.DcShift;
     int64_t ac = mix - mean;
@@ -204,12 +204,31 @@ uint8_t OutputSample(SynthState& synth, int64_t mix)
         synth.Gain += synth.GainStep;
         if (synth.Gain > SynthGainOne) synth.Gain = SynthGainOne;
     }
-    const int64_t value = ac * synth.Gain / SynthGainOne * synth.MasterVolume + synth.Error;
+    return ac * synth.Gain / SynthGainOne * synth.MasterVolume;
+}
+
+// One output byte; rounding carries its error on so that quiet levels keep their size on average.
+uint8_t RoundToByte(SynthState& synth, int64_t output)
+{
+    const int64_t value = output + synth.Error;
     int64_t rounded = (value + FixedOne / 2) >> FixedShift;
     synth.Error = value - rounded * FixedOne;
     if (rounded > 127) rounded = 127;
     if (rounded < -128) rounded = -128;
     return static_cast<uint8_t>(SampleCentre + rounded);
+}
+
+// One signed 16-bit sample, 256 steps to each 8-bit one: levels far below one byte's step (the
+// module's quietest) keep their own shape. The error carried is in 1/65536 of a 16-bit step.
+constexpr int64_t WideSteps = 256;
+int16_t RoundToWide(SynthState& synth, int64_t output)
+{
+    const int64_t value = output * WideSteps + synth.Error;
+    int64_t rounded = (value + FixedOne / 2) >> FixedShift;
+    synth.Error = value - rounded * FixedOne;
+    if (rounded > INT16_MAX) rounded = INT16_MAX;
+    if (rounded < INT16_MIN) rounded = INT16_MIN;
+    return static_cast<int16_t>(rounded);
 }
 
 }  // namespace
@@ -240,7 +259,8 @@ int64_t MeanLevel(const SynthState& synth)
 }
 
 // Runs the chip for `count` samples with the frame's writes placed where they were made in it,
-// handing each sample to emit(index, sample); then the writes are all applied.
+// handing each sample's output value to emit(index, value), which rounds it to the stream's
+// format; then the writes are all applied.
 template <class Emit>
 void RunFrame(SynthState& synth, int64_t count, Emit&& emit)
 {
@@ -254,7 +274,7 @@ void RunFrame(SynthState& synth, int64_t count, Emit&& emit)
                    static_cast<uint64_t>(i)) {
             ApplyEvent(synth, synth.Queue[next++]);
         }
-        emit(i, OutputSample(synth, MixNext(synth)));
+        emit(i, OutputValue(synth, MixNext(synth)));
     }
     while (next < synth.Queued) {
         ApplyEvent(synth, synth.Queue[next++]);
@@ -328,7 +348,18 @@ void SynthSetRate(SynthState& synth, uint32_t sampleRate)
 
 void SynthRenderFrame(SynthState& synth, int64_t count, uint8_t* out, int64_t capacity)
 {
-    RunFrame(synth, count, [&](int64_t i, uint8_t sample) {
+    synth.LastRunWide = false;
+    RunFrame(synth, count, [&](int64_t i, int64_t value) {
+        const uint8_t sample = RoundToByte(synth, value);
+        if (i < capacity) out[i] = sample;
+    });
+}
+
+void SynthRenderFrameWide(SynthState& synth, int64_t count, int16_t* out, int64_t capacity)
+{
+    synth.LastRunWide = true;
+    RunFrame(synth, count, [&](int64_t i, int64_t value) {
+        const int16_t sample = RoundToWide(synth, value);
         if (i < capacity) out[i] = sample;
     });
 }
@@ -353,7 +384,12 @@ void SynthReplay(SynthState& synth, int64_t samples, int32_t gain)
     }
     const int32_t streamGain = synth.Gain;
     synth.Gain = gain;
-    RunFrame(synth, samples, [](int64_t, uint8_t) {});
+    // Rounded as the run it replays was, so that the carried error comes out the same.
+    if (synth.LastRunWide) {
+        RunFrame(synth, samples, [&](int64_t, int64_t value) { RoundToWide(synth, value); });
+    } else {
+        RunFrame(synth, samples, [&](int64_t, int64_t value) { RoundToByte(synth, value); });
+    }
     synth.Gain = streamGain;
 }
 
