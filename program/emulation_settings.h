@@ -62,7 +62,8 @@ extern int32_t MasterVolume;
 // The options the settings make for a console.
 ConsoleOptions CurrentConsoleOptions();
 // The settings into the running console (a change of picture or video system), and its timing
-// back into HPeriod and VPeriod; without a running console only the latter's defaults change.
+// back into HPeriod and VPeriod; without a running console nothing changes: the next console
+// takes the settings when it is built.
 void ApplyVideoSettings();
 // HPeriod and VPeriod as the console made them (after it was built or its options changed).
 void TakeConsoleTiming(const Console& console);

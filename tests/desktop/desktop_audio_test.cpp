@@ -12,11 +12,13 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 
 #include "audio_device.h"
+#include "audio_stream.h"
 #include "desktop.h"
 #include "os2.h"
 #include "platform.h"
@@ -180,12 +182,18 @@ TEST_F(DesktopAudio, TheSynthesizerPlaysAnUnbrokenToneThroughTheDevice)
     options.Backend = PlatformBackend::Desktop;
     ASSERT_TRUE(PlatformStart(options, error)) << error;
     WinInitialize(0);
-    const int32_t savedMaster = MasterVolume;
-    MasterVolume = 1;
-    SynthReset();
-    SynthSetFrameCycles(59736);
+    // A console's synthesizer, too large for the stack, at full volume; the stream plays it.
+    auto synth = std::make_unique<SynthState>();
+    synth->MasterVolume = 1;
+    SynthReset(*synth);
+    SynthSetFrameCycles(*synth, 59736);
+    SynthAttach(synth.get());
+    // The stream must not keep the synthesizer past this test, however it ends.
+    struct Detach {
+        ~Detach() { SynthAttach(nullptr); }
+    } detach;
     ASSERT_TRUE(AudioOpen(8000, 1024));
-    for (uint8_t b : {uint8_t{0x8E}, uint8_t{0x0F}, uint8_t{0x90}}) SynthWrite(b, 0);
+    for (uint8_t b : {uint8_t{0x8E}, uint8_t{0x0F}, uint8_t{0x90}}) SynthWrite(*synth, b, 0);
     auto next = std::chrono::steady_clock::now();
     for (int frame = 0; frame < 150; ++frame) {
         SynthRender();
@@ -193,8 +201,6 @@ TEST_F(DesktopAudio, TheSynthesizerPlaysAnUnbrokenToneThroughTheDevice)
         std::this_thread::sleep_until(next);
     }
     AudioClose();
-    SynthReset();
-    MasterVolume = savedMaster;
 
     std::ifstream file(OutputPath, std::ios::binary);
     const std::string bytes(std::istreambuf_iterator<char>(file), {});

@@ -1,5 +1,6 @@
 #include "frontend_fixture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -18,12 +19,34 @@ void ResetFrontEndState()
     Pacer = PacerState{};
     Keyboard = KeyboardState{};
     View = ViewState{};
-    Controllers = ControllerState{};
+    JoyState[0] = JoyIdle;
+    JoyState[1] = JoyIdle;
+    RunningConsole = nullptr;
     QuitRequested = false;
     // Tests listen to nothing.
     MasterVolume = 0;
     SaveSlot = 0;
     SlotNote = "";
+}
+
+std::unique_ptr<TestConsole> MakeTestConsole(std::initializer_list<uint8_t> program, ConsoleOptions options)
+{
+    constexpr size_t BiosBytes = 0x2000;
+    constexpr size_t CartridgeBytes = 0x1000;
+    constexpr uint8_t Unmapped = 0xFF;
+    auto built = std::make_unique<TestConsole>();
+    built->Bios.assign(BiosBytes, Unmapped);
+    std::copy(program.begin(), program.end(), built->Bios.begin());
+    built->Cartridge.assign(CartridgeBytes, Unmapped);
+    built->Cartridge[0] = 0x55;
+    built->Cartridge[1] = 0xAA;
+    options.Verbose = 0;
+    ConsoleDescription description;
+    description.Bios = {"coleco.rom", true, built->Bios, built->Bios.size()};
+    description.Cartridge = {"cartridge.rom", true, built->Cartridge, built->Cartridge.size()};
+    description.Options = options;
+    built->Console.reset(CreateConsole(description, built->Failure));
+    return built;
 }
 
 ULONG NowMilliseconds()

@@ -6,7 +6,10 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "frontend.h"
 #include "platform.h"
@@ -18,6 +21,18 @@ void ResetFrontEndState();
 // Milliseconds and microseconds of the platform clock (virtual when headless).
 ULONG NowMilliseconds();
 uint64_t NowMicroseconds();
+
+// A console for the front end to show: its BIOS is the given program at address 0 (the rest of
+// the 8 KB unmapped bytes), its cartridge the smallest one the console takes. The bytes live
+// beside the console, which keeps views of them; Console is null when it could not be built.
+struct TestConsole {
+    std::vector<uint8_t> Bios;
+    std::vector<uint8_t> Cartridge;
+    ConsoleFailure Failure;
+    ConsolePtr Console;
+};
+std::unique_ptr<TestConsole> MakeTestConsole(std::initializer_list<uint8_t> program = {},
+                                             ConsoleOptions options = CurrentConsoleOptions());
 
 // Headless options for a test: the run never ends by itself.
 PlatformOptions TestOptions();

@@ -282,7 +282,7 @@ TEST_F(Pacing, ScopeIsDrawnOnShownFramesOnly)
     SkipLevel = 15;  // only phase 0 is shown
     ScopeLines = ScopeOnLines;
     FramePhase = 1;
-    uint8_t* scope = ScreenImage + ScopeTop * ScreenImageWidth;
+    uint8_t* scope = DisplayImage + ScopeTop * ScreenImageWidth;
     std::memset(scope, 0x0B, ScopeOnLines * ScreenImageWidth);
     Run(15);
     EXPECT_EQ(scope[4 * ScreenImageWidth + PictureLeft], 0x0B);

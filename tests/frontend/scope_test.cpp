@@ -15,7 +15,7 @@ constexpr int NoLine = -1;
 
 uint8_t& ImagePixel(int row, int column)
 {
-    return ScreenImage[row * ScreenImageWidth + column];
+    return DisplayImage[row * ScreenImageWidth + column];
 }
 
 // The scope line lit in a picture column, NoLine for none; fails the test when more than one is lit.
@@ -36,7 +36,7 @@ int LitLine(int column)
 
 class ScopeTest : public ::testing::Test {
 protected:
-    void SetUp() override { std::memset(ScreenImage, Poison, sizeof ScreenImage); }
+    void SetUp() override { std::memset(DisplayImage, Poison, sizeof DisplayImage); }
 
     static constexpr uint8_t Poison = 0x0B;
 };

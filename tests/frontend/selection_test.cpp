@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -492,8 +493,12 @@ TEST_F(ViewerTest, MissingDocumentationIsReportedSilencedAndStartsNothing)
     Select(folder / "my roms" / "Maze.rom");
     std::vector<uint8_t> samples(256, 0);
     MasterVolume = 1;
+    // A console's synthesizer is too large for the stack.
+    auto synth = std::make_unique<SynthState>();
+    synth->MasterVolume = MasterVolume;
+    SynthAttach(synth.get());
     SynthInit(22050, static_cast<uint32_t>(samples.size()), samples.data());
-    for (uint8_t b : {uint8_t{0x8E}, uint8_t{0x0F}, uint8_t{0x90}}) SynthWrite(b, 0);
+    for (uint8_t b : {uint8_t{0x8E}, uint8_t{0x0F}, uint8_t{0x90}}) SynthWrite(*synth, b, 0);
     SynthRender();
 
     CommandDocumentation();
@@ -507,7 +512,7 @@ TEST_F(ViewerTest, MissingDocumentationIsReportedSilencedAndStartsNothing)
     EXPECT_EQ(samples, std::vector<uint8_t>(256, SampleCentre)) << "sound is silenced first";
     SynthStop();
     Stream.Buffer = nullptr;
-    SynthReset();
+    SynthAttach(nullptr);
 }
 
 TEST_F(ViewerTest, HelpOpensInTheViewerOrReportsTheMissingFile)

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -540,8 +541,17 @@ const PictureCase PictureCases[] = {
     {"CancelKeepsTheProfiles", 0, 1, "1 menu 2\n2 click 139\n3 click 114\n", 0, 0, 215, 60000},
 };
 
+// A cartridge runs while the dialog changes the picture: the change reaches its console.
 class PictureSettings : public SettingsCommand, public ::testing::WithParamInterface<PictureCase> {
 protected:
+    void SetUp() override
+    {
+        SettingsCommand::SetUp();
+        running = MakeTestConsole();
+        ASSERT_NE(running->Console, nullptr) << running->Failure.Reason;
+        RunningConsole = running->Console.get();
+    }
+
     void TearDown() override
     {
         SettingsCommand::TearDown();
@@ -549,7 +559,12 @@ protected:
         AllSprites = DefaultAllSprites;
         PalConsole = false;
         ApplyVideoSettings();
+        RunningConsole = nullptr;
     }
+
+    static const ConsoleOptions& Running() { return GetConsoleOptions(*RunningConsole); }
+
+    std::unique_ptr<TestConsole> running;
 };
 
 TEST_P(PictureSettings, OkAppliesThePictureAndItsTiming)
@@ -558,12 +573,14 @@ TEST_P(PictureSettings, OkAppliesThePictureAndItsTiming)
     Store("VideoAccurate", c.StoredAccurate);
     Store("frt", c.StoredPal);
     Open(c.Script);
-    EXPECT_EQ(VdpAccurate, c.StoredAccurate != 0) << "the profile's choice holds from the start";
+    EXPECT_EQ(Running().AccurateVideo, c.StoredAccurate != 0) << "the profile's choice holds from the start";
     RunDialog();
     EXPECT_EQ(VideoAccurate, c.Accurate);
     EXPECT_EQ(AllSprites, c.AllSpritesValue);
-    EXPECT_EQ(VdpAccurate, c.Accurate != 0);
-    EXPECT_EQ(VdpAllSprites, c.AllSpritesValue != 0);
+    EXPECT_EQ(Running().AccurateVideo, c.Accurate != 0);
+    EXPECT_EQ(Running().AllSprites, c.AllSpritesValue != 0);
+    EXPECT_EQ(ConsoleLinePeriod(*RunningConsole), c.HPeriodValue);
+    EXPECT_EQ(ConsoleFramePeriod(*RunningConsole), c.VPeriodValue);
     EXPECT_EQ(HPeriod, c.HPeriodValue);
     EXPECT_EQ(VPeriod, c.VPeriodValue);
     Close();

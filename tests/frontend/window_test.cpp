@@ -2,7 +2,10 @@
 // client shows, the message routing, and pausing in the message pump.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <initializer_list>
+#include <memory>
 #include <string>
 
 #include "frontend_fixture.h"
@@ -61,7 +64,16 @@ protected:
         if (opened) {
             DesktopClose();
         }
+        RunningConsole = nullptr;
         HeadlessTest::TearDown();
+    }
+
+    // A console the window shows from now on, made the running one as the program's loop does.
+    void StartConsole(std::initializer_list<uint8_t> program = {})
+    {
+        shown = MakeTestConsole(program);
+        ASSERT_NE(shown->Console, nullptr) << shown->Failure.Reason;
+        RunningConsole = shown->Console.get();
     }
 
     // A setting in the profile that DesktopOpen reads.
@@ -117,6 +129,7 @@ protected:
     }
 
     bool opened = false;
+    std::unique_ptr<TestConsole> shown;
 };
 
 TEST_F(Desktop, OpensCentredForTheStoredWindowSize)
@@ -173,10 +186,10 @@ TEST_F(Desktop, ShowsTheTitleUntilACartridgeThenThePicture)
     CartridgeLoaded = true;
     AutoSkip = false;
     SkipLevel = 0;
-    for (uint8_t& pixel : ScreenImage) {
-        pixel = 4;  // dark blue
-    }
-    ScreenImage[PictureTop * ScreenImageWidth + PictureLeft] = 15;  // white
+    StartConsole();
+    uint8_t* image = ConsolePicture(*RunningConsole);
+    std::fill(image, image + ScreenImageWidth * ScreenImageHeight, uint8_t{4});  // dark blue
+    image[PictureTop * ScreenImageWidth + PictureLeft] = 15;                     // white
     // The first poll sets the blitter up (WM_VRNENABLED, posted when the image was registered).
     FramePoll();
     DisplayFrame();
@@ -233,14 +246,30 @@ TEST_F(Desktop, ResizedWindowKeepsTheAspectWithTheBackdropAround)
     CartridgeLoaded = true;
     AutoSkip = false;
     SkipLevel = 0;
-    BgColour = 7;  // cyan
-    for (int y = 0; y < ScreenImageHeight; ++y) {
-        for (int x = 0; x < ScreenImageWidth; ++x) {
-            const bool picture =
-                x >= PictureLeft && x < PictureLeft + PictureWidth && y >= PictureTop && y < PictureTop + PictureHeight;
-            ScreenImage[y * ScreenImageWidth + x] = picture ? 4 : BgColour;
+    // The console's program sets the backdrop (register 7) to cyan, and about a frame and a half
+    // later (3460 turns of 26 cycles: past the first frame, within the second) to white.
+    StartConsole({
+        0x3E, 0x07, 0xD3, 0xBF, 0x3E, 0x87, 0xD3, 0xBF,  // register 7 = 7
+        0x01, 0x84, 0x0D,                                // the wait
+        0x0B, 0x78, 0xB1, 0x20, 0xFB,                    //
+        0x3E, 0x0F, 0xD3, 0xBF, 0x3E, 0x87, 0xD3, 0xBF,  // register 7 = 15
+        0x18, 0xFE,                                      // and stays
+    });
+    Console& console = *RunningConsole;
+    RunFrame(console, FrameInput{});
+    ASSERT_EQ(ConsoleBackdrop(console), 7);  // cyan
+    // The picture dark blue inside borders of the backdrop colour.
+    const auto paint = [&console] {
+        uint8_t* image = ConsolePicture(console);
+        for (int y = 0; y < ScreenImageHeight; ++y) {
+            for (int x = 0; x < ScreenImageWidth; ++x) {
+                const bool picture = x >= PictureLeft && x < PictureLeft + PictureWidth && y >= PictureTop &&
+                                     y < PictureTop + PictureHeight;
+                image[y * ScreenImageWidth + x] = picture ? 4 : ConsoleBackdrop(console);
+            }
         }
-    }
+    };
+    paint();
     SWP before = FramePosition();
     // A client of 700 x (480 + status bar).
     WinSetWindowPos(FrameWindow, NULLHANDLE, 0, 0, before.cx + 700 - 256, before.cy + 480 - 192, SWP_SIZE);
@@ -259,7 +288,9 @@ TEST_F(Desktop, ResizedWindowKeepsTheAspectWithTheBackdropAround)
     EXPECT_EQ(ClientPixel(699, 0), cyan);
     EXPECT_EQ(ClientPixel(350, 479), blue);
     // The backdrop changes colour: so do the bars.
-    BgColour = 15;
+    RunFrame(console, FrameInput{});
+    ASSERT_EQ(ConsoleBackdrop(console), 15);
+    paint();
     DisplayFrame();
     EXPECT_EQ(ClientPixel(10, 240), 0xFFFFFFu);  // the palette's white
 

@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     if (!std::freopen("/dev/null", "w", stdout)) return 1;
     std::snprintf(BiosPath, sizeof BiosPath, "%s", PELKOR_FUZZ_BIOS);
     VerboseLevel = 0;
-    SetMachineHooks({nullptr, PollFrame, nullptr, PrintLog});
+    SetMachineHooks({nullptr, PollFrame, nullptr, PrintLog, nullptr});
     return 0;
 }
 
@@ -81,8 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FramesLeft = 2 + ((flags >> ExtraFramesShift) & 3);
     const uint16_t inputs[4] = {0, JoyFireA | JoyUp, JoyFireB | JoyLeft | 0x0002, 0x000F};
     Pressed = inputs[(flags >> InputShift) & 3];
+    // The loop takes its console down when the last frame has run.
     StartMachine(path.c_str());
-    StopMachine();
     std::remove(path.c_str());
     return 0;
 }

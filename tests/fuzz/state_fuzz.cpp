@@ -25,6 +25,8 @@ const char* const Cartridges[] = {"demo.rom", "megacart.rom", "game_module.rom"}
 
 std::vector<uint8_t> State;
 int Polls;
+// Room for a frame's samples at the rate, with some to spare for the longest frames.
+uint8_t Samples[SampleRate / 10];
 
 void PutU64(uint8_t* at, uint64_t value)
 {
@@ -35,15 +37,29 @@ void PollFrame(void*)
 {
     ++Polls;
     if (Polls == 1) {
+        Console& console = *RunningConsole;
         if (State.size() >= SaveStateHeaderSize) {
-            PutU64(State.data() + CartridgeAt, CartridgeHash);
+            PutU64(State.data() + CartridgeAt, console.CartridgeHash);
             const uint64_t header = HashBytes(State.data(), ChecksumAt);
             PutU64(State.data() + ChecksumAt,
                    HashBytes(State.data() + SaveStateHeaderSize, State.size() - SaveStateHeaderSize, header));
         }
-        DecodeSaveState(State.data(), State.size());
+        DecodeSaveState(console, State.data(), State.size());
     }
     if (Polls > FramesAfterLoad) QuitRequested = true;
+}
+
+// Each frame's sound rendered from the console's synthesizer, as the desktop's stream does.
+void RenderFrame(void*)
+{
+    SynthState& synth = ConsoleSynth(*RunningConsole);
+    SynthRenderFrame(synth, SynthNaturalFrameSamples(synth) >> 16, Samples, sizeof Samples);
+}
+
+// The chips' writes queue for rendering as with a sound device.
+void StartSound(void*, Console* console)
+{
+    if (console != nullptr) SetSampleRate(*console, SampleRate);
 }
 
 }  // namespace
@@ -52,9 +68,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     std::snprintf(BiosPath, sizeof BiosPath, "%s", PELKOR_FUZZ_BIOS);
     VerboseLevel = 0;
-    SetMachineHooks({nullptr, PollFrame, nullptr, nullptr});
-    // The chips' writes queue for rendering as with a sound device.
-    SynthSetRate(SampleRate);
+    SetMachineHooks({nullptr, PollFrame, RenderFrame, nullptr, StartSound});
     return 0;
 }
 
@@ -65,6 +79,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     State.assign(data + 1, data + size);
     Polls = 0;
     StartMachine(cartridge.c_str());
-    StopMachine();
     return 0;
 }

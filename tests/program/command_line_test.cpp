@@ -289,15 +289,39 @@ std::ostream& operator<<(std::ostream& os, const VideoTimingCase& c)
     return os << c.Name;
 }
 
+// The settings reach the console the program runs (one of a blank BIOS and the smallest
+// cartridge, built with the defaults before the command line was read).
 class VideoTiming : public ::testing::TestWithParam<VideoTimingCase> {
 protected:
+    void SetUp() override
+    {
+        bios.assign(BiosSize, UnmappedByte);
+        cartridge.assign(CartridgeMinSize, UnmappedByte);
+        cartridge[0] = 0x55;
+        cartridge[1] = 0xAA;
+        ConsoleDescription description;
+        description.Bios = {"coleco.rom", true, bios, bios.size()};
+        description.Cartridge = {"cartridge.rom", true, cartridge, cartridge.size()};
+        description.Options = CurrentConsoleOptions();
+        description.Options.Verbose = 0;
+        ConsoleFailure failure;
+        console.reset(CreateConsole(description, failure));
+        ASSERT_NE(console, nullptr) << failure.Reason;
+        RunningConsole = console.get();
+    }
+
     void TearDown() override
     {
         SetDefaultSettings();
         VideoAccurate = DefaultVideoAccurate;
         PalConsole = false;
         ApplyVideoSettings();
+        RunningConsole = nullptr;
     }
+
+    std::vector<uint8_t> bios;
+    std::vector<uint8_t> cartridge;
+    ConsolePtr console;
 };
 
 TEST_P(VideoTiming, PictureAndPeriods)
@@ -308,7 +332,9 @@ TEST_P(VideoTiming, PictureAndPeriods)
     VideoAccurate = c.ProfileAccurate;
     PalConsole = c.Pal;
     ApplyVideoSettings();
-    EXPECT_EQ(VdpAccurate, c.Accurate);
+    EXPECT_EQ(GetConsoleOptions(*console).AccurateVideo, c.Accurate);
+    EXPECT_EQ(ConsoleLinePeriod(*console), c.HPeriodValue);
+    EXPECT_EQ(ConsoleFramePeriod(*console), c.VPeriodValue);
     EXPECT_EQ(HPeriod, c.HPeriodValue);
     EXPECT_EQ(VPeriod, c.VPeriodValue);
 }

@@ -22,16 +22,19 @@ protected:
         fs::remove_all(dir);
         fs::create_directories(dir);
         for (int i = 0; i < ScreenImageWidth * ScreenImageHeight; ++i) {
-            ScreenImage[i] = static_cast<uint8_t>(i % 16);
+            image[i] = static_cast<uint8_t>(i % 16);
         }
         baseline = (dir / "expected.png").string();
         std::string error;
-        ASSERT_TRUE(WritePicturePng(baseline, error)) << error;
+        ASSERT_TRUE(WritePicturePng(Source(), baseline, error)) << error;
     }
 
     void TearDown() override { fs::remove_all(dir); }
 
-    static uint8_t& At(int x, int y) { return ScreenImage[(PictureTop + y) * ScreenImageWidth + PictureLeft + x]; }
+    uint8_t& At(int x, int y) { return image[(PictureTop + y) * ScreenImageWidth + PictureLeft + x]; }
+
+    // A frame image of the test's own in the accurate chip's colours, as a console shows it.
+    PictureSource Source() const { return {image, &AccuratePalette}; }
 
     static const uint8_t* Rgb(const RgbPicture& picture, int x, int y)
     {
@@ -40,12 +43,13 @@ protected:
 
     fs::path dir;
     std::string baseline;
+    uint8_t image[ScreenImageWidth * ScreenImageHeight] = {};
 };
 
 TEST_F(PictureCompare, MatchWritesNothing)
 {
     std::string error;
-    EXPECT_TRUE(MatchesPicturePng(baseline, error, StemBeside(baseline))) << error;
+    EXPECT_TRUE(MatchesPicturePng(Source(), baseline, error, StemBeside(baseline))) << error;
     EXPECT_FALSE(fs::exists(dir / "expected.actual.png"));
     EXPECT_FALSE(fs::exists(dir / "expected.diff.png"));
 }
@@ -55,7 +59,7 @@ TEST_F(PictureCompare, MismatchNamesTheFirstPixelAndWritesBothPicturesBesideTheB
     At(5, 7) = At(5, 7) == 15 ? 2 : 15;
     At(200, 100) = At(200, 100) == 8 ? 9 : 8;
     std::string error;
-    EXPECT_FALSE(MatchesPicturePng(baseline, error, StemBeside(baseline)));
+    EXPECT_FALSE(MatchesPicturePng(Source(), baseline, error, StemBeside(baseline)));
     EXPECT_EQ(error.rfind("2 pixels differ from " + baseline + "; the first at x 5, y 7: expected #", 0), 0u) << error;
     EXPECT_NE(error.find(", got #ffffff"), std::string::npos) << error;
     EXPECT_NE(error.find("wrote " + (dir / "expected.actual.png").string()), std::string::npos) << error;
@@ -65,7 +69,7 @@ TEST_F(PictureCompare, MismatchNamesTheFirstPixelAndWritesBothPicturesBesideTheB
     RgbPicture diff;
     ASSERT_TRUE(ReadPng((dir / "expected.actual.png").string(), actual, error)) << error;
     ASSERT_TRUE(ReadPng((dir / "expected.diff.png").string(), diff, error)) << error;
-    EXPECT_EQ(actual.Pixels, CapturePicture().Pixels);
+    EXPECT_EQ(actual.Pixels, CapturePicture(Source()).Pixels);
     const uint8_t magenta[3] = {255, 0, 255};
     EXPECT_TRUE(std::equal(magenta, magenta + 3, Rgb(diff, 5, 7)));
     EXPECT_TRUE(std::equal(magenta, magenta + 3, Rgb(diff, 200, 100)));
@@ -84,7 +88,7 @@ TEST_F(PictureCompare, UnwritableStemIsReportedAndTheAnswerStands)
 {
     At(0, 0) = At(0, 0) == 3 ? 4 : 3;
     std::string error;
-    EXPECT_FALSE(MatchesPicturePng(baseline, error, (dir / "missing" / "expected").string()));
+    EXPECT_FALSE(MatchesPicturePng(Source(), baseline, error, (dir / "missing" / "expected").string()));
     EXPECT_EQ(error.rfind("1 pixels differ", 0), 0u) << error;
     EXPECT_EQ(error.find("wrote "), std::string::npos) << error;
     EXPECT_NE(error.find("missing"), std::string::npos) << error;
