@@ -19,7 +19,7 @@ bool IsBool(const bool& value)
 const char* Named(Console& c, const char* record, const char* problem)
 {
     if (problem == nullptr) return nullptr;
-    std::snprintf(c.ProblemText, sizeof c.ProblemText, "%s.%s", record, problem);
+    std::snprintf(c.ProblemText, sizeof c.ProblemText, "%s.%.200s", record, problem);
     return c.ProblemText;
 }
 

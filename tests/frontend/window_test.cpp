@@ -71,9 +71,9 @@ protected:
     // A console the window shows from now on, made the running one as the program's loop does.
     void StartConsole(std::initializer_list<uint8_t> program = {})
     {
-        shown = MakeTestConsole(program);
-        ASSERT_NE(shown->Console, nullptr) << shown->Failure.Reason;
-        RunningConsole = shown->Console.get();
+        runningConsole_ = MakeTestConsole(program);
+        ASSERT_NE(runningConsole_->Console, nullptr) << runningConsole_->Failure.Reason;
+        RunningConsole = runningConsole_->Console.get();
     }
 
     // A setting in the profile that DesktopOpen reads.
@@ -129,7 +129,7 @@ protected:
     }
 
     bool opened = false;
-    std::unique_ptr<TestConsole> shown;
+    std::unique_ptr<TestConsole> runningConsole_;
 };
 
 TEST_F(Desktop, OpensCentredForTheStoredWindowSize)
