@@ -149,6 +149,11 @@ const std::array<RgbColour, PaletteSize>& ConsolePalette(const Console& console)
 uint8_t ConsoleBackdrop(const Console& console);
 // Where the processor stands (its program counter).
 uint16_t ConsoleProgramCounter(const Console& console);
+// The RAM the processor sees at 0x6000 (the console's 1 KB; the Super Game Module's while it hides
+// it), for a front end that shows or watches memory. The map mirrors it up to 0x7FFF, so a write
+// through this view reaches only the first mirror.
+constexpr size_t ConsoleRamSize = 0x400;
+uint8_t* ConsoleRam(Console& console);
 
 // A save state: magic, format version, payload length, the cartridge's hash and a checksum, then
 // the snapshot and the picture of its frame. Bytes must hold at least SaveStateMaxSize.

@@ -280,3 +280,9 @@ uint16_t ConsoleProgramCounter(const Console& console)
 {
     return console.Cpu.PC;
 }
+
+uint8_t* ConsoleRam(Console& console)
+{
+    static_assert(ConsoleRamSize == RamSize);
+    return console.Memory + RamBase;
+}
