@@ -120,8 +120,10 @@ struct CpuReportMemory {
 // True the first time an address is asked, false after.
 bool FirstReportAt(CpuReportMemory& memory, uint16_t address);
 void ForgetReportedInstructions(CpuReportMemory& memory);
-// Runs budget after budget until bus.LineTick answers IntQuit; returns PC then. Defined in
-// cpu_run.h.
+// Runs budget after budget until bus.LineTick answers IntQuit; returns PC then. A bus with the
+// optional member `bool BeforeInstruction(CpuState& cpu)` is asked before each instruction and
+// ends the run there, budget and state as they stand, by answering false; calling CpuRun again
+// goes on from that instruction as if nothing had stopped. Defined in cpu_run.h.
 template <class Bus>
 uint16_t CpuRun(CpuState& cpu, Bus& bus);
 // Offers an interrupt code (a vector, or NmiVector) as at the end of a budget. Defined in cpu_run.h.

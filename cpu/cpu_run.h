@@ -464,6 +464,12 @@ uint16_t CpuRun(CpuState& cpu, Bus& bus)
         // A budget already spent when it starts (the cycles carried in, or an interrupt's
         // acceptance, used it up) runs no instruction.
         while (cpu.CycleCount > 0) {
+            // A bus that watches instruction boundaries (the debugger's) may end the run here,
+            // between two instructions with the budget untouched, so that a later call goes on
+            // exactly where this one stopped. Other buses have no such member: no test is built.
+            if constexpr (requires { bus.BeforeInstruction(cpu); }) {
+                if (!bus.BeforeInstruction(cpu)) return cpu.PC;
+            }
             uint8_t op = bus.BusRead(cpu.PC++);
             CountFetches(cpu, 1);
             cpu.CycleCount -= CycleTable[op];

@@ -1,4 +1,5 @@
 // Audio output: the waveaudio device playing one shared sample buffer in an endless playlist loop.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -12,7 +13,8 @@ namespace {
 
 char WaveaudioDeviceType[] = "Waveaudio";
 constexpr USHORT NoUserParameter = 0;
-constexpr USHORT AudioBitsPerSample = 8;
+constexpr USHORT NarrowBits = 8;
+constexpr USHORT WideBits = 16;
 
 constexpr ULONG OpenFlags = MCI_WAIT | MCI_OPEN_PLAYLIST | MCI_OPEN_SHAREABLE;
 constexpr ULONG SetFlags = MCI_WAIT | MCI_WAVE_SET_SAMPLESPERSEC | MCI_WAVE_SET_BITSPERSAMPLE;
@@ -44,6 +46,40 @@ void FreeSampleBuffer()
 {
     delete[] AudioDevice.SampleBuffer;
     AudioDevice.SampleBuffer = nullptr;
+    delete[] AudioDevice.WideBuffer;
+    AudioDevice.WideBuffer = nullptr;
+}
+
+// A silent buffer of Length samples of `bits`, which the playlist's data instruction plays: the
+// device plays its silence until the first render writes ahead of it.
+bool AllocateSampleBuffer(USHORT bits)
+{
+    FreeSampleBuffer();
+    const uint32_t length = AudioDevice.Length;
+    void* data = nullptr;
+    if (bits == WideBits) {
+        AudioDevice.WideBuffer = new (std::nothrow) int16_t[length];
+        if (AudioDevice.WideBuffer == nullptr) return false;
+        std::fill(AudioDevice.WideBuffer, AudioDevice.WideBuffer + length, int16_t{0});
+        data = AudioDevice.WideBuffer;
+    } else {
+        AudioDevice.SampleBuffer = new (std::nothrow) uint8_t[length];
+        if (AudioDevice.SampleBuffer == nullptr) return false;
+        std::memset(AudioDevice.SampleBuffer, SampleCentre, length);
+        data = AudioDevice.SampleBuffer;
+    }
+    AudioDevice.BitsPerSample = bits;
+    AudioDevice.Playlist[PlaylistData] = {DATA_OPERATION, reinterpret_cast<ULONG_PTR>(data),
+                                          static_cast<ULONG_PTR>(length) * (bits / 8), 0};
+    return true;
+}
+
+ULONG SetFormat(USHORT bits)
+{
+    AudioDevice.SetParms = {};
+    AudioDevice.SetParms.ulSamplesPerSec = AudioDevice.Rate;
+    AudioDevice.SetParms.usBitsPerSample = bits;
+    return mciSendCommand(AudioDevice.DeviceId, MCI_SET, SetFlags, &AudioDevice.SetParms, NoUserParameter);
 }
 
 // Used after MCI_SET or MCI_PLAY failed: the device would never be used again, and leaving it
@@ -56,7 +92,7 @@ void CloseFailedDevice(USHORT deviceId)
 
 }  // namespace
 
-bool AudioOpen(uint32_t rate, uint32_t length)
+bool AudioOpen(uint32_t rate, uint32_t length, bool wide)
 {
     // Callers close before they reopen; should one not, the running device must not lose its buffer.
     if (AudioDevice.Open) {
@@ -67,19 +103,13 @@ bool AudioOpen(uint32_t rate, uint32_t length)
         return false;
     }
 
-    // A buffer left by a failed open is not read by any device.
-    FreeSampleBuffer();
     AudioDevice.Rate = rate;
     AudioDevice.Length = length;
-    // Silence: the device plays it until the first render writes ahead of it.
-    AudioDevice.SampleBuffer = new (std::nothrow) uint8_t[length];
-    if (AudioDevice.SampleBuffer == nullptr) {
+    // A buffer left by a failed open is not read by any device.
+    if (!AllocateSampleBuffer(wide ? WideBits : NarrowBits)) {
+        FreeSampleBuffer();
         return false;
     }
-    std::memset(AudioDevice.SampleBuffer, SampleCentre, length);
-
-    AudioDevice.Playlist[PlaylistData] = {DATA_OPERATION, reinterpret_cast<ULONG_PTR>(AudioDevice.SampleBuffer), length,
-                                          0};
     AudioDevice.Playlist[PlaylistBranch] = {BRANCH_OPERATION, 0, PlaylistData, 0};
     AudioDevice.Playlist[PlaylistExit] = {EXIT_OPERATION, 0, 0, 0};
 
@@ -93,11 +123,17 @@ bool AudioOpen(uint32_t rate, uint32_t length)
     }
     AudioDevice.DeviceId = AudioDevice.OpenParms.usDeviceID;
 
-    // Only rate and sample size: one channel of 8-bit PCM is what the device plays unset.
-    AudioDevice.SetParms = {};
-    AudioDevice.SetParms.ulSamplesPerSec = rate;
-    AudioDevice.SetParms.usBitsPerSample = AudioBitsPerSample;
-    rc = mciSendCommand(AudioDevice.DeviceId, MCI_SET, SetFlags, &AudioDevice.SetParms, NoUserParameter);
+    // Only rate and sample size: one channel of PCM is what the device plays unset.
+    rc = SetFormat(AudioDevice.BitsPerSample);
+    if (rc != MCIERR_SUCCESS && AudioDevice.BitsPerSample == WideBits) {
+        // Bytes still play, only with the quietest levels rounded away: not worth a message. The
+        // device reads the playlist from MCI_PLAY on, so its data may change until then.
+        if (!AllocateSampleBuffer(NarrowBits)) {
+            CloseFailedDevice(AudioDevice.DeviceId);
+            return false;
+        }
+        rc = SetFormat(NarrowBits);
+    }
     if (rc != MCIERR_SUCCESS) {
         AudioError(rc);
         CloseFailedDevice(AudioDevice.DeviceId);
@@ -114,7 +150,11 @@ bool AudioOpen(uint32_t rate, uint32_t length)
 
     AudioDevice.Open = true;
     LastPosition = 0;
-    SynthInit(rate, length, AudioDevice.SampleBuffer, DevicePosition);
+    if (AudioDevice.WideBuffer != nullptr) {
+        SynthInit(rate, length, AudioDevice.WideBuffer, DevicePosition);
+    } else {
+        SynthInit(rate, length, AudioDevice.SampleBuffer, DevicePosition);
+    }
     return true;
 }
 

@@ -4,15 +4,20 @@
 // Models: the device owns the synthesizer's buffer: AudioOpen allocates it (filled with
 // silence), opens the waveaudio device on a playlist that plays it over and over, starts the
 // synthesizer and answers its position queries with MCI_STATUS; AudioClose stops the
-// synthesizer, lets the playlist run out, closes the device and only then frees the buffer. Every
-// MCI failure is shown once in a message box and leaves the emulation running silently.
+// synthesizer, lets the playlist run out, closes the device and only then frees the buffer. The
+// samples are signed 16-bit mono when the caller asks for them (the accurate picture: the
+// module's quietest levels lie below one 8-bit step) and 8-bit unsigned mono otherwise; a device
+// that refuses 16 bits per sample is set to 8 on a buffer of bytes instead, without a message,
+// and plays as the simplified picture's does. Every other MCI failure is shown once in a message box and leaves the
+// emulation running silently.
 //
 // Deliberately not: a queue of buffers or completion messages; the stream's timing is the
 // synthesizer's business (it asks the device's position through the query given to SynthInit).
 //
-// How it is called: the front end opens the device with the profile's rate and buffer length when
-// the window starts and after the settings dialog changes them, and closes it before the program
-// ends; the scope reads SampleBuffer while it is open.
+// How it is called: the front end opens the device with the profile's rate and buffer length, and
+// 16-bit samples in the accurate picture, when the window starts and after the settings dialog
+// changes any of them, and closes it before the program ends; the scope reads SampleBuffer or
+// WideBuffer while it is open.
 #pragma once
 
 #include <cstdint>
@@ -28,9 +33,11 @@ constexpr int PlaylistExit = 2;
 struct AudioDeviceState {
     bool Open;              // between a fully successful AudioOpen and the next AudioClose
     USHORT DeviceId;        // from MCI_OPEN
-    uint8_t* SampleBuffer;  // Length 8-bit mono samples; null while closed; read by the scope
-    uint32_t Length;        // bytes = samples
+    uint8_t* SampleBuffer;  // Length 8-bit mono samples; null while closed or 16-bit; read by the scope
+    int16_t* WideBuffer;    // Length 16-bit mono samples in its place; null while closed or 8-bit
+    uint32_t Length;        // samples
     uint32_t Rate;          // Hz
+    USHORT BitsPerSample;   // 8 or 16, as the device was set
     // The device reads the playlist and the parameter blocks while it runs, so they live here
     // and not on a stack.
     PLAYLIST_INSTRUCTION Playlist[PlaylistLength];
@@ -43,8 +50,8 @@ struct AudioDeviceState {
 extern AudioDeviceState AudioDevice;
 
 // True when playback runs and the synthesizer renders into the buffer. Rate or length 0 opens
-// nothing and shows nothing.
-bool AudioOpen(uint32_t rate, uint32_t length);
+// nothing and shows nothing. wide: 16-bit samples, or 8-bit where the device takes no others.
+bool AudioOpen(uint32_t rate, uint32_t length, bool wide = false);
 // Safe when nothing is open.
 void AudioClose();
 // Shows the text of an MCI result code in a message box and returns when the user closes it.

@@ -1,6 +1,7 @@
 // The audio device's stream: each frame's samples placed just ahead of where the device plays.
 #include "audio_stream.h"
 
+#include <algorithm>
 #include <atomic>
 
 AudioStream Stream = {};
@@ -17,28 +18,74 @@ constexpr int64_t LeadShare = 2;
 constexpr int FollowShift = 4;
 constexpr int CorrectShift = 3;
 
+// Samples travel through the stream as deviations from silence in the loop's own units (one
+// 8-bit step, or one 16-bit step), so that fades and silence are one piece of code for both.
+bool Wide()
+{
+    return Stream.WideBuffer != nullptr;
+}
+
+SynthTap Tap = nullptr;
+
+// What a render queued, from the loop itself, so that a recording holds exactly what is played.
+void TapQueued(uint64_t from, uint64_t count)
+{
+    if (Tap == nullptr || count == 0 || Stream.BufferLength == 0) return;
+    uint32_t index = static_cast<uint32_t>(from % Stream.BufferLength);
+    while (count > 0) {
+        const uint32_t run = static_cast<uint32_t>(std::min<uint64_t>(count, Stream.BufferLength - index));
+        if (Stream.WideBuffer != nullptr) {
+            Tap(nullptr, Stream.WideBuffer + index, run, Stream.SampleRate);
+        } else {
+            Tap(Stream.Buffer + index, nullptr, run, Stream.SampleRate);
+        }
+        count -= run;
+        index = 0;
+    }
+}
+
 // A place in the looping buffer, stepped on sample by sample without a division each time.
 struct Cursor {
     uint32_t Index;
     explicit Cursor(uint64_t at) : Index(static_cast<uint32_t>(at % Stream.BufferLength)) {}
-    void Put(uint8_t value)
+    void Put(int64_t deviation)
     {
-        // The device reads these bytes while they are written.
-        std::atomic_ref<uint8_t>(Stream.Buffer[Index]).store(value, std::memory_order_relaxed);
+        // The device reads these samples while they are written: each in one store.
+        if (Wide()) {
+            std::atomic_ref<int16_t>(Stream.WideBuffer[Index])
+                .store(static_cast<int16_t>(deviation), std::memory_order_relaxed);
+        } else {
+            std::atomic_ref<uint8_t>(Stream.Buffer[Index])
+                .store(static_cast<uint8_t>(SampleCentre + deviation), std::memory_order_relaxed);
+        }
         if (++Index == Stream.BufferLength) Index = 0;
     }
 };
 
-// From `from` on, the samples already there fade to the centre over `fade` samples; silence
-// follows up to `to`.
-void FadeOutFrom(uint64_t from, uint64_t to, uint8_t start, int64_t fade)
+// From `from` on, the samples already there fade to silence over `fade` samples from `start`;
+// silence follows up to `to`.
+void FadeOutFrom(uint64_t from, uint64_t to, int64_t start, int64_t fade)
 {
-    const int64_t deviation = static_cast<int64_t>(start) - SampleCentre;
     Cursor out(from);
     for (uint64_t at = from; at < to; ++at) {
         const int64_t left = fade - static_cast<int64_t>(at - from) - 1;
-        out.Put(left <= 0 ? SampleCentre : static_cast<uint8_t>(SampleCentre + deviation * left / fade));
+        out.Put(left <= 0 ? 0 : start * left / fade);
     }
+}
+
+// The frame's samples into the frame buffer of the loop's size; the first `kept` are kept.
+void RenderFrame(SynthState& synth, int64_t count, int64_t kept)
+{
+    if (Wide()) {
+        SynthRenderFrameWide(synth, count, Stream.WideFrame.data(), kept);
+    } else {
+        SynthRenderFrame(synth, count, Stream.Frame.data(), kept);
+    }
+}
+
+int64_t FrameDeviation(int64_t i)
+{
+    return Wide() ? int64_t{Stream.WideFrame[i]} : int64_t{Stream.Frame[i]} - SampleCentre;
 }
 
 // The device's position as a count that never wraps.
@@ -55,7 +102,8 @@ uint64_t DevicePlayed()
 
 bool Running()
 {
-    return Stream.Synth != nullptr && Stream.Synth->Enabled && Stream.Buffer != nullptr && Stream.BufferLength != 0;
+    return Stream.Synth != nullptr && Stream.Synth->Enabled &&
+           (Stream.Buffer != nullptr || Stream.WideBuffer != nullptr) && Stream.BufferLength != 0;
 }
 
 }  // namespace
@@ -78,13 +126,21 @@ void SynthAttach(SynthState* synth)
     }
 }
 
-void SynthInit(uint32_t sampleRate, uint32_t bufferLength, uint8_t* buffer, uint32_t (*position)())
+namespace {
+
+void StartStream(uint32_t sampleRate, uint32_t bufferLength, uint8_t* buffer, int16_t* wideBuffer,
+                 uint32_t (*position)())
 {
     Stream.BufferLength = bufferLength;
     Stream.Buffer = buffer;
+    Stream.WideBuffer = wideBuffer;
     Stream.Position = position;
     // Allocated here, where the device starts, so that the frame loop never allocates.
-    Stream.Frame.assign(bufferLength, SampleCentre);
+    if (wideBuffer != nullptr) {
+        Stream.WideFrame.assign(bufferLength, 0);
+    } else {
+        Stream.Frame.assign(bufferLength, SampleCentre);
+    }
     Stream.SampleRate = sampleRate;
     if (Stream.Synth != nullptr) {
         SynthSetRate(*Stream.Synth, sampleRate);
@@ -95,6 +151,18 @@ void SynthInit(uint32_t sampleRate, uint32_t bufferLength, uint8_t* buffer, uint
     Stream.FrameSamples = Stream.Synth != nullptr ? SynthNaturalFrameSamples(*Stream.Synth) : 0;
     Stream.Carry = 0;
     Stream.Restart = true;
+}
+
+}  // namespace
+
+void SynthInit(uint32_t sampleRate, uint32_t bufferLength, uint8_t* buffer, uint32_t (*position)())
+{
+    StartStream(sampleRate, bufferLength, buffer, nullptr, position);
+}
+
+void SynthInit(uint32_t sampleRate, uint32_t bufferLength, int16_t* buffer, uint32_t (*position)())
+{
+    StartStream(sampleRate, bufferLength, nullptr, buffer, position);
 }
 
 void SynthRender()
@@ -135,7 +203,7 @@ void SynthRender()
         lead = target - frame;
         if (lead < 0) lead = 0;
         Cursor quiet(played);
-        for (int64_t i = 0; i < lead; ++i) quiet.Put(SampleCentre);
+        for (int64_t i = 0; i < lead; ++i) quiet.Put(0);
         Stream.Written = played + static_cast<uint64_t>(lead);
         SynthFadeIn(synth);
         Stream.Restart = false;
@@ -151,22 +219,21 @@ void SynthRender()
     const int64_t room = length - lead;
     const int64_t kept = count < room ? count : room;
     const int64_t fade = synth.SampleRate / SynthFadeRate + 1;
-    uint8_t* const samples = Stream.Frame.data();
-    SynthRenderFrame(synth, count, samples, kept);
-    uint8_t last = SampleCentre;
+    RenderFrame(synth, count, kept);
+    int64_t last = 0;
     Cursor out(Stream.Written);
     for (int64_t i = 0; i < kept; ++i) {
-        uint8_t sample = samples[i];
+        int64_t sample = FrameDeviation(i);
         if (kept < count && i >= kept - fade) {
             // The queue is full: what cannot be kept fades out, and the next frame fades in.
             const int64_t left = kept - i;
-            sample =
-                static_cast<uint8_t>(SampleCentre + (static_cast<int64_t>(sample) - SampleCentre) * left / (fade + 1));
+            sample = sample * left / (fade + 1);
         }
         out.Put(sample);
         last = sample;
     }
     if (kept < count) SynthFadeIn(synth);
+    TapQueued(Stream.Written, static_cast<uint64_t>(kept));
     Stream.Written += static_cast<uint64_t>(kept);
     if (Stream.Position == nullptr) {
         Stream.Played += static_cast<uint64_t>(kept);
@@ -188,7 +255,7 @@ void SoundSilence()
     // The whole loop, from the device's position on: a pause may outlast many passes of the loop
     // without another call, and anything left in it but silence would be heard again each time.
     Cursor quiet(played);
-    for (uint32_t i = 0; i < Stream.BufferLength; ++i) quiet.Put(SampleCentre);
+    for (uint32_t i = 0; i < Stream.BufferLength; ++i) quiet.Put(0);
     Stream.Written = played;
     Stream.Restart = true;
 }
@@ -202,5 +269,11 @@ void SynthStop()
     // now on waits for the next SynthInit.
     Stream.SampleRate = 0;
     Stream.Buffer = nullptr;
+    Stream.WideBuffer = nullptr;
     Stream.Position = nullptr;
+}
+
+void SynthSetTap(SynthTap tap)
+{
+    Tap = tap;
 }

@@ -88,7 +88,11 @@ void DisplayFrame()
             std::memcpy(DisplayImage, ConsolePicture(*RunningConsole), sizeof DisplayImage);
         }
         if (ScopeLines != 0) {
-            DrawScope(AudioDevice.SampleBuffer, AudioDevice.SampleBuffer != nullptr ? AudioDevice.Length : 0);
+            if (AudioDevice.WideBuffer != nullptr) {
+                DrawScope(AudioDevice.WideBuffer, AudioDevice.Length);
+            } else {
+                DrawScope(AudioDevice.SampleBuffer, AudioDevice.SampleBuffer != nullptr ? AudioDevice.Length : 0);
+            }
         }
         DiveBlitImage(DiveInstance, ImageBufferNumber, DIVE_BUFFER_SCREEN);
         PaintPictureBars();

@@ -111,6 +111,26 @@ struct PictureFit {
     LONG Height;
 };
 PictureFit FitPicture(LONG width, LONG height, LONG lines);
+// The same for any shape: shapeWidth to shapeHeight.
+PictureFit FitPictureShape(LONG width, LONG height, int64_t shapeWidth, int64_t shapeHeight);
+
+// What of DisplayImage the window shows: the picture with the scope's lines under it when they
+// are on, or with the border the whole image (the scope then takes the bottom border's lines).
+struct ShownPart {
+    int32_t X;
+    int32_t Y;
+    int32_t Columns;
+    int32_t Lines;
+};
+ShownPart PictureShownPart();
+// The shape it is shown in: its columns and lines, a column 8/7 wide with the television's
+// aspect (the 4:3 set the console's picture filled).
+constexpr int64_t TvPixelWidth = 8;
+constexpr int64_t TvPixelHeight = 7;
+void PictureShape(int64_t& width, int64_t& height);
+// The shown part's size on the screen at a zoom factor.
+int32_t ShownWidth(int32_t zoom);
+int32_t ShownHeight(int32_t zoom);
 // The client's parts beside the fitted picture (none, or two bars), and the colour they were last
 // painted in (-1: to be painted).
 extern RECTL PictureBars[2];
@@ -157,7 +177,8 @@ void AdjustSkipLevel();
 extern POINTL StatusTextPosition;
 extern RECTL StatusClip;
 
-// Formats the status line into StatusText.
+// Formats the status line into StatusText: the figures, the slot, " REC" while a recording runs,
+// " Paused", and then the last screenshot's or recording's note.
 void FormatStatusText();
 // Formats and draws the status line; while the emulation is paused the line ends in "Paused".
 void ShowStatusText();
@@ -167,5 +188,7 @@ void ShowPauseSign();
 // Status bar drawing; fill erases the text area (WM_PAINT).
 void DrawStatusBar(bool fill);
 // Draws the sound scope into DisplayImage lines 200-207 from the first 256 samples; columns past
-// length, and all of them for a null buffer, show silence.
+// length, and all of them for a null buffer, show silence. 16-bit samples show on the 8-bit
+// samples' scale, each as the byte whose 256 steps hold it.
 void DrawScope(const uint8_t* samples, uint32_t length);
+void DrawScope(const int16_t* samples, uint32_t length);

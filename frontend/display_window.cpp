@@ -1,7 +1,8 @@
 // The picture's share of the client window's messages: palette and presentation space at
 // creation and destruction, painting, the status bar on resizing, and the DIVE blitter that
-// follows the window's visible region. A window whose picture area is not of the console's
-// aspect shows the picture as large as fits, centred, with the backdrop colour around it.
+// follows the window's visible region. A window whose picture area is not of the picture's
+// shape (square pixels or the television's, with or without the border) shows the picture as
+// large as fits, centred, with the backdrop colour around it.
 #include <cstdint>
 
 #include "frontend.h"
@@ -62,24 +63,57 @@ void DisplaySize()
 
 PictureFit FitPicture(LONG width, LONG height, LONG lines)
 {
+    return FitPictureShape(width, height, PictureWidth, lines);
+}
+
+PictureFit FitPictureShape(LONG width, LONG height, int64_t shapeWidth, int64_t shapeHeight)
+{
     PictureFit fit = {0, 0, width > 0 ? width : 0, height > 0 ? height : 0};
-    if (fit.Width == 0 || fit.Height == 0 || lines <= 0) {
+    if (fit.Width == 0 || fit.Height == 0 || shapeWidth <= 0 || shapeHeight <= 0) {
         return fit;
     }
     // Cross-multiplied so that a whole zoom factor is exact: 512 x 384 stays 512 x 384.
-    const int64_t wide = static_cast<int64_t>(fit.Width) * lines;
-    const int64_t tall = static_cast<int64_t>(fit.Height) * PictureWidth;
+    const int64_t wide = static_cast<int64_t>(fit.Width) * shapeHeight;
+    const int64_t tall = static_cast<int64_t>(fit.Height) * shapeWidth;
     if (wide > tall) {
-        const LONG fitted = static_cast<LONG>((static_cast<int64_t>(fit.Height) * PictureWidth + lines / 2) / lines);
+        const LONG fitted = static_cast<LONG>((tall + shapeHeight / 2) / shapeHeight);
         fit.X = (fit.Width - fitted) / 2;
         fit.Width = fitted;
     } else if (wide < tall) {
-        const LONG fitted =
-            static_cast<LONG>((static_cast<int64_t>(fit.Width) * lines + PictureWidth / 2) / PictureWidth);
+        const LONG fitted = static_cast<LONG>((wide + shapeWidth / 2) / shapeWidth);
         fit.Y = (fit.Height - fitted) / 2;
         fit.Height = fitted;
     }
     return fit;
+}
+
+ShownPart PictureShownPart()
+{
+    if (ShowBorder != 0) {
+        return {0, 0, ScreenImageWidth, ScreenImageHeight};
+    }
+    return {PictureLeft, PictureTop, PictureWidth, PictureHeight + (ScopeLines != 0 ? ScopeOnLines : 0)};
+}
+
+void PictureShape(int64_t& width, int64_t& height)
+{
+    const ShownPart part = PictureShownPart();
+    width = part.Columns * (TvAspect != 0 ? TvPixelWidth : 1);
+    height = part.Lines * (TvAspect != 0 ? TvPixelHeight : 1);
+}
+
+int32_t ShownWidth(int32_t zoom)
+{
+    int64_t width = 0;
+    int64_t height = 0;
+    PictureShape(width, height);
+    const int64_t lines = PictureShownPart().Lines;
+    return static_cast<int32_t>((zoom * lines * width + height / 2) / height);
+}
+
+int32_t ShownHeight(int32_t zoom)
+{
+    return zoom * PictureShownPart().Lines;
 }
 
 void PaintPictureBars()
@@ -121,9 +155,10 @@ void DisplayPaint(HWND client)
 
 void DisplayUsePalette()
 {
-    const bool accurate = VideoOption != NoVideoOption ? VideoOption != 0 : VideoAccurate != 0;
-    const std::array<RgbColour, PaletteSize>& palette =
-        RunningConsole != nullptr ? ConsolePalette(*RunningConsole) : accurate ? AccuratePalette : SimplifiedPalette;
+    const bool accurate = AccuratePictureChosen();
+    const std::array<RgbColour, PaletteSize>& palette = RunningConsole != nullptr ? ConsolePalette(*RunningConsole)
+                                                        : accurate                ? AccuratePalette
+                                                                                  : SimplifiedPalette;
     for (int i = 0; i < PaletteSize; ++i) {
         const RgbColour& colour = palette[i];
         PaletteEntries[i] = (static_cast<ULONG>(PC_RESERVED) << 24) | (static_cast<ULONG>(colour.Red) << 16) |
@@ -162,15 +197,19 @@ void DisplayVisibleRegionEnabled()
         setup.ulStructLen = SETUP_BLITTER_SIZE_OS2;
         setup.fInvert = FALSE;
         setup.fccSrcColorFormat = FOURCC_LUT8;
-        setup.ulSrcWidth = PictureWidth;
-        setup.ulSrcHeight = static_cast<ULONG>(PictureHeight + (ScopeLines != 0 ? ScopeOnLines : 0));
-        setup.ulSrcPosX = PictureLeft;
-        setup.ulSrcPosY = PictureTop;
+        const ShownPart part = PictureShownPart();
+        setup.ulSrcWidth = static_cast<ULONG>(part.Columns);
+        setup.ulSrcHeight = static_cast<ULONG>(part.Lines);
+        setup.ulSrcPosX = static_cast<ULONG>(part.X);
+        setup.ulSrcPosY = static_cast<ULONG>(part.Y);
         setup.ulDitherType = DitherType;
         setup.fccDstColorFormat = FOURCC_SCRN;
         const LONG areaWidth = position.cx > 0 ? position.cx : 0;
         const LONG areaHeight = position.cy > StatusBarHeight ? position.cy - StatusBarHeight : 0;
-        const PictureFit fit = FitPicture(areaWidth, areaHeight, static_cast<LONG>(setup.ulSrcHeight));
+        int64_t shapeWidth = 0;
+        int64_t shapeHeight = 0;
+        PictureShape(shapeWidth, shapeHeight);
+        const PictureFit fit = FitPictureShape(areaWidth, areaHeight, shapeWidth, shapeHeight);
         setup.ulDstWidth = static_cast<ULONG>(fit.Width);
         setup.ulDstHeight = static_cast<ULONG>(fit.Height);
         setup.lDstPosX = fit.X;

@@ -23,8 +23,8 @@
 //
 // The declarations are split by concern: window.h (window, pump, artwork), display.h (picture,
 // frame skipping and pacing, status bar, scope), input.h (keyboard, controllers, pads),
-// settings.h (settings, selection, settings dialog) and save_states.h (slots and rewind). This
-// header gathers them for the program entry.
+// settings.h (settings, selection, settings dialog), save_states.h (slots and rewind) and
+// captures.h (screenshots and recordings). This header gathers them for the program entry.
 #pragma once
 
 #include "window.h"
@@ -32,3 +32,4 @@
 #include "input.h"
 #include "settings.h"
 #include "save_states.h"
+#include "captures.h"

@@ -32,7 +32,8 @@ struct KeyboardState {
     uint16_t KeyboardWords[ControllerCount] = {JoyIdle, JoyIdle};
     uint16_t JoystickWords[ControllerCount] = {JoyIdle, JoyIdle};
     HeldKey HeldKeys[ScanCodes] = {};
-    bool RewindHeld = false;  // Backspace is down
+    USHORT PressModifiers[ScanCodes] = {};  // KC_SHIFT, KC_CTRL, KC_ALT at each key's press
+    bool RewindHeld = false;                // Backspace is down
 };
 extern KeyboardState Keyboard;
 

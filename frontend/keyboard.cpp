@@ -2,7 +2,8 @@
 // Controller keys act when pressed and are undone when released; commands act on the release,
 // except the zoom keys, which act on both. A release undoes what the press of the same physical
 // key did, whatever character the release carries: Shift may change between the two (Shift+8
-// presses '*', a plain 8 then releases).
+// presses '*', a plain 8 then releases). A command's Shift or Alt is the one its key was pressed
+// with, whether or not it is still down at the release.
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
@@ -18,9 +19,17 @@ constexpr int Controller2 = 1;
 constexpr UCHAR CarriageReturn = 0x0D;
 constexpr int NoKey = -1;
 constexpr int32_t HighestMaxSkip = SkipLevels - 1;
-constexpr UCHAR VK_SAVE_STATE = VK_F1 + 4;  // F5
-constexpr UCHAR VK_NEXT_SLOT = VK_F1 + 5;   // F6
-constexpr UCHAR VK_LOAD_STATE = VK_F1 + 6;  // F7
+constexpr UCHAR VK_SAVE_STATE = VK_F1 + 4;   // F5
+constexpr UCHAR VK_NEXT_SLOT = VK_F1 + 5;    // F6
+constexpr UCHAR VK_LOAD_STATE = VK_F1 + 6;   // F7
+constexpr UCHAR VK_FULLSCREEN = VK_F1 + 10;  // F11
+constexpr UCHAR VK_SCREENSHOT = VK_F12;      // Shift+F12 records the sound instead
+
+// Alt+Enter (either Enter) fills the screen as F11 does, and presses no keypad key.
+bool IsAltEnter(USHORT flags, UCHAR vk)
+{
+    return (flags & KC_ALT) != 0 && (vk == VK_NEWLINE || vk == VK_ENTER);
+}
 
 void Press(int controller, uint16_t bit)
 {
@@ -164,10 +173,23 @@ ControllerKey CharacterKey(UCHAR ch, UCHAR scan)
     return {Controller2, 0, number};
 }
 
+// The modifiers a command key was pressed with count at its release too: Shift or Alt often
+// comes up before the key it modified.
+constexpr USHORT Modifiers = KC_SHIFT | KC_CTRL | KC_ALT;
+
+USHORT WithPressModifiers(USHORT flags, UCHAR scan)
+{
+    return static_cast<USHORT>(flags | Keyboard.PressModifiers[scan]);
+}
+
 void KeyDown(USHORT flags, UCHAR scan, UCHAR ch, UCHAR vk)
 {
+    Keyboard.PressModifiers[scan] = static_cast<USHORT>(flags & Modifiers);
     if (vk == VK_BACKSPACE) {
         RewindHeld = true;
+        return;
+    }
+    if (IsAltEnter(flags, vk)) {
         return;
     }
     if (vk != 0) {
@@ -236,6 +258,12 @@ void KeyUp(USHORT flags, UCHAR scan, UCHAR ch, UCHAR vk)
     if (UndoPress(scan)) {
         return;
     }
+    const USHORT pressed = WithPressModifiers(flags, scan);
+    Keyboard.PressModifiers[scan] = 0;
+    if (IsAltEnter(pressed, vk)) {
+        ToggleFullscreen();
+        return;
+    }
     if (vk != 0) {
         const int number = KeypadNumber(ch);
         if (number != NoKey) {
@@ -243,7 +271,23 @@ void KeyUp(USHORT flags, UCHAR scan, UCHAR ch, UCHAR vk)
             return;
         }
         switch (vk) {
-        case VK_ESC: QuitRequested = true; return;
+        case VK_ESC:
+            // Filling the screen, Esc first gives the window back; a second one ends the program.
+            if (Fullscreen != 0) {
+                ToggleFullscreen();
+            } else {
+                QuitRequested = true;
+            }
+            return;
+        case VK_FULLSCREEN: ToggleFullscreen(); return;
+        case VK_SCREENSHOT:
+            if ((pressed & KC_SHIFT) != 0) {
+                ToggleRecording();
+            } else {
+                TakeScreenshot();
+            }
+            ShowStatusText();
+            return;
         case VK_BACKSPACE: RewindHeld = false; return;
         case VK_SAVE_STATE: SaveToSlot(); return;
         case VK_NEXT_SLOT: NextSaveSlot(); return;
@@ -302,6 +346,7 @@ void KeyboardReset()
     const KeyboardState fresh;
     std::copy(std::begin(fresh.KeyboardWords), std::end(fresh.KeyboardWords), KeyboardWords);
     std::copy(std::begin(fresh.HeldKeys), std::end(fresh.HeldKeys), HeldKeys);
+    std::copy(std::begin(fresh.PressModifiers), std::end(fresh.PressModifiers), Keyboard.PressModifiers);
     RewindHeld = fresh.RewindHeld;
 }
 

@@ -4,7 +4,11 @@
 #include "frontend.h"
 #include "sound.h"
 
-void DrawScope(const uint8_t* samples, uint32_t length)
+namespace {
+
+// One drawing for both sample sizes: `level` gives a column's sample on the 0-255 scale.
+template <typename Level>
+void DrawLevels(bool present, uint32_t length, Level level)
 {
     uint8_t* top = DisplayImage + ScopeTop * ScreenImageWidth + PictureLeft;
     for (int line = 0; line < ScopeOnLines; ++line) {
@@ -14,9 +18,21 @@ void DrawScope(const uint8_t* samples, uint32_t length)
         for (int column = 0; column < ScopeColumns; ++column) {
             // Without a buffer (audio off or not opened), or past its end, the scope shows the
             // flat line of silence.
-            const int32_t v =
-                (samples != nullptr && static_cast<uint32_t>(column) < length) ? samples[column] : SampleCentre;
+            const int32_t v = (present && static_cast<uint32_t>(column) < length) ? level(column) : SampleCentre;
             pixel[column] = (lower < v && v <= upper) ? ScopeColour : 0;
         }
     }
+}
+
+}  // namespace
+
+void DrawScope(const uint8_t* samples, uint32_t length)
+{
+    DrawLevels(samples != nullptr, length, [samples](int column) { return int32_t{samples[column]}; });
+}
+
+void DrawScope(const int16_t* samples, uint32_t length)
+{
+    // Silence (0) lands on 128, as an 8-bit sample's; 256 steps make one of the byte's.
+    DrawLevels(samples != nullptr, length, [samples](int column) { return (int32_t{samples[column]} + 32768) >> 8; });
 }

@@ -1,5 +1,6 @@
 // The front-end settings (with the picture settings the machine reads) and their storage in the profile, application "pelkor".
 #include "frontend.h"
+#include "platform.h"
 #include "sound.h"
 
 FrontEndSettings UserSettings = {};
@@ -41,6 +42,10 @@ const SettingEntry Settings[] = {
     {"AUDIOfreq", &AudioRate, DefaultAudioRate, ValueSet::AudioRateList, 0, 0, 0},
     {"VideoAccurate", &VideoAccurate, DefaultVideoAccurate, ValueSet::Range, 0, 1, 1},
     {"AllSprites", &AllSprites, DefaultAllSprites, ValueSet::Range, 0, 1, 1},
+    {"filter", &Filter, DefaultPictureFilter, ValueSet::Range, FilterSharp, FilterCrt, 1},
+    {"aspect", &TvAspect, DefaultTvAspect, ValueSet::Range, 0, 1, 1},
+    {"border", &ShowBorder, DefaultShowBorder, ValueSet::Range, 0, 1, 1},
+    {"fullscreen", &Fullscreen, DefaultFullscreen, ValueSet::Range, 0, 1, 1},
 };
 
 bool IsDialogValue(const SettingEntry& setting, int32_t value)
@@ -129,6 +134,15 @@ void UseVideoSettings()
     PalConsole = VideoSystem == 1;
     ApplyVideoSettings();
     DisplayUsePalette();
+    PlatformSetPictureFilter(Filter == FilterCrt      ? PictureFilter::Crt
+                             : Filter == FilterSmooth ? PictureFilter::Smooth
+                                                      : PictureFilter::Sharp);
+}
+
+void ToggleFullscreen()
+{
+    Fullscreen = Fullscreen != 0 ? 0 : 1;
+    PlatformSetFullscreen(Fullscreen != 0);
 }
 
 void SaveSettings()

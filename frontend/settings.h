@@ -10,7 +10,7 @@
 #include "video/video.h"
 
 // ---------------------------------------------------------------------------------------------
-// Settings (settings.cpp): the eight settings of the front end, loaded from the profile by
+// Settings (settings.cpp): the settings of the front end, loaded from the profile by
 // WindowCreate and saved by WindowDestroy. MasterVolume lives in the sound subsystem.
 
 // The record and its names follow the defaults below.
@@ -39,6 +39,16 @@ constexpr int32_t DefaultWindowSize = 1;
 constexpr int32_t DefaultMasterVolume = 1;
 constexpr int32_t DefaultAudioBufferLength = 768;
 constexpr int32_t DefaultAudioRate = 22050;
+// How the picture is shown: the filter (PictureFilter's order), its shape (square pixels, or the
+// 4:3 television's, where a pixel is 8/7 as wide as tall), the border around it or not, and the
+// screen filled or a window.
+constexpr int32_t FilterSharp = 0;
+constexpr int32_t FilterSmooth = 1;
+constexpr int32_t FilterCrt = 2;
+constexpr int32_t DefaultPictureFilter = FilterSharp;
+constexpr int32_t DefaultTvAspect = 0;
+constexpr int32_t DefaultShowBorder = 0;
+constexpr int32_t DefaultFullscreen = 0;
 constexpr int32_t WindowSizeMin = 1;
 constexpr int32_t WindowSizeMax = 9;
 constexpr int32_t AudioBufferLengthMin = 256;
@@ -53,8 +63,12 @@ struct FrontEndSettings {
     int32_t MinSkip = DefaultMinSkip;                      // lowest skip level; kept, not used by the rate control
     int32_t InitSkip = DefaultInitSkip;                    // skip level at start-up
     int32_t WindowSize = DefaultWindowSize;                // zoom factor at start-up
-    int32_t AudioBufferLength = DefaultAudioBufferLength;  // bytes of the audio sample buffer
+    int32_t AudioBufferLength = DefaultAudioBufferLength;  // samples of the audio buffer (1 or 2 bytes each)
     int32_t AudioRate = DefaultAudioRate;                  // Hz
+    int32_t Filter = DefaultPictureFilter;                 // FilterSharp, FilterSmooth or FilterCrt
+    int32_t TvAspect = DefaultTvAspect;                    // 1: the 4:3 television's pixels; 0: square
+    int32_t ShowBorder = DefaultShowBorder;                // 1: the border around the picture shows
+    int32_t Fullscreen = DefaultFullscreen;                // 1: the window fills its screen
 };
 extern FrontEndSettings UserSettings;
 inline int32_t& VideoSystem = UserSettings.VideoSystem;
@@ -64,6 +78,10 @@ inline int32_t& InitSkip = UserSettings.InitSkip;
 inline int32_t& WindowSize = UserSettings.WindowSize;
 inline int32_t& AudioBufferLength = UserSettings.AudioBufferLength;
 inline int32_t& AudioRate = UserSettings.AudioRate;
+inline int32_t& Filter = UserSettings.Filter;
+inline int32_t& TvAspect = UserSettings.TvAspect;
+inline int32_t& ShowBorder = UserSettings.ShowBorder;
+inline int32_t& Fullscreen = UserSettings.Fullscreen;
 
 // Defaults, then the values stored under "pelkor" in ProfilePath; a stored value the settings
 // dialog could not have produced falls back to its default (all three skip levels together when
@@ -71,8 +89,11 @@ inline int32_t& AudioRate = UserSettings.AudioRate;
 void LoadSettings();
 // Writes the settings under "pelkor"; nothing is reported when the profile cannot be opened.
 void SaveSettings();
-// Hands the picture settings and the video system to the machine (its timing follows both).
+// Hands the picture settings and the video system to the machine (its timing follows both), and
+// the filter to the platform.
 void UseVideoSettings();
+// F11, Alt+Enter, and Esc while the screen is filled: the window fills the screen or stops.
+void ToggleFullscreen();
 
 constexpr char NoPendingCartridge[] = "nada";
 
@@ -98,11 +119,11 @@ void StartViewerSession(const char* program, const char* argument);
 
 // ---------------------------------------------------------------------------------------------
 // Settings dialog (settings_dialog.cpp): dialog 100, opened by menu command 2, edits a copy of
-// the eight settings and applies it on OK.
+// the settings (all but the screen filled, which F11 keeps) and applies it on OK.
 
 constexpr ULONG SettingsDialogId = 100;
 
-// The eight settings as the dialog edits them.
+// The settings as the dialog edits them.
 struct SettingsValues {
     int32_t VideoSystem;
     int32_t MaxSkip;
@@ -114,6 +135,9 @@ struct SettingsValues {
     int32_t AudioRate;
     int32_t VideoAccurate = DefaultVideoAccurate;
     int32_t AllSprites = DefaultAllSprites;
+    int32_t Filter = DefaultPictureFilter;
+    int32_t TvAspect = DefaultTvAspect;
+    int32_t ShowBorder = DefaultShowBorder;
 };
 
 extern SettingsValues EditedSettings;

@@ -39,6 +39,11 @@ constexpr USHORT IdMaxText = 133;
 constexpr USHORT IdRecalibrate = 138;
 constexpr USHORT IdAccurateVideo = 139;
 constexpr USHORT IdAllSprites = 140;
+constexpr USHORT IdFilterSharp = 142;  // then Smooth and CRT, in the order of the filter's values
+constexpr USHORT IdFilterSmooth = 143;
+constexpr USHORT IdFilterCrt = 144;
+constexpr USHORT IdTvAspect = 145;
+constexpr USHORT IdShowBorder = 146;
 
 // The five rates are 11025 apart but for the first, so the quotient picks the button.
 constexpr int32_t RateButtonDivisor = 11025;
@@ -150,6 +155,9 @@ void InitDialog(HWND dialog)
     SetSlider(dialog, IdSizeSlider, SizePosition(EditedSettings.WindowSize));
     WinSendDlgItemMsg(dialog, IdAccurateVideo, BM_SETCHECK, MPFROMSHORT(EditedSettings.VideoAccurate != 0), nullptr);
     WinSendDlgItemMsg(dialog, IdAllSprites, BM_SETCHECK, MPFROMSHORT(EditedSettings.AllSprites != 0), nullptr);
+    Check(dialog, static_cast<USHORT>(IdFilterSharp + EditedSettings.Filter));
+    WinSendDlgItemMsg(dialog, IdTvAspect, BM_SETCHECK, MPFROMSHORT(EditedSettings.TvAspect != 0), nullptr);
+    WinSendDlgItemMsg(dialog, IdShowBorder, BM_SETCHECK, MPFROMSHORT(EditedSettings.ShowBorder != 0), nullptr);
 }
 
 int32_t IsChecked(HWND dialog, USHORT id)
@@ -290,6 +298,11 @@ void Control(HWND dialog, USHORT id, USHORT notification, int32_t p)
     case IdRate44100: EditedSettings.AudioRate = AudioRates[id - IdRate8000]; return;
     case IdAccurateVideo: EditedSettings.VideoAccurate = IsChecked(dialog, id); return;
     case IdAllSprites: EditedSettings.AllSprites = IsChecked(dialog, id); return;
+    case IdFilterSharp:
+    case IdFilterSmooth:
+    case IdFilterCrt: EditedSettings.Filter = id - IdFilterSharp; return;
+    case IdTvAspect: EditedSettings.TvAspect = IsChecked(dialog, id); return;
+    case IdShowBorder: EditedSettings.ShowBorder = IsChecked(dialog, id); return;
     case IdNtsc: SetVideoSystem(dialog, 0); return;
     case IdPal: SetVideoSystem(dialog, 1); return;
     case IdBufferSlider:
@@ -339,8 +352,8 @@ namespace {
 
 void RunSettingsDialog()
 {
-    EditedSettings = {VideoSystem,  MaxSkip,           MinSkip,   InitSkip,      WindowSize,
-                      MasterVolume, AudioBufferLength, AudioRate, VideoAccurate, AllSprites};
+    EditedSettings = {VideoSystem, MaxSkip,       MinSkip,    InitSkip, WindowSize, MasterVolume, AudioBufferLength,
+                      AudioRate,   VideoAccurate, AllSprites, Filter,   TvAspect,   ShowBorder};
     SoundSilence();
     // A dialog that could not run, or that a quit ended, counts as cancelled.
     DialogAccepted = 0;
@@ -354,19 +367,34 @@ void RunSettingsDialog()
     SkipLevel = EditedSettings.InitSkip;
     // The picture and its timing change from the next line; a choice made on the command line
     // stays for this run.
+    const bool accurateBefore = AccuratePictureChosen();
     VideoAccurate = EditedSettings.VideoAccurate;
     AllSprites = EditedSettings.AllSprites;
+    Filter = EditedSettings.Filter;
+    const bool shapeChanged = EditedSettings.TvAspect != TvAspect || EditedSettings.ShowBorder != ShowBorder;
+    TvAspect = EditedSettings.TvAspect;
+    ShowBorder = EditedSettings.ShowBorder;
     UseVideoSettings();
     if (EditedSettings.WindowSize != WindowSize) {
         SetWindowScale(EditedSettings.WindowSize);
         WindowSize = EditedSettings.WindowSize;
+    } else if (shapeChanged) {
+        // The same zoom of another shape: the window takes the new size and the blitter the new
+        // source and place.
+        SetWindowScale(0);
     }
+    if (shapeChanged) {
+        DisplayVisibleRegionEnabled();
+    }
+    // The accurate picture's sound takes 16-bit samples, the simplified one's bytes: a device
+    // playing sound reopens for a change of picture as for a change of rate.
+    const bool pictureChanged = AccuratePictureChosen() != accurateBefore && MasterVolume != 0;
     if (EditedSettings.MasterVolume != MasterVolume || EditedSettings.AudioRate != AudioRate ||
-        EditedSettings.AudioBufferLength != AudioBufferLength) {
+        EditedSettings.AudioBufferLength != AudioBufferLength || pictureChanged) {
         AudioClose();
         if (EditedSettings.MasterVolume != 0) {
             AudioOpen(static_cast<uint32_t>(EditedSettings.AudioRate),
-                      static_cast<uint32_t>(EditedSettings.AudioBufferLength));
+                      static_cast<uint32_t>(EditedSettings.AudioBufferLength), AccuratePictureChosen());
         }
         MasterVolume = EditedSettings.MasterVolume;
         AudioRate = EditedSettings.AudioRate;

@@ -9,7 +9,7 @@
 namespace {
 
 constexpr LONG DialogWidth = 300;
-constexpr LONG DialogHeight = 176;
+constexpr LONG DialogHeight = 198;
 constexpr char DialogTitle[] = "Pelkor/2 Settings";
 
 // Buttons, radio buttons and sliders are all reached with the Tab key.
@@ -18,7 +18,7 @@ constexpr ULONG Group = WS_GROUP;
 constexpr ULONG SliderStyle = SLS_HORIZONTAL | SLS_HOMELEFT | SLS_SNAPTOINCREMENT | SLS_BUTTONSLEFT;  // 0x18
 
 // Slider scales: increments and their spacing in pixels.
-constexpr LONG BufferIncrements = 57;  // 256 to 2048 bytes in steps of 32
+constexpr LONG BufferIncrements = 57;  // 256 to 2048 samples in steps of 32
 constexpr LONG BufferSpacing = 1;
 constexpr LONG RateIncrements = SkipLevels;
 constexpr LONG RateSpacing = 5;
@@ -40,9 +40,14 @@ using K = DialogControlKind;
 // "~" marks the mnemonic letter. The Frequency group box shares its id with the first radio
 // button after it; the button, made later, is the one the id finds.
 constexpr ControlLine Controls[] = {
-    {141, K::GroupBox, "Picture", 0, 149, 300, 26, Group, 0, 0},
+    {141, K::GroupBox, "Picture", 0, 149, 300, 48, Group, 0, 0},
     {139, K::AutoCheckBox, "~Accurate video chip", 8, 156, 120, 10, Group | Tab, 0, 0},
     {140, K::AutoCheckBox, "All ~sprites (no flicker)", 161, 156, 125, 10, Group | Tab, 0, 0},
+    {142, K::AutoRadioButton, "S~harp", 8, 176, 38, 10, Group | Tab, 0, 0},
+    {143, K::AutoRadioButton, "S~mooth", 48, 176, 44, 10, Tab, 0, 0},
+    {144, K::AutoRadioButton, "~CRT", 94, 176, 34, 10, Tab, 0, 0},
+    {145, K::AutoCheckBox, "4:3 ~TV shape", 161, 176, 62, 10, Group | Tab, 0, 0},
+    {146, K::AutoCheckBox, "Show ~border", 226, 176, 64, 10, Group | Tab, 0, 0},
     {137, K::GroupBox, "Joystick", 0, 117, 145, 31, Group, 0, 0},
     {138, K::PushButton, "Recalibrate", 40, 125, 57, 14, Tab, 0, 0},
     {101, K::GroupBox, "Audio", 0, 21, 145, 95, Group, 0, 0},

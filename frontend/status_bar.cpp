@@ -14,6 +14,7 @@ constexpr double Percent = 100.0;
 constexpr double LargestSpeed = 999999.0;
 constexpr LONG StatusTextLeft = 2;
 constexpr char PausedStatus[] = " Paused";
+constexpr char RecordingStatus[] = " REC";
 constexpr char PausedTitle[] = " - Paused";
 constexpr LONG TitleSize = CCHMAXPATH + StatusTextSize;
 
@@ -40,9 +41,17 @@ void FormatStatusText()
         std::snprintf(StatusText + used, sizeof StatusText - used, " slot %d%s%s", static_cast<int>(SaveSlot),
                       SlotNote[0] != '\0' ? " " : "", SlotNote);
     }
+    if (RecordingRuns()) {
+        const size_t used = std::strlen(StatusText);
+        std::snprintf(StatusText + used, sizeof StatusText - used, "%s", RecordingStatus);
+    }
     if (PauseState != 0) {
         const size_t used = std::strlen(StatusText);
         std::snprintf(StatusText + used, sizeof StatusText - used, "%s", PausedStatus);
+    }
+    if (CaptureNote()[0] != '\0' && !RecordingRuns()) {
+        const size_t used = std::strlen(StatusText);
+        std::snprintf(StatusText + used, sizeof StatusText - used, " %s", CaptureNote());
     }
 }
 

@@ -5,6 +5,7 @@
 #include "audio_device.h"
 #include "frontend.h"
 #include "joystick.h"
+#include "platform.h"
 #include "sound.h"
 
 HAB AnchorBlock = NULLHANDLE;
@@ -31,11 +32,6 @@ void PlaceWindow()
     WinSetWindowPos(FrameWindow, NULLHANDLE, place.x, place.y, place.cx, place.cy, PlaceAndShow);
 }
 
-int32_t PictureLines()
-{
-    return PictureHeight + (ScopeLines != 0 ? ScopeOnLines : 0);
-}
-
 // The first window on a computer without a profile: the largest zoom whose frame fits in two
 // thirds of the screen each way, so the picture starts at a size worth playing at.
 constexpr LONG ScreenShareNumerator = 2;
@@ -49,7 +45,7 @@ int32_t FirstZoom()
     const LONG chromeHeight = StatusBarHeight + TitleBarHeight + 2 * BorderHeight + MenuBarAllowance;
     int32_t zoom = WindowSizeMin;
     for (int32_t next = WindowSizeMin + 1; next <= WindowSizeMax; ++next) {
-        if (next * PictureWidth + chromeWidth > roomWidth || next * PictureLines() + chromeHeight > roomHeight) {
+        if (ShownWidth(next) + chromeWidth > roomWidth || ShownHeight(next) + chromeHeight > roomHeight) {
             break;
         }
         zoom = next;
@@ -75,8 +71,8 @@ void SetWindowScale(int32_t scale)
     if (scale > 0) {
         WindowScale = scale;
     }
-    ViewWidth = WindowScale * PictureWidth;
-    ViewHeight = WindowScale * PictureLines();
+    ViewWidth = ShownWidth(WindowScale);
+    ViewHeight = ShownHeight(WindowScale);
     // The client's WM_SIZE then takes the real picture area from the client rectangle.
     PlaceWindow();
 }
@@ -116,8 +112,8 @@ bool WindowCreate()
         WindowSize = FirstZoom();
     }
 
-    ViewWidth = WindowSize * PictureWidth;
-    ViewHeight = WindowSize * PictureLines();
+    ViewWidth = ShownWidth(WindowSize);
+    ViewHeight = ShownHeight(WindowSize);
     if (FrameWindow != NULLHANDLE) {
         PlaceWindow();
     }
@@ -175,13 +171,17 @@ bool DesktopOpen()
     JoyOpen();
     ScopeLines = 0;
     if (MasterVolume > 0) {
-        AudioOpen(static_cast<uint32_t>(AudioRate), static_cast<uint32_t>(AudioBufferLength));
+        AudioOpen(static_cast<uint32_t>(AudioRate), static_cast<uint32_t>(AudioBufferLength), AccuratePictureChosen());
+    }
+    if (Fullscreen != 0) {
+        PlatformSetFullscreen(true);
     }
     return true;
 }
 
 void DesktopClose()
 {
+    StopRecording();
     AudioClose();
     JoyClose();
     JoySaveCalibration(ProfilePath);

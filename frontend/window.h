@@ -25,7 +25,9 @@ constexpr ULONG PlaceAndShow = SWP_SIZE | SWP_MOVE | SWP_SHOW | SWP_ACTIVATE;   
 constexpr LONG MenuBarAllowance = 37;
 // Room between the font's baseline extent and the status bar's edges.
 constexpr LONG StatusBarPadding = 4;
-constexpr int StatusTextSize = 64;
+constexpr int StatusTextSize = 64;  // what the window title takes of StatusText
+// The status line's room: a screenshot's name follows the figures.
+constexpr int StatusLineSize = 128;
 
 // PauseState bits; the emulation is blocked while any is set.
 constexpr uint32_t PausedByUser = 0x1;
@@ -59,7 +61,7 @@ struct ViewState {
     bool ChangeCartridge = false;  // with QuitRequested: pick another cartridge after this run
     bool CartridgeLoaded = false;  // the client shows the picture, no longer the title
     // Shared by the window title and the status line.
-    char StatusText[StatusTextSize] = {};
+    char StatusText[StatusLineSize] = {};
 };
 extern ViewState View;
 inline int32_t& WindowScale = View.WindowScale;
@@ -68,7 +70,7 @@ inline int32_t& ViewHeight = View.ViewHeight;
 inline uint32_t& PauseState = View.PauseState;
 inline bool& ChangeCartridge = View.ChangeCartridge;
 inline bool& CartridgeLoaded = View.CartridgeLoaded;
-inline char (&StatusText)[StatusTextSize] = View.StatusText;
+inline char (&StatusText)[StatusLineSize] = View.StatusText;
 // ScreenPalette as Presentation Manager entries 0x01RRGGBB.
 extern ULONG PaletteEntries[PaletteSize];
 

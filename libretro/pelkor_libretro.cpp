@@ -387,16 +387,24 @@ uint16_t ControllerWord(unsigned port)
 
 void ShowPicture(Session& game)
 {
-    uint32_t colours[PaletteSize];
+    // Every byte value has its colour (numbers past the palette show black), so the conversion
+    // is one load per pixel with no test; only the part shown is converted.
+    uint32_t colours[256] = {};
     const std::array<RgbColour, PaletteSize>& palette = ConsolePalette(*game.Console);
     for (int i = 0; i < PaletteSize; ++i) {
         colours[i] = uint32_t{palette[i].Red} << 16 | uint32_t{palette[i].Green} << 8 | palette[i].Blue;
     }
-    const uint8_t* picture = ConsolePicture(*game.Console);
-    std::transform(picture, picture + game.Pixels.size(), game.Pixels.begin(),
-                   [&](uint8_t colour) { return colours[colour < PaletteSize ? colour : 0]; });
     const retro::GameGeometry geometry = GeometryOf(game.Current);
     const size_t origin = game.Current.Border ? 0 : PictureTop * ScreenImageWidth + PictureLeft;
+    const uint8_t* picture = ConsolePicture(*game.Console);
+    for (unsigned row = 0; row < geometry.BaseHeight; ++row) {
+        const size_t start = origin + size_t{row} * ScreenImageWidth;
+        const uint8_t* from = picture + start;
+        uint32_t* to = game.Pixels.data() + start;
+        for (unsigned column = 0; column < geometry.BaseWidth; ++column) {
+            to[column] = colours[from[column]];
+        }
+    }
     if (frontend.Video != nullptr) {
         frontend.Video(game.Pixels.data() + origin, geometry.BaseWidth, geometry.BaseHeight,
                        ScreenImageWidth * sizeof(uint32_t));

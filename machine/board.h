@@ -50,9 +50,12 @@ struct Board {
     // Any read of the address space, bank switching included (tests, tools; the run's own reads
     // take the board's bus).
     uint8_t (*Read)(Console& c, uint16_t address);
-    // CpuRun and CpuInterrupt of the console's processor on the board's bus.
+    // CpuRun and CpuInterrupt of the console's processor on the board's bus, and on the
+    // debugger's bus around it (debug_bus.h: DebugRunOn<ItsBus>, DebugInterruptOn<ItsBus>).
     uint16_t (*Run)(Console& c);
     void (*Interrupt)(Console& c, uint16_t code);
+    uint16_t (*DebugRun)(Console& c);
+    void (*DebugInterrupt)(Console& c, uint16_t code);
 };
 
 // The boards in the order they are offered a cartridge; the plain board last.

@@ -10,6 +10,7 @@
 
 #include "board.h"
 #include "console_bus.h"
+#include "debug_bus.h"
 
 namespace {
 
@@ -96,7 +97,8 @@ struct MegaCartBus : PlainCartBus {
 }  // namespace
 
 extern const Board MegaCartBoard = {
-    "MegaCart", Load, Hash, Banks, MapBanks, Read, RunOn<MegaCartBus>, InterruptOn<MegaCartBus>};
+    "MegaCart", Load, Hash, Banks, MapBanks, Read, RunOn<MegaCartBus>, InterruptOn<MegaCartBus>,
+    DebugRunOn<MegaCartBus>, DebugInterruptOn<MegaCartBus>};
 
 // Kept out of line: BusRead inlines into every instruction, and this path is rare. A switch
 // copies 16 KB, which keeps each of the far more frequent reads elsewhere a bare index.

@@ -3,6 +3,7 @@
 
 #include "board.h"
 #include "console_bus.h"
+#include "debug_bus.h"
 
 namespace {
 
@@ -52,4 +53,5 @@ uint8_t Read(Console& c, uint16_t address)
 }  // namespace
 
 extern const Board PlainBoard = {
-    "plain", Load, Hash, Banks, MapBanks, Read, RunOn<PlainCartBus>, InterruptOn<PlainCartBus>};
+    "plain", Load, Hash, Banks, MapBanks, Read, RunOn<PlainCartBus>, InterruptOn<PlainCartBus>,
+    DebugRunOn<PlainCartBus>, DebugInterruptOn<PlainCartBus>};

@@ -102,8 +102,12 @@ void StepFrame(Console& c, const uint16_t (&words)[ControllerCount])
             InterruptProcessor(c, code);
         }
     }
+    const bool debugging = DebugBeforeRun(c);
     RunProcessor(c);
-    // The processor returns only at the blank, with the blank's budget already in place.
+    // A stop leaves the processor between two instructions of the frame, its budget as it stood,
+    // for the next call to go on with.
+    if (debugging && DebugAfterRun(c)) return;
+    // Otherwise the processor returns only at the blank, with the blank's budget already in place.
     c.Cpu.CycleCount = c.SpentCount;
 }
 

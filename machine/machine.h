@@ -54,6 +54,11 @@
 // The console
 
 struct Board;
+struct DebugState;
+// Frees the debugger's state (debugger.cpp), so that files without debug_bus.h can hold one.
+struct DebugStateDeleter {
+    void operator()(DebugState* state) const noexcept;
+};
 
 struct Console {
     ConsoleOptions Options;
@@ -89,6 +94,8 @@ struct Console {
     int32_t SpentCount = 0;
 
     std::unique_ptr<RewindHistory> Rewind;
+    // The debugger (debug_bus.h), made when it is first armed; null in a console never debugged.
+    std::unique_ptr<DebugState, DebugStateDeleter> Debug;
     char ProblemText[256];  // the text of the last snapshot refusal
     char Refusal[320];      // the text of the last save-state refusal
 };
@@ -140,6 +147,10 @@ inline void BusWrite(Console& c, uint16_t address, uint8_t value)
 uint16_t RunProcessor(Console& c);
 // Offers the processor an interrupt code, as the run does with LineTick's answer.
 void InterruptProcessor(Console& c, uint16_t code);
+// The debugger's share of a frame (debugger.cpp): before the run (forgets the last stop; true
+// when the run is to take the debugging bus) and after it (true when it stopped in the frame).
+bool DebugBeforeRun(Console& c);
+bool DebugAfterRun(Console& c);
 
 // The MegaCart's read of 0xFFC0-0xFFFF: switches the bank, then reads the (new) byte.
 uint8_t BankSelectRead(Console& c, uint16_t address);

@@ -6,8 +6,9 @@
 // backend calls when the user (or a script) acts: keys, focus, close, menu clicks, file drops,
 // dialog controls. The core turns those into the messages PM would deliver.
 //
-// Deliberately not: anything that draws the client area; the client's pixels are the core's
-// surface, which a backend presents as they are.
+// Deliberately not: anything that draws the client area but the DIVE picture; the client's pixels
+// are the core's surface, which a backend presents as they are, except where a backend that
+// scales pictures itself (ShowPicture) puts the DIVE picture over them.
 //
 // How it is used: platform.cpp installs one BackendOps in PlatformStart; the core calls through
 // ActiveBackend(). Backends call the Host* functions from the program's thread only.
@@ -22,6 +23,25 @@
 #include "resources.h"
 
 struct WaveDevice;
+
+// A DIVE blit as set up: the source rectangle of an 8-bit image in the caller's memory, the 256
+// colours (0x00RRGGBB) it goes through, and where it goes in the client (PM's units, from the
+// lower left; the visible region is the whole client for a backend that takes this).
+struct HostPicture {
+    const uint8_t* Data = nullptr;
+    ULONG ImageWidth = 0;
+    ULONG ImageHeight = 0;
+    ULONG LineBytes = 0;
+    ULONG SourceX = 0;
+    ULONG SourceY = 0;
+    ULONG SourceWidth = 0;
+    ULONG SourceHeight = 0;
+    LONG TargetX = 0;
+    LONG TargetY = 0;
+    LONG TargetWidth = 0;
+    LONG TargetHeight = 0;
+    const uint32_t* Palette = nullptr;
+};
 
 struct BackendOps {
     const char* Name;
@@ -57,6 +77,13 @@ struct BackendOps {
     void (*WindowChanged)(HWND hwnd);
     // The client's pixels were drawn anew (a DIVE blit): the desktop shows them at once.
     void (*SurfaceDrawn)(HWND client);
+    // Null, or a backend that shows DIVE's picture itself, scaled by the host's graphics: true
+    // when it took this blit (the core then leaves the surface alone); a null picture says that
+    // the blitter was taken down and nothing is to be shown over the surface any more.
+    bool (*ShowPicture)(HWND client, const HostPicture* picture);
+    // Null, or the host's side of PlatformSetPictureFilter and PlatformSetFullscreen.
+    void (*PictureFilterChanged)(PictureFilter filter);
+    void (*FullscreenChanged)(bool fullscreen);
 };
 
 const BackendOps& ActiveBackend();

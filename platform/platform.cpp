@@ -114,6 +114,36 @@ PlatformStateHandler PlatformCurrentStateHandler()
     return StateHandler;
 }
 
+namespace {
+
+// What the front end last asked for; each start begins from a window with the sharp picture.
+PictureFilter ChosenFilter = PictureFilter::Sharp;
+bool ChosenFullscreen = false;
+
+}  // namespace
+
+void PlatformSetPictureFilter(PictureFilter filter)
+{
+    ChosenFilter = filter;
+    if (ActiveBackend().PictureFilterChanged != nullptr) ActiveBackend().PictureFilterChanged(filter);
+}
+
+PictureFilter PlatformPictureFilter()
+{
+    return ChosenFilter;
+}
+
+void PlatformSetFullscreen(bool fullscreen)
+{
+    ChosenFullscreen = fullscreen;
+    if (ActiveBackend().FullscreenChanged != nullptr) ActiveBackend().FullscreenChanged(fullscreen);
+}
+
+bool PlatformFullscreen()
+{
+    return ChosenFullscreen;
+}
+
 bool PlatformStart(const PlatformOptions& options, std::string& error)
 {
     if (Started) {
@@ -121,6 +151,8 @@ bool PlatformStart(const PlatformOptions& options, std::string& error)
         PlatformStop(ignored);
     }
     os2core::ResetCore();
+    ChosenFilter = PictureFilter::Sharp;
+    ChosenFullscreen = false;
     if (!CheckOptions(options, error)) return false;
     switch (options.Backend) {
     case PlatformBackend::Headless:

@@ -5,7 +5,8 @@
 // script released at frame boundaries, captured blits, a waveaudio device that plays on the
 // virtual clock and can write a WAV file) and the desktop backend (a real window, keyboard,
 // sound and sticks); a sub-millisecond monotonic clock and a sleep-until for the frame pacer; the
-// per-frame hook; the stick positions a script or the host sets; the screenshot hook.
+// per-frame hook; the stick positions a script or the host sets; the screenshot hook; how the
+// host shows the picture (its filter, the screen filled or a window).
 //
 // Deliberately not: anything of the emulated console. The platform knows no ScreenImage; a
 // script's screenshot request is handed to the handler the tool installs.
@@ -75,11 +76,30 @@ void PlatformSetShotHandler(PlatformShotHandler handler);
 
 // A script's "save FILE", "load FILE" and "rewind N" lines call this at their frame (from within
 // the frame's FramePoll); the tool installs it (it knows the machine). path is empty for a
-// rewind, frames 0 for the others. It answers false with a message when it could not.
-enum class PlatformStateAction { Save, Load, Rewind };
+// rewind, frames 0 for the others. Debug carries a debugger line (break, watch, vwatch, until,
+// regs, dump, trace, expect) whole in path. It answers false with a message when it could not.
+enum class PlatformStateAction { Save, Load, Rewind, Debug };
 typedef bool (*PlatformStateHandler)(PlatformStateAction action, const std::string& path, int64_t frames,
                                      std::string& error);
 void PlatformSetStateHandler(PlatformStateHandler handler);
+
+// ---------------------------------------------------------------------------------------------
+// The picture on the host: the desktop scales DIVE's picture on the graphics card with this
+// filter and can fill the screen with the window; the headless backend only keeps both values
+// (its blits stay the exact ones on the processor), so that the front end's use of them can be
+// tested.
+
+enum class PictureFilter {
+    Sharp,   // nearest pixel
+    Smooth,  // linear between pixels
+    Crt,     // sharp, with scanlines and a slight aperture mask over it
+};
+void PlatformSetPictureFilter(PictureFilter filter);
+PictureFilter PlatformPictureFilter();
+// The main window fills its screen (true) or is a window again; the menu and status bar are
+// hidden meanwhile, and shown while the mouse is at the top of the screen.
+void PlatformSetFullscreen(bool fullscreen);
+bool PlatformFullscreen();
 
 // ---------------------------------------------------------------------------------------------
 // Sticks: where the host (desktop: joysticks) or a script (headless) has put the two analog

@@ -115,7 +115,7 @@ constexpr const char* HelpText[] = {
     "  Q                    - Keypad *",
     "  W                    - Keypad #",
     "\nEmulator keys (on release):",
-    "  Esc                  - Quit",
+    "  Esc                  - Quit (filling the screen: back to the window)",
     "  P                    - Pause and resume",
     "  N                    - Choose another cartridge",
     "  O                    - Sound scope on/off",
@@ -127,6 +127,9 @@ constexpr const char* HelpText[] = {
     "  F6                   - Next save slot (0 to 9)",
     "  F7                   - Load the game from the current slot",
     "  Backspace (held)     - Run the game backwards",
+    "  F11 or Alt+Enter     - Fill the screen / back to the window",
+    "  F12                  - Screenshot into screenshots/ beside the profile",
+    "  Shift+F12            - Start/stop a WAV recording into recordings/",
     "",
 };
 

@@ -25,10 +25,15 @@ int32_t MasterVolume = 1;
 
 Console* RunningConsole = nullptr;
 
+bool AccuratePictureChosen()
+{
+    return VideoOption != NoVideoOption ? VideoOption != 0 : VideoAccurate != 0;
+}
+
 ConsoleOptions CurrentConsoleOptions()
 {
     ConsoleOptions options;
-    options.AccurateVideo = VideoOption != NoVideoOption ? VideoOption != 0 : VideoAccurate != 0;
+    options.AccurateVideo = AccuratePictureChosen();
     options.AllSprites = AllSprites != 0;
     options.Pal = PalConsole;
     options.HPeriod = HPeriodGiven ? HPeriod : 0;

@@ -61,6 +61,9 @@ extern int32_t MasterVolume;
 
 // The options the settings make for a console.
 ConsoleOptions CurrentConsoleOptions();
+// The picture those options choose (CurrentConsoleOptions().AccurateVideo), for what follows it
+// outside the console: the palette shown before one runs, the audio device's sample size.
+bool AccuratePictureChosen();
 // The settings into the running console (a change of picture or video system), and its timing
 // back into HPeriod and VPeriod; without a running console nothing changes: the next console
 // takes the settings when it is built.

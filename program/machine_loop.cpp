@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "debugger.h"
+
 bool QuitRequested = false;
 uint16_t JoyState[ControllerCount] = {JoyIdle, JoyIdle};
 ConsoleFailure StartFailure;
@@ -12,6 +14,8 @@ PictureCopy LastPicture;
 namespace {
 
 MachineHooks Hooks = {};
+MachineDebugHook DebugHook = nullptr;
+void* DebugContext = nullptr;
 
 constexpr size_t LogLineSize = 40;
 
@@ -27,6 +31,12 @@ void Report(const char* text)
 void SetMachineHooks(const MachineHooks& hooks)
 {
     Hooks = hooks;
+}
+
+void SetMachineDebugHook(MachineDebugHook hook, void* context)
+{
+    DebugHook = hook;
+    DebugContext = context;
 }
 
 bool StartMachine(const RomImage& bios, const RomImage& cartridge)
@@ -48,6 +58,15 @@ bool StartMachine(const RomImage& bios, const RomImage& cartridge)
     for (;;) {
         SetConsoleVolume(*console, MasterVolume);
         RunFrame(*console, input);
+        while (DebugStopped(*console)) {
+            if (DebugHook != nullptr) {
+                DebugHook(DebugContext, *console, false);
+            }
+            if (!DebugFrameUnfinished(*console)) {
+                break;
+            }
+            RunFrame(*console, input);
+        }
         if (Hooks.FramePoll != nullptr) {
             Hooks.FramePoll(Hooks.Context);
         }
@@ -64,6 +83,9 @@ bool StartMachine(const RomImage& bios, const RomImage& cartridge)
         char line[LogLineSize];
         std::snprintf(line, sizeof line, "EXITED at PC = %04Xh.\n", static_cast<unsigned>(ConsoleProgramCounter(*console)));
         Report(line);
+    }
+    if (DebugHook != nullptr) {
+        DebugHook(DebugContext, *console, true);
     }
     std::memcpy(LastPicture.Image, ConsolePicture(*console), sizeof LastPicture.Image);
     LastPicture.Palette = ConsolePalette(*console);

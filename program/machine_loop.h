@@ -33,6 +33,13 @@ struct MachineHooks {
 // Keeps the hooks for every run from now on; all null before the first call.
 void SetMachineHooks(const MachineHooks& hooks);
 
+// The debugger's look at the console (debugger.h): after each stop, before the frame goes on
+// (ending false; the hook may arm what comes next), and once when the run ends, before the
+// console is taken down (ending true). A stop in a frame goes on within the same turn of the
+// loop, so FramePoll and DisplayFrame see whole frames only. Null (the start): stops go on at once.
+typedef void (*MachineDebugHook)(void* context, Console& console, bool ending);
+void SetMachineDebugHook(MachineDebugHook hook, void* context);
+
 // Set by the front end; the loop ends once the frame it was set in has been shown.
 extern bool QuitRequested;
 // The words the front end hands the console for its next frame (FrameInput's layout).

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs, only when some are missing.
+# Installs the Debian packages the build needs (and the X server and tools of the end-to-end
+# tests), only when some are missing; scripts/test.sh names what only the tests need.
 # Usage: scripts/deps.sh [extra packages...]
 set -euo pipefail
 

@@ -7,6 +7,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 flavours=("$@")
 if [ ${#flavours[@]} -eq 0 ]; then flavours=(release sanitize thread); fi
 
+# What only the tests use: RetroArch and a D-Bus session for the libretro core's end-to-end case,
+# and an independent Z80 disassembler for the disassembler's table test.
+"$root/scripts/deps.sh" retroarch dbus-daemon z80dasm
+
 for flavour in "${flavours[@]}"; do
   echo "== $flavour build"
   "$root/scripts/build.sh" "$flavour"

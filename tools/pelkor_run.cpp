@@ -3,12 +3,13 @@
 // picture and the sound, and measures speed: our test driver, benchmark and automation tool.
 //
 // pelkor-run [--help] [--bios FILE] [--profile FILE] [--frames N] [--script FILE] [--screenshot FILE]
-//            [--compare FILE] [--wav FILE] [--simple-video] [--bench] CARTRIDGE
+//            [--compare FILE] [--wav FILE] [--symbols FILE] [--simple-video] [--bench] CARTRIDGE
 //
 // --profile and --compare are ours beyond the program's own flow: a profile other than the one
 // next to the executable (so runs do not share it), and a pixel comparison of the last picture
 // with a baseline PNG (exit status 1 when it differs). --simple-video passes the program its own
-// -simplevideo option.
+// -simplevideo option. --symbols names addresses for the script's debugger lines (run_debugger.h);
+// without it, NAME.sym or NAME.noi beside the cartridge NAME.EXT is loaded when there is one.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -21,12 +22,14 @@
 #include "program.h"
 #include "picture.h"
 #include "platform.h"
+#include "run_debugger.h"
+#include "machine_loop.h"
 
 namespace {
 
 const char* const Usage =
     "usage: pelkor-run [--bios FILE] [--profile FILE] [--frames N] [--script FILE] [--screenshot FILE] "
-    "[--compare FILE] [--wav FILE] [--simple-video] [--bench] CARTRIDGE";
+    "[--compare FILE] [--wav FILE] [--symbols FILE] [--simple-video] [--bench] CARTRIDGE";
 
 int Fail(const std::string& message)
 {
@@ -53,6 +56,7 @@ bool ActOnState(PlatformStateAction action, const std::string& path, int64_t fra
     switch (action) {
     case PlatformStateAction::Save: failure = SaveStateFile(AbsolutePath(path).c_str()); break;
     case PlatformStateAction::Load: failure = LoadStateFile(AbsolutePath(path).c_str()); break;
+    case PlatformStateAction::Debug: return ActOnDebugLine(RunningConsole, path, error);
     case PlatformStateAction::Rewind:
         if (RunningConsole == nullptr || RewindAvailable(*RunningConsole) < frames) {
             const int64_t available = RunningConsole != nullptr ? RewindAvailable(*RunningConsole) : 0;
@@ -72,7 +76,7 @@ int main(int argc, char** argv)
 {
     PlatformOptions options;
     options.Backend = PlatformBackend::Headless;
-    std::string bios, profile, screenshot, compare;
+    std::string bios, profile, screenshot, compare, symbols;
     bool simpleVideo = false;
     const ArgumentOption table[] = {
         {"--bench", ArgumentKind::Switch, &options.Bench},
@@ -84,6 +88,7 @@ int main(int argc, char** argv)
         {"--screenshot", ArgumentKind::Path, &screenshot},
         {"--compare", ArgumentKind::Path, &compare},
         {"--wav", ArgumentKind::Path, &options.WavPath},
+        {"--symbols", ArgumentKind::Path, &symbols},
     };
     ArgumentRules rules{table, Usage, "cartridge"};
     rules.AcceptHelp = true;
@@ -102,6 +107,24 @@ int main(int argc, char** argv)
         return Fail("a path given is longer than 259 characters");
     }
 
+    if (!symbols.empty()) {
+        if (!LoadRunSymbols(symbols, error)) return Fail(error);
+    } else {
+        // The assembler's symbol file beside the cartridge, if it left one.
+        const size_t dot = cartridge.find_last_of('.');
+        const size_t slash = cartridge.find_last_of("/\\");
+        const std::string stem = dot != std::string::npos && (slash == std::string::npos || dot > slash)
+                                     ? cartridge.substr(0, dot)
+                                     : cartridge;
+        for (const char* extension : {".sym", ".noi"}) {
+            std::string ignored;
+            if (std::FILE* file = std::fopen((stem + extension).c_str(), "rb")) {
+                std::fclose(file);
+                if (LoadRunSymbols(stem + extension, ignored)) break;
+            }
+        }
+    }
+    SetMachineDebugHook(RunDebuggerHook, nullptr);
     PacingEnabled = !options.Bench;
     PlatformSetShotHandler(WriteShot);
     PlatformSetStateHandler(ActOnState);
@@ -122,6 +145,7 @@ int main(int argc, char** argv)
     bool stopped = PlatformStop(stopError);
     if (!written) return Fail(error);
     if (!stopped) return Fail(stopError);
+    if (!RunDebuggerProblem().empty()) return Fail(RunDebuggerProblem());
     if (status != 0) return Fail("the program ended with status " + std::to_string(status));
     if (!compare.empty()) {
         if (!MatchesPicturePng(CurrentPicture(), compare, error)) return Fail(error);

@@ -1,6 +1,7 @@
 // The waveaudio device on SDL audio. The callback plays a copy of the device record taken while
 // the device was paused, so the program's thread and the callback never share anything but the
-// sample bytes, which both touch with relaxed atomic access, and the count of samples played.
+// samples, which both touch with relaxed atomic access (one load or store a sample, 8-bit or
+// 16-bit), and the count of samples played.
 #include <atomic>
 #include <cstdio>
 #include <cstring>
@@ -15,11 +16,12 @@ namespace {
 // must take them in pieces well under a frame: about 6 ms or less, a power of two.
 constexpr ULONG CallbackSeconds = 160;  // 1 / 160 s
 constexpr Uint16 LeastCallbackSamples = 32;
-constexpr uint8_t SilentSample = 0x80;  // unsigned 8-bit
+constexpr uint8_t SilentByte = 0x80;  // unsigned 8-bit; a signed 16-bit sample's silence is 0
 
 struct HostAudio {
     SDL_AudioDeviceID Device = 0;
     ULONG Rate = 0;      // the rate the SDL device was opened at
+    USHORT Bits = 0;     // and its sample size
     WaveDevice Playing;  // the callback's own copy
     // Samples taken from the playlist since playback started; the program reads it as the
     // device's position.
@@ -32,10 +34,12 @@ bool ReportedNoSound = false;
 void Callback(void* userdata, Uint8* stream, int length)
 {
     auto* audio = static_cast<HostAudio*>(userdata);
-    size_t count = static_cast<size_t>(length);
-    size_t written = PlaylistRender(audio->Playing, stream, count);
+    const size_t bytes = WaveSampleBytes(audio->Playing);
+    const size_t count = static_cast<size_t>(length) / bytes;
+    const size_t written = PlaylistRender(audio->Playing, stream, count);
     audio->Played.fetch_add(written, std::memory_order_release);
-    if (written < count) std::memset(stream + written, SilentSample, count - written);
+    const size_t rest = static_cast<size_t>(length) - written * bytes;
+    if (rest > 0) std::memset(stream + written * bytes, bytes == 1 ? SilentByte : 0, rest);
 }
 
 HostAudio* AudioOf(WaveDevice& device)
@@ -48,11 +52,12 @@ void CloseHostDevice(HostAudio& audio)
     if (audio.Device != 0) SDL_CloseAudioDevice(audio.Device);
     audio.Device = 0;
     audio.Rate = 0;
+    audio.Bits = 0;
 }
 
-// Opens SDL's device at the device's rate. Without one the program runs on silently: one line
-// says so, once.
-void OpenHostDevice(HostAudio& audio, ULONG rate)
+// Opens SDL's device at the device's rate and sample size (SDL converts them to what the sound
+// card takes). Without one the program runs on silently: one line says so, once.
+void OpenHostDevice(HostAudio& audio, ULONG rate, USHORT bits)
 {
     CloseHostDevice(audio);
     if (!AudioSubsystem) {
@@ -65,7 +70,7 @@ void OpenHostDevice(HostAudio& audio, ULONG rate)
     }
     SDL_AudioSpec want{};
     want.freq = static_cast<int>(rate);
-    want.format = AUDIO_U8;
+    want.format = bits == 16 ? AUDIO_S16SYS : AUDIO_U8;
     want.channels = 1;
     Uint16 samples = LeastCallbackSamples;
     while (samples * 2 <= rate / CallbackSeconds) samples = static_cast<Uint16>(samples * 2);
@@ -80,6 +85,7 @@ void OpenHostDevice(HostAudio& audio, ULONG rate)
         return;
     }
     audio.Rate = rate;
+    audio.Bits = bits;
 }
 
 }  // namespace
@@ -87,7 +93,7 @@ void OpenHostDevice(HostAudio& audio, ULONG rate)
 ULONG DesktopAudioOpen(WaveDevice& device)
 {
     auto audio = std::make_unique<HostAudio>();
-    OpenHostDevice(*audio, device.Rate);
+    OpenHostDevice(*audio, device.Rate, device.BitsPerSample);
     device.BackendData = audio.release();
     return MCIERR_SUCCESS;
 }
@@ -96,7 +102,8 @@ void DesktopAudioStart(WaveDevice& device)
 {
     HostAudio* audio = AudioOf(device);
     if (audio == nullptr) return;
-    if (audio->Rate != device.Rate) OpenHostDevice(*audio, device.Rate);
+    if (audio->Rate != device.Rate || audio->Bits != device.BitsPerSample)
+        OpenHostDevice(*audio, device.Rate, device.BitsPerSample);
     if (audio->Device == 0) return;
     // Paused, the callback is not running and will not run until the copy is complete.
     SDL_PauseAudioDevice(audio->Device, 1);

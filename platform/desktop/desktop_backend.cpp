@@ -92,9 +92,26 @@ void SurfaceDrawn(HWND)
 }  // namespace
 
 const BackendOps DesktopBackend = {
-    "desktop",        Microseconds,      SleepMicroseconds,  PollEvents,          WaitEvents,       FrameBoundary,
-    Pacing,           DesktopMessageBox, DesktopFileDialog,  DesktopStartSession, DesktopAudioOpen, DesktopAudioStart,
-    DesktopAudioStop, DesktopAudioClose, DesktopAudioPlayed, WindowChanged,       SurfaceDrawn,
+    "desktop",
+    Microseconds,
+    SleepMicroseconds,
+    PollEvents,
+    WaitEvents,
+    FrameBoundary,
+    Pacing,
+    DesktopMessageBox,
+    DesktopFileDialog,
+    DesktopStartSession,
+    DesktopAudioOpen,
+    DesktopAudioStart,
+    DesktopAudioStop,
+    DesktopAudioClose,
+    DesktopAudioPlayed,
+    WindowChanged,
+    SurfaceDrawn,
+    ShowMainPicture,
+    SetMainPictureFilter,
+    SetMainFullscreen,
 };
 
 void UseDesktopBackend()

@@ -18,6 +18,11 @@ void PresentMainWindow();
 bool HandleMainWindowEvent(const SDL_Event& event);
 void CloseMainWindow();
 SDL_Window* MainSdlWindow();
+// The backend's ShowPicture, PictureFilterChanged and FullscreenChanged, carried out by the main
+// window (the filter and the screen filled are kept for a window not open yet).
+bool ShowMainPicture(HWND client, const HostPicture* picture);
+void SetMainPictureFilter(PictureFilter filter);
+void SetMainFullscreen(bool fullscreen);
 
 // dialog_window.cpp: PM dialogs as windows of their own.
 void MirrorDialog(HWND dialog);

@@ -38,12 +38,13 @@ void PlayUpTo(DeviceClock& clock, uint64_t now)
     if (!device.Playing || now < clock.Start) return;
     // Whole samples due since the start, so that rounding never drifts.
     uint64_t due = (now - clock.Start) * device.Rate / MicrosecondsPerSecond;
-    uint8_t chunk[4096];
+    uint8_t chunk[8192];
+    const size_t bytes = WaveSampleBytes(device);
     while (clock.Played < due && device.Playing) {
-        size_t want = static_cast<size_t>(std::min<uint64_t>(due - clock.Played, sizeof chunk));
+        size_t want = static_cast<size_t>(std::min<uint64_t>(due - clock.Played, sizeof chunk / bytes));
         size_t got = PlaylistRender(device, chunk, want);
         clock.Played += got;
-        if (WavWanted) WavAppend(Wav, chunk, got, device.Rate);
+        if (WavWanted) WavAppend(Wav, chunk, got, device.Rate, device.BitsPerSample);
         if (got < want) break;
     }
     RunReport.WavSamples = Wav.Samples;

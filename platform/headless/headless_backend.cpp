@@ -68,11 +68,15 @@ void Act(const ScriptEvent& event)
     }
     case ScriptVerb::SaveState:
     case ScriptVerb::LoadState:
-    case ScriptVerb::Rewind: {
+    case ScriptVerb::Rewind:
+    case ScriptVerb::Debug: {
         const bool rewind = event.Verb == ScriptVerb::Rewind;
-        const std::string what = rewind ? "rewind " + std::to_string(event.Number)
-                                        : (event.Verb == ScriptVerb::SaveState ? "save " : "load ") + event.Text;
+        const bool debug = event.Verb == ScriptVerb::Debug;
+        const std::string what = rewind  ? "rewind " + std::to_string(event.Number)
+                                 : debug ? event.Text
+                                         : (event.Verb == ScriptVerb::SaveState ? "save " : "load ") + event.Text;
         const PlatformStateAction action = rewind                                ? PlatformStateAction::Rewind
+                                           : debug                               ? PlatformStateAction::Debug
                                            : event.Verb == ScriptVerb::SaveState ? PlatformStateAction::Save
                                                                                  : PlatformStateAction::Load;
         std::string error;
@@ -219,6 +223,9 @@ const BackendOps HeadlessBackend = {
     HeadlessAudioPlayed,
     WindowChanged,
     SurfaceDrawn,
+    nullptr,  // the exact blit on the processor, which golden pictures and tests read
+    nullptr,
+    nullptr,
 };
 
 bool HeadlessStart(const PlatformOptions& options, std::string& error)

@@ -159,6 +159,37 @@ std::string ParseVerb(std::string_view rest, ScriptEvent& event)
         }
         return {};
     }
+    if (verb == "break" || verb == "watch" || verb == "vwatch" || verb == "until" || verb == "regs" ||
+        verb == "dump" || verb == "trace" || verb == "expect") {
+        std::string_view args = rest;
+        std::string_view first = NextWord(args);
+        std::string_view second = NextWord(args);
+        if (verb == "regs") {
+            if (!rest.empty()) return "unexpected text after regs";
+        } else if (first.empty()) {
+            return std::string(verb) + " needs " + (verb == "dump" ? "ram, vram or module and a file name"
+                                                    : verb == "trace" ? "a file name and a count"
+                                                                      : "an address");
+        } else if (verb == "dump") {
+            if ((first != "ram" && first != "vram" && first != "module") || second.empty())
+                return "expected dump ram|vram|module FILE";
+        } else if (verb == "trace") {
+            int64_t count = 0;
+            if (!ReadInteger(second, 1, 1 << 24, count) || !args.empty()) return "expected trace FILE COUNT";
+        } else if (verb == "expect") {
+            if (second.empty() || !args.empty()) return "expected expect ADDRESS VALUE";
+        } else if (verb == "until" || verb == "vwatch") {
+            if (verb == "until" && !second.empty()) return "expected until ADDRESS";
+            if (verb == "vwatch" && !second.empty() && second != "r" && second != "w" && second != "rw")
+                return "expected vwatch ADDRESS [r|w|rw]";
+        } else if (verb == "watch" && !second.empty() && second != "r" && second != "w" && second != "rw" &&
+                   second.find_first_of("=<>!") == std::string_view::npos && args.empty()) {
+            return "expected watch ADDRESS [r|w|rw] [CONDITION]";
+        }
+        event.Text = std::string(verb) + (rest.empty() ? "" : " " + std::string(rest));
+        event.Verb = ScriptVerb::Debug;
+        return {};
+    }
     if (verb == "close") {
         if (!rest.empty()) return "unexpected text after close";
         event.Verb = ScriptVerb::Close;

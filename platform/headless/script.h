@@ -4,7 +4,10 @@
 // X Y BUTTONS, stick A|B absent, focus lost/gained, menu N, drop PATH, close, shot FILE, and our
 // additions filedialog PATH|cancel and messagebox N (answers to the next file dialog or message
 // box), click ID and slide ID POS (the dialog that has the focus), save FILE and load FILE (the
-// console's state to and from a file) and rewind N (the console N frames back). '#' at the start of a line or
+// console's state to and from a file) and rewind N (the console N frames back), and the
+// debugger's lines break ADDR [CONDITION], watch ADDR [r|w|rw] [CONDITION], vwatch ADDR [r|w|rw],
+// until ADDR, regs, dump ram|vram|module FILE, trace FILE N and expect ADDR VALUE (their
+// addresses and values, which may be symbols, are read by the tool that acts on them). '#' at the start of a line or
 // after a blank starts a comment. Stick lines of frame 0 above every other line take effect in
 // PlatformStart, before the drivers load; answers of frame 0 can answer dialogs before frame 0.
 //
@@ -40,6 +43,7 @@ enum class ScriptVerb {
     SaveState,
     LoadState,
     Rewind,
+    Debug,  // break, watch, vwatch, until, regs, dump, trace, expect: Text holds the line
 };
 
 struct ScriptEvent {

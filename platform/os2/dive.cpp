@@ -1,5 +1,6 @@
 // DIVE: image buffers in the caller's memory, source palettes, and the scaling blit onto the
-// client surface.
+// client surface, or, for a backend that scales pictures on the host's graphics, the blit's
+// source and place handed to it.
 #include <algorithm>
 #include <cstring>
 
@@ -78,6 +79,14 @@ DiveInstance* FindInstance(HDIVE hdive)
 bool AcceptedLength(ULONG length, ULONG ours, ULONG os2)
 {
     return length == ours || length == os2;
+}
+
+// The picture shown over the surface by a backend of its own is taken away with the blitter.
+void HidePicture()
+{
+    if (ActiveBackend().ShowPicture == nullptr) return;
+    WindowRecord* window = DiveTargetWindow();
+    ActiveBackend().ShowPicture(window != nullptr ? window->Handle : NULLHANDLE, nullptr);
 }
 
 }  // namespace
@@ -180,6 +189,7 @@ ULONG DiveClose(HDIVE hDiveInst)
     ULONG generation = instance->Generation;
     *instance = DiveInstance{};
     instance->Generation = generation;
+    HidePicture();
     return DIVE_SUCCESS;
 }
 
@@ -213,6 +223,7 @@ ULONG DiveFreeImageBuffer(HDIVE hDiveInst, ULONG ulBufferNumber)
         return DIVE_ERR_INVALID_BUFFER_NUMBER;
     }
     instance->Buffers[ulBufferNumber] = ImageBuffer{};
+    HidePicture();
     return DIVE_SUCCESS;
 }
 
@@ -248,6 +259,7 @@ ULONG DiveSetupBlitter(HDIVE hDiveInst, PSETUP_BLITTER pSetupBlitter)
     Blitter& setup = instance->Setup;
     if (pSetupBlitter == nullptr) {
         setup.Active = false;
+        HidePicture();
         return DIVE_SUCCESS;
     }
     const SETUP_BLITTER& request = *pSetupBlitter;
@@ -304,6 +316,27 @@ ULONG DiveBlitImage(HDIVE hDiveInst, ULONG ulSrcBufNumber, ULONG ulDstBufNumber)
     WindowRecord* window = DiveTargetWindow();
     ++RunReport.Blits;
     if (window == nullptr) return DIVE_SUCCESS;
+
+    if (ActiveBackend().ShowPicture != nullptr && setup.SourceX < image.Width && setup.SourceY < image.Height) {
+        HostPicture picture;
+        picture.Data = image.Data;
+        picture.ImageWidth = image.Width;
+        picture.ImageHeight = image.Height;
+        picture.LineBytes = image.LineBytes;
+        picture.SourceX = setup.SourceX;
+        picture.SourceY = setup.SourceY;
+        picture.SourceWidth = std::min(setup.SourceWidth, image.Width - setup.SourceX);
+        picture.SourceHeight = std::min(setup.SourceHeight, image.Height - setup.SourceY);
+        picture.TargetX = setup.TargetX;
+        picture.TargetY = setup.TargetY;
+        picture.TargetWidth = setup.TargetWidth;
+        picture.TargetHeight = setup.TargetHeight;
+        picture.Palette = instance->SourcePalette;
+        if (ActiveBackend().ShowPicture(window->Handle, &picture)) {
+            ActiveBackend().SurfaceDrawn(window->Handle);
+            return DIVE_SUCCESS;
+        }
+    }
 
     // Target lines run from the top of the destination rectangle down, as the image's do.
     const LONG targetTop = setup.TargetY + setup.TargetHeight;

@@ -91,17 +91,22 @@ ULONG Set(WaveDevice& device, ULONG flags, PVOID parameters)
     if (set == nullptr) return MCIERR_MISSING_PARAMETER;
     constexpr ULONG Known = MCI_WAIT | MCI_NOTIFY | MCI_WAVE_SET_SAMPLESPERSEC | MCI_WAVE_SET_BITSPERSAMPLE;
     if ((flags & ~Known) != 0) return MCIERR_INVALID_FLAG;
-    if ((flags & MCI_WAVE_SET_BITSPERSAMPLE) != 0 && set->usBitsPerSample != 8) return MCIERR_UNSUPPORTED_FORMAT;
-    if ((flags & MCI_WAVE_SET_SAMPLESPERSEC) != 0) {
-        if (set->ulSamplesPerSec < LowestRate || set->ulSamplesPerSec > HighestRate) return MCIERR_UNSUPPORTED_FORMAT;
-        if (set->ulSamplesPerSec != device.Rate) {
-            bool playing = device.Playing;
-            StopDevice(device);
-            device.Rate = set->ulSamplesPerSec;
-            if (playing) {
-                device.Playing = true;
-                ActiveBackend().AudioStart(device);
-            }
+    const bool bitsGiven = (flags & MCI_WAVE_SET_BITSPERSAMPLE) != 0;
+    const bool rateGiven = (flags & MCI_WAVE_SET_SAMPLESPERSEC) != 0;
+    if (bitsGiven && set->usBitsPerSample != 8 && set->usBitsPerSample != 16) return MCIERR_UNSUPPORTED_FORMAT;
+    if (rateGiven && (set->ulSamplesPerSec < LowestRate || set->ulSamplesPerSec > HighestRate))
+        return MCIERR_UNSUPPORTED_FORMAT;
+    const ULONG rate = rateGiven ? set->ulSamplesPerSec : device.Rate;
+    const USHORT bits = bitsGiven ? set->usBitsPerSample : device.BitsPerSample;
+    if (rate != device.Rate || bits != device.BitsPerSample) {
+        // The host plays one format at a time: a change restarts it, from where the playlist stands.
+        bool playing = device.Playing;
+        StopDevice(device);
+        device.Rate = rate;
+        device.BitsPerSample = bits;
+        if (playing) {
+            device.Playing = true;
+            ActiveBackend().AudioStart(device);
         }
     }
     return MCIERR_SUCCESS;

@@ -7,9 +7,12 @@
 // backend's device, and mciGetErrorString over our own table of error texts.
 //
 // Deliberately not: other devices, element files, notifications to windows, cue points, time
-// formats, status items other than the position. Samples are 8-bit unsigned mono. The device takes a copy of the
-// playlist when it starts playing; the data it points at is read in place, with relaxed atomic
-// byte loads, for as long as the device is open, so a writer must keep it there until MCI_CLOSE.
+// formats, status items other than the position, more than one channel. Samples are mono, 8-bit
+// unsigned (128 silence, as the device opens) or signed 16-bit in the host's byte order (0
+// silence), as MCI_SET's bits per sample chose; a data instruction's length counts bytes. The
+// device takes a copy of the playlist when it starts playing; the data it points at is read in
+// place, each sample with one relaxed atomic load (byte by byte should 16-bit data lie at an odd
+// address), for as long as the device is open, so a writer must keep it there until MCI_CLOSE.
 //
 // How the program calls it: mciSendCommand(0, MCI_OPEN, ...), then MCI_SET and MCI_PLAY with the
 // device ID that MCI_OPEN returned, and MCI_CLOSE at the end; mciGetErrorString for a failure's text.
@@ -86,7 +89,7 @@ struct MCI_WAVE_SET_PARMS {
     ULONG ulAvgBytesPerSec;
     USHORT usBlockAlign;
     USHORT usReserved4;
-    USHORT usBitsPerSample;  // only 8 is played
+    USHORT usBitsPerSample;  // 8 or 16
     USHORT usReserved5;
 };
 typedef MCI_WAVE_SET_PARMS* PMCI_WAVE_SET_PARMS;

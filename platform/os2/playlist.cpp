@@ -1,5 +1,6 @@
 // The playlist processor of the waveaudio device.
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 
 #include "wave_device.h"
@@ -46,8 +47,36 @@ void PlaylistRewind(WaveDevice& device)
     device.Offset = 0;
 }
 
+size_t WaveSampleBytes(const WaveDevice& device)
+{
+    return device.BitsPerSample == 16 ? 2 : 1;
+}
+
+namespace {
+
+// One sample of the program's data, read once and untorn while the program rewrites it.
+void TakeSample(uint8_t* data, uint8_t* out, size_t bytes)
+{
+    if (bytes == 1) {
+        *out = std::atomic_ref<uint8_t>(*data).load(std::memory_order_relaxed);
+        return;
+    }
+    auto* wide = reinterpret_cast<int16_t*>(data);
+    if (reinterpret_cast<uintptr_t>(wide) % alignof(int16_t) == 0) {
+        const int16_t sample = std::atomic_ref<int16_t>(*wide).load(std::memory_order_relaxed);
+        std::memcpy(out, &sample, sizeof sample);
+        return;
+    }
+    // An odd address cannot take a 16-bit atomic: its bytes one by one, which a writer's
+    // sample-wide stores may tear, but never race.
+    for (size_t i = 0; i < bytes; ++i) out[i] = std::atomic_ref<uint8_t>(data[i]).load(std::memory_order_relaxed);
+}
+
+}  // namespace
+
 size_t PlaylistRender(WaveDevice& device, uint8_t* out, size_t count)
 {
+    const size_t bytes = WaveSampleBytes(device);
     size_t written = 0;
     // Instructions passed without a sample: a bound against a playlist that loops without data.
     ULONG idle = 0;
@@ -59,21 +88,22 @@ size_t PlaylistRender(WaveDevice& device, uint8_t* out, size_t count)
         const PLAYLIST_INSTRUCTION& instruction = device.Program[device.Instruction];
         switch (instruction.ulOperation) {
         case DATA_OPERATION: {
-            ULONG_PTR remaining = instruction.ulOperandTwo - device.Offset;
-            if (remaining == 0 || device.Offset > instruction.ulOperandTwo) {
+            // Whole samples only: a byte left over is not half a sample to play.
+            const ULONG_PTR length = instruction.ulOperandTwo - instruction.ulOperandTwo % bytes;
+            if (device.Offset >= length) {
                 ++device.Instruction;
                 device.Offset = 0;
                 ++idle;
                 break;
             }
             size_t take = count - written;
+            const ULONG_PTR remaining = (length - device.Offset) / bytes;
             if (take > remaining) take = static_cast<size_t>(remaining);
-            // The program rewrites these bytes while they play; each is read once, untorn.
+            // The program rewrites these samples while they play.
             uint8_t* data = reinterpret_cast<uint8_t*>(instruction.ulOperandOne) + device.Offset;
-            for (size_t i = 0; i < take; ++i)
-                out[written + i] = std::atomic_ref<uint8_t>(data[i]).load(std::memory_order_relaxed);
+            for (size_t i = 0; i < take; ++i) TakeSample(data + i * bytes, out + (written + i) * bytes, bytes);
             written += take;
-            device.Offset += take;
+            device.Offset += take * bytes;
             idle = 0;
             break;
         }

@@ -1,11 +1,11 @@
 // The waveaudio device as the MCI core keeps it, and the playlist processor a backend runs to
 // take samples from it.
 //
-// Models: one opened waveaudio device: its rate, whether it plays, and a copy of the playlist
-// taken when playback starts (the sample data stays in the program's memory and is read in place
-// with relaxed atomic byte loads).
+// Models: one opened waveaudio device: its rate, its sample size (8-bit unsigned or 16-bit signed
+// mono), whether it plays, and a copy of the playlist taken when playback starts (the sample data
+// stays in the program's memory and is read in place, one relaxed atomic load a sample).
 //
-// Deliberately not: notifications, more than 8-bit mono.
+// Deliberately not: notifications, more than one channel, other sample sizes.
 //
 // How it is used: mci.cpp fills it; a backend calls PlaylistRender from wherever it plays
 // (headless: as the virtual clock advances; desktop: the audio callback, under its device lock)
@@ -21,7 +21,7 @@ struct WaveDevice {
     bool InUse = false;
     USHORT Id = 0;
     ULONG Rate = 22050;
-    USHORT BitsPerSample = 8;
+    USHORT BitsPerSample = 8;  // 8 or 16
     bool Playing = false;
     const PLAYLIST_INSTRUCTION* Source = nullptr;  // the program's playlist
     PLAYLIST_INSTRUCTION Program[MCI_MAX_PLAYLIST] = {};
@@ -39,6 +39,10 @@ bool CheckPlaylist(const PLAYLIST_INSTRUCTION* playlist, ULONG& length);
 // Takes a copy of the program's playlist and rewinds to its start.
 void PlaylistRewind(WaveDevice& device);
 
-// Writes up to count samples; fewer when the playlist reaches its exit instruction (the device
-// then stops playing). Returns the number written.
+// Bytes one sample takes at the device's sample size.
+size_t WaveSampleBytes(const WaveDevice& device);
+
+// Writes up to count samples (count x WaveSampleBytes bytes, 16-bit ones in the host's byte
+// order); fewer when the playlist reaches its exit instruction (the device then stops playing).
+// A data instruction's bytes past its last whole sample are skipped. Returns the number written.
 size_t PlaylistRender(WaveDevice& device, uint8_t* out, size_t count);

@@ -10,6 +10,7 @@
 #include <vector>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -27,7 +28,8 @@
 namespace {
 
 constexpr size_t LoopBytes = 100;
-constexpr uint8_t Silence = 0x80;  // unsigned 8-bit; not one of the loop's values
+constexpr uint8_t Silence = 0x80;   // unsigned 8-bit; not one of the loop's values
+constexpr size_t LoopSamples = 50;  // of the 16-bit loop
 
 class DesktopAudio : public ::testing::Test {
 protected:
@@ -73,6 +75,48 @@ protected:
         return mciSendCommand(OpenParms.usDeviceID, MCI_SET, MCI_WAIT | MCI_WAVE_SET_SAMPLESPERSEC, &set, 0);
     }
 
+    ULONG SetFormat(ULONG rate, USHORT bits)
+    {
+        MCI_WAVE_SET_PARMS set{};
+        set.ulSamplesPerSec = rate;
+        set.usBitsPerSample = bits;
+        return mciSendCommand(OpenParms.usDeviceID, MCI_SET,
+                              MCI_WAIT | MCI_WAVE_SET_SAMPLESPERSEC | MCI_WAVE_SET_BITSPERSAMPLE, &set, 0);
+    }
+
+    // A loop of 16-bit samples in place of the bytes.
+    void WideLoop()
+    {
+        for (size_t i = 0; i < LoopSamples; ++i) WideSamples[i] = WideValue(i);
+        Playlist[0] = {DATA_OPERATION, reinterpret_cast<ULONG_PTR>(WideSamples), sizeof WideSamples, 0};
+    }
+
+    // Never 0, the silence SDL writes while the device is paused; low bytes unlike high bytes.
+    static int16_t WideValue(size_t i) { return static_cast<int16_t>(static_cast<int>(i) * 1187 - 29000); }
+
+    // As PlayWhileWriting, for the 16-bit loop: each sample stored whole.
+    void PlayWhileWritingWide(std::chrono::milliseconds length)
+    {
+        auto until = std::chrono::steady_clock::now() + length;
+        while (std::chrono::steady_clock::now() < until) {
+            for (size_t i = 0; i < LoopSamples; ++i) {
+                std::atomic_ref<int16_t>(WideSamples[i]).store(WideValue(i), std::memory_order_relaxed);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    // The 16-bit samples the device played, the lead-in of paused silence dropped.
+    std::vector<int16_t> PlayedWide()
+    {
+        std::ifstream file(OutputPath, std::ios::binary);
+        const std::string bytes(std::istreambuf_iterator<char>(file), {});
+        std::vector<int16_t> samples(bytes.size() / 2);
+        std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+        const auto start = std::find_if(samples.begin(), samples.end(), [](int16_t v) { return v != 0; });
+        return std::vector<int16_t>(start, samples.end());
+    }
+
     ULONG Play()
     {
         MCI_PLAY_PARMS play{};
@@ -110,6 +154,7 @@ protected:
 
     std::string OutputPath;
     alignas(8) uint8_t Samples[LoopBytes] = {};
+    int16_t WideSamples[LoopSamples] = {};
     PLAYLIST_INSTRUCTION Playlist[3] = {};
     MCI_OPEN_PARMS OpenParms{};
 };
@@ -138,6 +183,24 @@ TEST_F(DesktopAudio, ALoopingPlaylistPlaysItsBytesInOrderFromTheStart)
     ASSERT_GT(played.size(), 2 * LoopBytes) << "the callback played too little";
     EXPECT_EQ(static_cast<uint8_t>(played[0]), 0);
     EXPECT_TRUE(FollowsTheLoop(played, 0));
+}
+
+// Set to 16 bits, SDL plays the loop's 16-bit samples, each whole and in order, as it rewrites
+// them sample by sample.
+TEST_F(DesktopAudio, ASixteenBitLoopPlaysItsSamplesInOrderFromTheStart)
+{
+    WideLoop();
+    ASSERT_EQ(Open(), MCIERR_SUCCESS);
+    ASSERT_EQ(SetFormat(8000, 16), MCIERR_SUCCESS);
+    ASSERT_EQ(Play(), MCIERR_SUCCESS);
+    PlayWhileWritingWide(std::chrono::milliseconds(300));
+    ASSERT_EQ(Close(), MCIERR_SUCCESS);
+    const std::vector<int16_t> played = PlayedWide();
+    ASSERT_GT(played.size(), 2 * LoopSamples) << "the callback played too little";
+    EXPECT_EQ(played[0], WideValue(0));
+    for (size_t i = 0; i + 1 < played.size(); ++i) {
+        ASSERT_EQ(played[i], WideValue(i % LoopSamples)) << "sample " << i;
+    }
 }
 
 TEST_F(DesktopAudio, ARateChangeWhilePlayingReopensTheDeviceAndCarriesOn)
@@ -170,69 +233,106 @@ TEST_F(DesktopAudio, WithoutAnAudioDeviceTheProgramRunsOnSilently)
     EXPECT_TRUE(Played().empty());
 }
 
-// The synthesizer on the SDL device: a held tone, rendered once a 60th of a second just ahead of
-// where the callback has got to, comes out at the chip's pitch as an unbroken wave. At 8000 Hz
-// the callback takes 32 samples, which the disk driver plays every 4 ms: in real time.
-TEST_F(DesktopAudio, TheSynthesizerPlaysAnUnbrokenToneThroughTheDevice)
-{
-    std::string error;
-    PlatformStop(error);
-    setenv("SDL_DISKAUDIODELAY", "4", 1);
-    PlatformOptions options;
-    options.Backend = PlatformBackend::Desktop;
-    ASSERT_TRUE(PlatformStart(options, error)) << error;
-    WinInitialize(0);
-    // A console's synthesizer, too large for the stack, at full volume; the stream plays it.
-    auto synth = std::make_unique<SynthState>();
-    synth->MasterVolume = 1;
-    SynthReset(*synth);
-    SynthSetFrameCycles(*synth, 59736);
-    SynthAttach(synth.get());
-    // The stream must not keep the synthesizer past this test, however it ends.
-    struct Detach {
-        ~Detach() { SynthAttach(nullptr); }
-    } detach;
-    ASSERT_TRUE(AudioOpen(8000, 1024));
-    for (uint8_t b : {uint8_t{0x8E}, uint8_t{0x0F}, uint8_t{0x90}}) SynthWrite(*synth, b, 0);
-    auto next = std::chrono::steady_clock::now();
-    for (int frame = 0; frame < 150; ++frame) {
-        SynthRender();
-        next += std::chrono::microseconds(16667);
-        std::this_thread::sleep_until(next);
+class DesktopSynthesizer : public DesktopAudio {
+protected:
+    void SetUp() override
+    {
+        DesktopAudio::SetUp();
+        std::string error;
+        PlatformStop(error);
+        setenv("SDL_DISKAUDIODELAY", "4", 1);
+        PlatformOptions options;
+        options.Backend = PlatformBackend::Desktop;
+        ASSERT_TRUE(PlatformStart(options, error)) << error;
+        WinInitialize(0);
     }
-    AudioClose();
 
-    std::ifstream file(OutputPath, std::ios::binary);
-    const std::string bytes(std::istreambuf_iterator<char>(file), {});
-    ASSERT_GT(bytes.size(), 8000u) << "the device played too little";
-    // The second half, well past the fade-in.
-    std::vector<double> cycles;
-    double last = -1.0;
-    for (size_t i = bytes.size() / 2; i + 1 < bytes.size(); ++i) {
-        const int a = static_cast<uint8_t>(bytes[i]) - 128;
-        const int b = static_cast<uint8_t>(bytes[i + 1]) - 128;
-        if (a < 0 && b >= 0) {
-            const double at = static_cast<double>(i) + static_cast<double>(-a) / (b - a);
-            if (last >= 0) cycles.push_back(at - last);
-            last = at;
+    // The synthesizer on the SDL device: a held tone, rendered once a 60th of a second just ahead of
+    // where the callback has got to, comes out at the chip's pitch as an unbroken wave, in bytes or
+    // in 16-bit samples as the device was opened. At 8000 Hz the callback takes 32 samples, which the
+    // disk driver plays every 4 ms: in real time.
+    void PlaysAnUnbrokenTone(bool wide)
+    {
+        // A console's synthesizer, too large for the stack, at full volume; the stream plays it.
+        auto synth = std::make_unique<SynthState>();
+        synth->MasterVolume = 1;
+        SynthReset(*synth);
+        SynthSetFrameCycles(*synth, 59736);
+        SynthAttach(synth.get());
+        // The stream must not keep the synthesizer past this test, however it ends.
+        struct Detach {
+            ~Detach() { SynthAttach(nullptr); }
+        } detach;
+        ASSERT_TRUE(AudioOpen(8000, 1024, wide));
+        ASSERT_EQ(AudioDevice.BitsPerSample, wide ? 16 : 8);
+        for (uint8_t b : {uint8_t{0x8E}, uint8_t{0x0F}, uint8_t{0x90}}) SynthWrite(*synth, b, 0);
+        auto next = std::chrono::steady_clock::now();
+        for (int frame = 0; frame < 150; ++frame) {
+            SynthRender();
+            next += std::chrono::microseconds(16667);
+            std::this_thread::sleep_until(next);
         }
-    }
-    ASSERT_GT(cycles.size(), 100u) << "no tone";
-    std::vector<double> sorted = cycles;
-    std::sort(sorted.begin(), sorted.end());
-    const double median = sorted[sorted.size() / 2];
-    double sum = 0;
-    int whole = 0;
-    for (double c : cycles) {
-        if (std::fabs(c - median) < 1.5) {
-            sum += c;
-            ++whole;
+        AudioClose();
+
+        // The samples on the 8-bit scale, less the centre.
+        std::ifstream file(OutputPath, std::ios::binary);
+        const std::string bytes(std::istreambuf_iterator<char>(file), {});
+        std::vector<double> samples;
+        if (wide) {
+            for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
+                int16_t v;
+                std::memcpy(&v, &bytes[i], 2);
+                samples.push_back(v / 256.0);
+            }
+        } else {
+            for (char c : bytes) samples.push_back(static_cast<uint8_t>(c) - 128.0);
         }
+        ASSERT_GT(samples.size(), 8000u) << "the device played too little";
+        // The second half, well past the fade-in.
+        std::vector<double> cycles;
+        double last = -1.0;
+        double fine = 0;
+        for (size_t i = samples.size() / 2; i + 1 < samples.size(); ++i) {
+            const double a = samples[i];
+            const double b = samples[i + 1];
+            fine += a != std::floor(a);
+            if (a < 0 && b >= 0) {
+                const double at = static_cast<double>(i) + (-a) / (b - a);
+                if (last >= 0) cycles.push_back(at - last);
+                last = at;
+            }
+        }
+        ASSERT_GT(cycles.size(), 100u) << "no tone";
+        // A 16-bit device plays the steps between the byte's (the box-filtered edges), not bytes scaled up.
+        if (wide) {
+            EXPECT_GT(fine, 100);
+        }
+        std::vector<double> sorted = cycles;
+        std::sort(sorted.begin(), sorted.end());
+        const double median = sorted[sorted.size() / 2];
+        double sum = 0;
+        int whole = 0;
+        for (double c : cycles) {
+            if (std::fabs(c - median) < 1.5) {
+                sum += c;
+                ++whole;
+            }
+        }
+        const double hz = 8000.0 * whole / sum;
+        EXPECT_NEAR(1200.0 * std::log2(hz / (3579545.0 / (32.0 * 254))), 0.0, 5.0) << hz << " Hz";
+        // A loaded machine may delay a frame past what the buffer holds; even so nearly every cycle is whole.
+        EXPECT_GT(whole * 20, static_cast<int>(cycles.size()) * 19) << whole << " of " << cycles.size();
     }
-    const double hz = 8000.0 * whole / sum;
-    EXPECT_NEAR(1200.0 * std::log2(hz / (3579545.0 / (32.0 * 254))), 0.0, 5.0) << hz << " Hz";
-    // A loaded machine may delay a frame past what the buffer holds; even so nearly every cycle is whole.
-    EXPECT_GT(whole * 20, static_cast<int>(cycles.size()) * 19) << whole << " of " << cycles.size();
+};
+
+TEST_F(DesktopSynthesizer, TheSynthesizerPlaysAnUnbrokenToneThroughTheDevice)
+{
+    PlaysAnUnbrokenTone(false);
+}
+
+TEST_F(DesktopSynthesizer, TheSynthesizerPlaysAnUnbrokenToneInSixteenBits)
+{
+    PlaysAnUnbrokenTone(true);
 }
 
 }  // namespace

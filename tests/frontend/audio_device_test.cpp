@@ -51,6 +51,7 @@ struct FakeMci {
     ULONG FailCode = 0;
     bool ErrorTextKnown = true;
     USHORT ErrorTextLength = 0;  // buffer length the last mciGetErrorString call offered
+    bool RefuseWide = false;     // MCI_SET refuses 16 bits per sample, as a byte-only device would
 };
 
 FakeMci Fake;
@@ -88,6 +89,10 @@ ULONG mciSendCommand(USHORT usDeviceID, USHORT usMessage, ULONG ulParam1, PVOID 
         call.Callback = parms->hwndCallback;
         call.SamplesPerSec = parms->ulSamplesPerSec;
         call.BitsPerSample = parms->usBitsPerSample;
+        if (Fake.RefuseWide && parms->usBitsPerSample == 16) {
+            Fake.Calls.push_back(call);
+            return MCIERR_UNSUPPORTED_FORMAT;
+        }
         break;
     }
     case MCI_PLAY: {
@@ -198,6 +203,89 @@ TEST_F(AudioDeviceTest, OpenPlaysASilentBufferInALoopAndStartsTheSynthesizer)
     EXPECT_EQ(synth.SampleRate, 22050u);
     EXPECT_EQ(Stream.BufferLength, 768u);
     EXPECT_TRUE(Fake.Boxes.empty());
+}
+
+// The accurate picture's device: the same commands with 16 bits per sample, on a loop of 16-bit
+// silence twice the bytes, which the stream renders into.
+TEST_F(AudioDeviceTest, AWideOpenPlaysSixteenBitSilenceAndTheStreamRendersIntoIt)
+{
+    ASSERT_TRUE(AudioOpen(22050, 768, true));
+
+    ASSERT_EQ(Messages(), (std::vector<USHORT>{MCI_OPEN, MCI_SET, MCI_PLAY, MCI_STATUS}));
+    EXPECT_EQ(AudioDevice.SampleBuffer, nullptr);
+    ASSERT_NE(AudioDevice.WideBuffer, nullptr);
+    EXPECT_EQ(AudioDevice.BitsPerSample, 16);
+    EXPECT_EQ(AudioDevice.Length, 768u);
+    const PLAYLIST_INSTRUCTION& data = Fake.Calls[0].Playlist[PlaylistData];
+    EXPECT_EQ(data.ulOperation, DATA_OPERATION);
+    EXPECT_EQ(data.ulOperandOne, reinterpret_cast<ULONG_PTR>(AudioDevice.WideBuffer));
+    EXPECT_EQ(data.ulOperandTwo, 2u * 768u) << "the length counts bytes";
+    EXPECT_EQ(Fake.Calls[1].Flags, 0x81000002u);
+    EXPECT_EQ(Fake.Calls[1].SamplesPerSec, 22050u);
+    EXPECT_EQ(Fake.Calls[1].BitsPerSample, 16);
+    EXPECT_EQ(Fake.Calls[2].Samples, std::vector<uint8_t>(2 * 768, 0)) << "16-bit silence until the first render";
+    EXPECT_EQ(Stream.WideBuffer, AudioDevice.WideBuffer);
+    EXPECT_EQ(Stream.Buffer, nullptr);
+    EXPECT_EQ(Stream.BufferLength, 768u);
+    EXPECT_TRUE(synth.Enabled);
+    EXPECT_TRUE(Fake.Boxes.empty());
+
+    // A held tone: the loop fills with it, in steps finer than the byte's (a byte scaled up would
+    // leave only multiples of 256).
+    SynthReset(synth);
+    for (uint8_t b : {uint8_t{0x8E}, uint8_t{0x0F}, uint8_t{0x90}}) SynthWrite(synth, b, 0);
+    for (int frame = 0; frame < 3; ++frame) SynthRender();
+    int sounding = 0;
+    int fine = 0;
+    for (uint32_t i = 0; i < 768; ++i) {
+        sounding += AudioDevice.WideBuffer[i] != 0;
+        fine += AudioDevice.WideBuffer[i] % 256 != 0;
+    }
+    EXPECT_GT(sounding, 500);
+    EXPECT_GT(fine, 0);
+    SynthReset(synth);
+}
+
+// A device that takes no 16-bit samples is set to 8 bits on a buffer of bytes, without a message,
+// and plays as any 8-bit device does.
+TEST_F(AudioDeviceTest, ADeviceRefusingSixteenBitsPlaysBytesWithoutAMessage)
+{
+    Fake.RefuseWide = true;
+    ASSERT_TRUE(AudioOpen(22050, 768, true));
+
+    ASSERT_EQ(Messages(), (std::vector<USHORT>{MCI_OPEN, MCI_SET, MCI_SET, MCI_PLAY, MCI_STATUS}));
+    EXPECT_EQ(Fake.Calls[1].BitsPerSample, 16);
+    EXPECT_EQ(Fake.Calls[2].BitsPerSample, 8);
+    EXPECT_EQ(Fake.Calls[2].SamplesPerSec, 22050u);
+    EXPECT_EQ(Fake.Calls[2].DeviceId, FakeDeviceId);
+    EXPECT_TRUE(Fake.Boxes.empty());
+    EXPECT_TRUE(AudioDevice.Open);
+    EXPECT_EQ(AudioDevice.BitsPerSample, 8);
+    EXPECT_EQ(AudioDevice.WideBuffer, nullptr);
+    ASSERT_NE(AudioDevice.SampleBuffer, nullptr);
+    // The playlist the device plays from MCI_PLAY on names the bytes.
+    const PLAYLIST_INSTRUCTION& data = AudioDevice.Playlist[PlaylistData];
+    EXPECT_EQ(data.ulOperandOne, reinterpret_cast<ULONG_PTR>(AudioDevice.SampleBuffer));
+    EXPECT_EQ(data.ulOperandTwo, 768u);
+    EXPECT_EQ(Fake.Calls[3].Samples, std::vector<uint8_t>(768, SampleCentre));
+    EXPECT_EQ(Stream.Buffer, AudioDevice.SampleBuffer);
+    EXPECT_EQ(Stream.WideBuffer, nullptr);
+    EXPECT_TRUE(synth.Enabled);
+}
+
+// Should 8 bits fail as well after 16 were refused, that failure is the one shown, and the device
+// is closed.
+TEST_F(AudioDeviceTest, ARefusedFallbackIsShownOnceAndClosesTheDevice)
+{
+    Fake.RefuseWide = true;
+    Fake.FailMessage = MCI_SET;
+    Fake.FailCode = MCIERR_HARDWARE;
+    EXPECT_FALSE(AudioOpen(22050, 768, true));
+    EXPECT_EQ(Messages(), (std::vector<USHORT>{MCI_OPEN, MCI_SET, MCI_SET, MCI_CLOSE}));
+    ASSERT_EQ(Fake.Boxes.size(), 1u);
+    EXPECT_EQ(Fake.Boxes[0].Text, "Error: device says 5012");
+    EXPECT_FALSE(AudioDevice.Open);
+    EXPECT_FALSE(synth.Enabled);
 }
 
 TEST_F(AudioDeviceTest, CloseLetsThePlaylistRunOutClosesAndFreesTheBuffer)

@@ -297,3 +297,30 @@ TEST_F(HeadlessTest, EmptyCharMessageDoesNothing)
 }
 
 }  // namespace
+
+// F11 and Alt+Enter (either Enter) fill the screen and give the window back, pressing no keypad
+// key; filling the screen, Esc gives the window back instead of ending the program.
+TEST_F(HeadlessTest, FullscreenKeysAndEscape)
+{
+    Keys({"+F11", "-F11"});
+    EXPECT_TRUE(PlatformFullscreen());
+    EXPECT_EQ(Fullscreen, 1);
+    Keys({"+Escape", "-Escape"});
+    EXPECT_FALSE(PlatformFullscreen());
+    EXPECT_FALSE(QuitRequested);
+    Key("+Alt+Return");
+    EXPECT_EQ(KeyboardWords[0], JoyIdle);
+    Key("-Alt+Return");
+    EXPECT_TRUE(PlatformFullscreen());
+    Keys({"+Alt+Keypad Enter", "-Alt+Keypad Enter"});
+    EXPECT_FALSE(PlatformFullscreen());
+    EXPECT_EQ(Fullscreen, 0);
+    // Alt let go before Enter: the press had it, and that counts.
+    Keys({"+Alt+Return", "-Return"});
+    EXPECT_TRUE(PlatformFullscreen());
+    Keys({"+Return", "-Return"});
+    EXPECT_TRUE(PlatformFullscreen());
+    Keys({"+F11", "-F11"});
+    Keys({"+Escape", "-Escape"});
+    EXPECT_TRUE(QuitRequested);
+}

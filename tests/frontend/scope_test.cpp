@@ -65,6 +65,31 @@ TEST_F(ScopeTest, EachSampleLightsTheLineOfItsBand)
     }
 }
 
+// A 16-bit sample lights the line of the byte whose 256 steps hold it: the lowest and the highest
+// of those steps alike, silence (0) the line of 128.
+TEST_F(ScopeTest, SixteenBitSamplesLightTheLineOfTheirByte)
+{
+    constexpr size_t Cases = sizeof SampleCases / sizeof SampleCases[0];
+    for (const int within : {0, 255}) {
+        SCOPED_TRACE(within);
+        std::vector<int16_t> samples(ScopeColumns);
+        for (size_t i = 0; i < samples.size(); ++i) {
+            samples[i] = static_cast<int16_t>((SampleCases[i % Cases].Sample - 128) * 256 + within);
+        }
+        DrawScope(samples.data(), static_cast<uint32_t>(samples.size()));
+        for (int column = 0; column < ScopeColumns; ++column) {
+            const SampleCase& c = SampleCases[static_cast<size_t>(column) % Cases];
+            EXPECT_EQ(LitLine(column), c.Line) << "sample " << samples[static_cast<size_t>(column)];
+        }
+    }
+    std::vector<int16_t> silence(10, 0);
+    DrawScope(silence.data(), static_cast<uint32_t>(silence.size()));
+    EXPECT_EQ(LitLine(0), 4);
+    EXPECT_EQ(LitLine(ScopeColumns - 1), 4) << "past the buffer: silence as well";
+    DrawScope(static_cast<const int16_t*>(nullptr), 256);
+    EXPECT_EQ(LitLine(100), 4) << "no buffer";
+}
+
 TEST_F(ScopeTest, DrawsOnlyTheFirst256SamplesIntoItsOwnLines)
 {
     std::vector<uint8_t> samples(768, 255);

@@ -591,4 +591,61 @@ TEST_P(PictureSettings, OkAppliesThePictureAndItsTiming)
 INSTANTIATE_TEST_SUITE_P(Cases, PictureSettings, ::testing::ValuesIn(PictureCases),
                          [](const auto& row) { return std::string(row.param.Name); });
 
+// The device plays 16-bit samples in the accurate picture and bytes in the simplified one: a
+// change of picture reopens it with the other size, as a change of rate does. A picture the
+// command line chose outlasts the dialog's, and so does the device.
+class PictureSound : public SettingsCommand {
+protected:
+    void TearDown() override
+    {
+        SettingsCommand::TearDown();
+        VideoAccurate = DefaultVideoAccurate;
+        VideoOption = NoVideoOption;
+    }
+};
+
+TEST_F(PictureSound, APictureChangeReopensTheDeviceWithItsSampleSize)
+{
+    Store("volume", 1);
+    Store("VideoAccurate", 1);
+    Open("1 menu 2\n2 click 139\n3 click 113\n5 menu 2\n6 click 139\n7 click 113\n");
+    ASSERT_TRUE(AudioDevice.Open);
+    EXPECT_EQ(AudioDevice.BitsPerSample, 16);
+    EXPECT_NE(AudioDevice.WideBuffer, nullptr);
+    EXPECT_EQ(Stream.WideBuffer, AudioDevice.WideBuffer);
+    RunDialog();
+    EXPECT_EQ(VideoAccurate, 0);
+    ASSERT_TRUE(AudioDevice.Open);
+    EXPECT_EQ(AudioDevice.BitsPerSample, 8);
+    EXPECT_EQ(AudioDevice.WideBuffer, nullptr);
+    EXPECT_NE(AudioDevice.SampleBuffer, nullptr);
+    EXPECT_EQ(Stream.Buffer, AudioDevice.SampleBuffer);
+    EXPECT_EQ(AudioDevice.Rate, 22050u);
+    EXPECT_EQ(AudioDevice.Length, 768u);
+    while (HeadlessFrameNumber() < 5) FramePoll();
+    RunDialog();
+    EXPECT_EQ(VideoAccurate, 1);
+    ASSERT_TRUE(AudioDevice.Open);
+    EXPECT_EQ(AudioDevice.BitsPerSample, 16);
+    EXPECT_TRUE(HeadlessMessageBoxes().empty());
+}
+
+TEST_F(PictureSound, APictureTheCommandLineChoseKeepsTheDevice)
+{
+    Store("volume", 1);
+    Store("VideoAccurate", 1);
+    VideoOption = 0;  // -simplevideo
+    Open("1 menu 2\n2 click 139\n3 click 113\n");
+    ASSERT_TRUE(AudioDevice.Open);
+    EXPECT_EQ(AudioDevice.BitsPerSample, 8) << "the command line's simplified picture";
+    // A reopened device would fail and say so.
+    PlatformInjectMciFailure(MCI_OPEN, MCIERR_DEVICE_LOCKED);
+    RunDialog();
+    EXPECT_EQ(VideoAccurate, 0) << "the profile's setting changed";
+    EXPECT_TRUE(AudioDevice.Open);
+    EXPECT_EQ(AudioDevice.BitsPerSample, 8);
+    EXPECT_TRUE(HeadlessMessageBoxes().empty());
+    PlatformInjectMciFailure(MCI_OPEN, MCIERR_SUCCESS);
+}
+
 }  // namespace

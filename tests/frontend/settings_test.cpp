@@ -10,6 +10,7 @@
 #include <string>
 
 #include "frontend_fixture.h"
+#include "platform.h"
 #include "sound.h"
 
 namespace {
@@ -236,6 +237,39 @@ TEST_F(SettingsTest, PictureSettingsRoundTripAndRefuseOtherValues)
         EXPECT_EQ(AllSprites, 0) << entries;
     }
     AllSprites = DefaultAllSprites;
+}
+
+// The filter, the shape, the border and the filled screen: saved, loaded, and an unknown value
+// back to the default; the filter reaches the platform.
+TEST_F(SettingsTest, ShowingSettingsRoundTripAndRefuseOtherValues)
+{
+    Filter = FilterCrt;
+    TvAspect = 1;
+    ShowBorder = 1;
+    Fullscreen = 1;
+    SaveSettings();
+    const std::string text = ReadProfile();
+    for (const char* line : {"filter=02000000", "aspect=01000000", "border=01000000", "fullscreen=01000000"}) {
+        EXPECT_NE(text.find(std::string(line) + "\n"), std::string::npos) << line << " in\n" << text;
+    }
+    Filter = FilterSharp;
+    TvAspect = ShowBorder = Fullscreen = 0;
+    LoadSettings();
+    EXPECT_EQ(Filter, FilterCrt);
+    EXPECT_EQ(TvAspect, 1);
+    EXPECT_EQ(ShowBorder, 1);
+    EXPECT_EQ(Fullscreen, 1);
+    UseVideoSettings();
+    EXPECT_EQ(PlatformPictureFilter(), PictureFilter::Crt);
+
+    WriteProfile("[pelkor]\nfilter=03000000\naspect=02000000\nborder=ffffffff\nfullscreen=0100\n");
+    LoadSettings();
+    EXPECT_EQ(Filter, DefaultPictureFilter);
+    EXPECT_EQ(TvAspect, DefaultTvAspect);
+    EXPECT_EQ(ShowBorder, DefaultShowBorder);
+    EXPECT_EQ(Fullscreen, DefaultFullscreen);
+    UseVideoSettings();
+    EXPECT_EQ(PlatformPictureFilter(), PictureFilter::Sharp);
 }
 
 }  // namespace

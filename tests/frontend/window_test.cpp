@@ -497,4 +497,50 @@ TEST_F(Desktop, KeysReachJoyStateAtTheNextPoll)
     EXPECT_EQ(FramePosition().cx, 520);
 }
 
+// The window's picture area at a zoom for each shape: square pixels with or without the scope,
+// the television's 8/7 wide pixels, and the border's 272 x 208; the blitter's source follows.
+TEST(PictureShapeTest, ShownSizeAtAZoom)
+{
+    struct Row {
+        int32_t Aspect, Border, Scope, Zoom, Width, Height, SourceX, SourceY;
+    };
+    const Row rows[] = {
+        {0, 0, 0, 1, 256, 192, PictureLeft, PictureTop},
+        {0, 0, 0, 3, 768, 576, PictureLeft, PictureTop},
+        {0, 0, 8, 2, 512, 400, PictureLeft, PictureTop},
+        {1, 0, 0, 1, 293, 192, PictureLeft, PictureTop},
+        {1, 0, 0, 3, 878, 576, PictureLeft, PictureTop},
+        {0, 1, 0, 2, 544, 416, 0, 0},
+        {0, 1, 8, 2, 544, 416, 0, 0},
+        {1, 1, 0, 1, 311, 208, 0, 0},
+    };
+    for (const Row& row : rows) {
+        TvAspect = row.Aspect;
+        ShowBorder = row.Border;
+        ScopeLines = row.Scope;
+        EXPECT_EQ(ShownWidth(row.Zoom), row.Width) << row.Aspect << row.Border << row.Scope << row.Zoom;
+        EXPECT_EQ(ShownHeight(row.Zoom), row.Height) << row.Aspect << row.Border << row.Scope << row.Zoom;
+        EXPECT_EQ(PictureShownPart().X, row.SourceX);
+        EXPECT_EQ(PictureShownPart().Y, row.SourceY);
+    }
+    TvAspect = DefaultTvAspect;
+    ShowBorder = DefaultShowBorder;
+    ScopeLines = 0;
+}
+
+// A window of another shape than the picture's: as large as fits, centred, whole zooms exact.
+TEST(PictureShapeTest, FitsTheShapeCentred)
+{
+    const PictureFit square = FitPictureShape(800, 576, 256, 192);
+    EXPECT_EQ(square.X, 16);
+    EXPECT_EQ(square.Y, 0);
+    EXPECT_EQ(square.Width, 768);
+    EXPECT_EQ(square.Height, 576);
+    const PictureFit tv = FitPictureShape(878, 700, 256 * 8, 192 * 7);
+    EXPECT_EQ(tv.X, 0);
+    EXPECT_EQ(tv.Width, 878);
+    EXPECT_EQ(tv.Height, 576);
+    EXPECT_EQ(tv.Y, 62);
+}
+
 }  // namespace

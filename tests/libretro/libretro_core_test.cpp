@@ -2,7 +2,10 @@
 // driven only through its retro_* functions, with this test's own callbacks in the frontend's
 // place (options, system folder, log, picture, sound, pads, keyboard).
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <cmath>
 #include <cstdarg>
@@ -17,6 +20,9 @@
 
 #include "console.h"
 #include "libretro_api.h"
+#include "png_file.h"
+
+extern char** environ;
 
 namespace {
 
@@ -123,6 +129,7 @@ struct Host {
     std::map<std::string, std::string> Options;
     bool OptionsChanged = false;
     std::string SystemDirectory;
+    bool HasSystemDirectory = true;  // false: the frontend answers that it has no system folder
     std::vector<LogLine> Log;
     int PixelFormat = -1;
     std::optional<retro::SystemAvInfo> AvInfoSent;
@@ -164,7 +171,10 @@ bool HostEnvironment(unsigned command, void* data)
 {
     switch (command) {
     case retro::EnvGetLogInterface: static_cast<retro::LogCallback*>(data)->Log = HostLog; return true;
-    case retro::EnvGetSystemDirectory: *static_cast<const char**>(data) = host->SystemDirectory.c_str(); return true;
+    case retro::EnvGetSystemDirectory:
+        if (!host->HasSystemDirectory) return false;
+        *static_cast<const char**>(data) = host->SystemDirectory.c_str();
+        return true;
     case retro::EnvSetPixelFormat: host->PixelFormat = *static_cast<const retro::PixelFormat*>(data); return true;
     case retro::EnvSetVariables:
         for (auto* variable = static_cast<const retro::Variable*>(data); variable->Key != nullptr; ++variable) {
@@ -794,5 +804,162 @@ INSTANTIATE_TEST_SUITE_P(Files, Bios,
                                          BiosCase{"BuiltInChosen", "coleco.rom", 8192, "built-in", false},
                                          BiosCase{"WrongSize", "coleco.rom", 4096, "file when present", false}),
                          [](const auto& row) { return std::string(row.param.Name); });
+
+// The 256 x 192 picture inside a frame image's border in XRGB8888, as the core gives it.
+Picture XrgbPicture(const uint8_t* image, const std::array<RgbColour, PaletteSize>& palette)
+{
+    Picture picture{PictureWidth, PictureHeight, {}};
+    for (int y = 0; y < PictureHeight; ++y) {
+        const uint8_t* row = image + (PictureTop + y) * ScreenImageWidth + PictureLeft;
+        for (int x = 0; x < PictureWidth; ++x) {
+            const RgbColour& colour = palette[row[x] % PaletteSize];
+            picture.Pixels.push_back(uint32_t{colour.Red} << 16 | uint32_t{colour.Green} << 8 | colour.Blue);
+        }
+    }
+    return picture;
+}
+
+// The pictures of a console of our own on the free BIOS image, frame by frame, the controllers idle.
+std::vector<Picture> ConsolePictures(const std::string& cart, int frames)
+{
+    const std::vector<uint8_t> bios = ReadFile(PELKOR_BIOS_IMAGE);
+    const std::vector<uint8_t> image = ReadFile(CartPath(cart));
+    ConsoleDescription description;
+    description.Bios = {"coleco.rom", true, bios, bios.size()};
+    description.Cartridge = {cart.c_str(), true, image, image.size()};
+    description.Options.Verbose = 0;
+    ConsoleFailure failure;
+    ConsolePtr console(CreateConsole(description, failure));
+    EXPECT_NE(console, nullptr);
+    std::vector<Picture> pictures;
+    if (console == nullptr) return pictures;
+    FrameInput input;
+    for (int frame = 0; frame < frames; ++frame) {
+        RunFrame(*console, input);
+        pictures.push_back(XrgbPicture(ConsolePicture(*console), ConsolePalette(*console)));
+    }
+    return pictures;
+}
+
+class NoBiosFile : public CoreTest, public testing::WithParamInterface<bool> {};
+
+// With no BIOS file to be had (an empty system folder, or a frontend without one) the core runs
+// on the free BIOS compiled into it: its frames are those of a console on the free BIOS image.
+TEST_P(NoBiosFile, RunsOnTheBuiltInBios)
+{
+    frontend.HasSystemDirectory = GetParam();
+    ASSERT_TRUE(LoadCart("sprite_status.rom"));
+    EXPECT_TRUE(frontend.Logged(retro::LogInfo, "BIOS: the built-in free BIOS"));
+    EXPECT_FALSE(frontend.Logged(retro::LogWarn, ""));
+    const std::vector<Picture> expected = ConsolePictures("sprite_status.rom", 120);
+    ASSERT_EQ(expected.size(), 120u);
+    const std::vector<Picture> shown = Frames(120);
+    for (size_t frame = 0; frame < shown.size(); ++frame) {
+        ASSERT_TRUE(shown[frame] == expected[frame]) << "frame " << frame + 1;
+    }
+    // The frames compared are not all one picture.
+    EXPECT_FALSE(shown.front() == shown.back());
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, NoBiosFile, testing::Values(true, false),
+                         [](const auto& row) { return row.param ? "EmptySystemFolder" : "NoSystemFolder"; });
+
+// A program of ours run to its end: its exit status, and what it wrote to its outputs.
+struct ProgramRun {
+    int Status = -1;
+    std::string Output;
+};
+
+ProgramRun RunProgram(std::vector<std::string> arguments, const std::filesystem::path& outputFile)
+{
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ProgramRun run;
+    if (spawned != 0) {
+        run.Output = std::string("cannot start ") + argv[0] + ": " + std::strerror(spawned);
+        return run;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const std::vector<uint8_t> output = ReadFile(outputFile.string());
+    run.Output.assign(output.begin(), output.end());
+    return run;
+}
+
+struct SameFrame {
+    const char* Cart;
+    int Frame;
+    // The picture at this frame differs from the frames before and after it, so that only the
+    // very frame matches: it pins the frame numbering.
+    bool Changing;
+};
+
+class SameAsProgram : public CoreTest, public testing::WithParamInterface<SameFrame> {};
+
+// The core's picture after its k-th retro_run is pelkor-run's after --frames k, with no offset:
+// each retro_run is one RunFrame, and pelkor-run's program loop runs k frames and shoots the
+// console as it ended. The core runs on its built-in BIOS (the system folder is empty),
+// pelkor-run on the same free BIOS's image.
+TEST_P(SameAsProgram, PictureIsPelkorRunsAtTheSameFrame)
+{
+    const SameFrame& row = GetParam();
+    const TempFolder scratch;
+    const std::filesystem::path shot = scratch.Path / "shot.png";
+    const ProgramRun run =
+        RunProgram({PELKOR_RUN_PATH, "--profile", (scratch.Path / "pelkor.ini").string(), "--bios", PELKOR_BIOS_IMAGE,
+                    "--frames", std::to_string(row.Frame), "--screenshot", shot.string(), CartPath(row.Cart)},
+                   scratch.Path / "output.txt");
+    ASSERT_EQ(run.Status, 0) << run.Output;
+    RgbPicture expected;
+    std::string error;
+    ASSERT_TRUE(ReadPng(shot.string(), expected, error)) << error;
+    ASSERT_EQ(expected.Width, 256);
+    ASSERT_EQ(expected.Height, 192);
+
+    ASSERT_TRUE(LoadCart(row.Cart));
+    const std::vector<Picture> shown = Frames(row.Frame + 1);
+    // The pelkor-run picture as the core's would be, colour by colour.
+    Picture wanted{256, 192, {}};
+    for (size_t p = 0; p < expected.Pixels.size(); p += 3) {
+        wanted.Pixels.push_back(uint32_t{expected.Pixels[p]} << 16 | uint32_t{expected.Pixels[p + 1]} << 8 |
+                                expected.Pixels[p + 2]);
+    }
+    const Picture& at = shown[row.Frame - 1];
+    ASSERT_EQ(at.Width, 256u);
+    ASSERT_EQ(at.Height, 192u);
+    size_t differing = 0;
+    size_t first = 0;
+    for (size_t p = 0; p < wanted.Pixels.size(); ++p) {
+        if (at.Pixels[p] != wanted.Pixels[p] && differing++ == 0) first = p;
+    }
+    EXPECT_EQ(differing, 0u) << "the first at x " << first % 256 << ", y " << first / 256 << ": pelkor-run " << std::hex
+                             << wanted.Pixels[first] << ", the core " << at.Pixels[first];
+    if (row.Changing) {
+        EXPECT_FALSE(shown[row.Frame - 2] == wanted) << "frame " << row.Frame - 1 << " is the same picture";
+        EXPECT_FALSE(shown[row.Frame] == wanted) << "frame " << row.Frame + 1 << " is the same picture";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Carts, SameAsProgram,
+                         testing::Values(SameFrame{"demo.rom", 69, true}, SameFrame{"demo.rom", 200, false},
+                                         SameFrame{"sprites.rom", 14, true}, SameFrame{"sprites.rom", 150, false},
+                                         SameFrame{"backdrop.rom", 84, true}, SameFrame{"backdrop.rom", 143, false},
+                                         SameFrame{"modes_text.rom", 100, false},
+                                         SameFrame{"sprite_status.rom", 14, true},
+                                         SameFrame{"sprite_status.rom", 72, false}, SameFrame{"bench.rom", 50, true},
+                                         SameFrame{"bench.rom", 101, true}),
+                         [](const auto& row) {
+                             const std::string name = row.param.Cart;
+                             return name.substr(0, name.find('.')) + "_" + std::to_string(row.param.Frame);
+                         });
 
 }  // namespace

@@ -1,6 +1,9 @@
 // The waveaudio device on a looping playlist: open, set, play and close as the sound output does them,
 // playback on the virtual clock into the WAV file, injected failures and the error texts.
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "platform_fixture.h"
 
@@ -59,8 +62,15 @@ protected:
         return mciSendCommand(OpenParms.usDeviceID, MCI_CLOSE, MCI_WAIT, &generic, 0);
     }
 
-    // Ends the run and returns the WAV file's samples; the header's rate goes to rate.
+    // Ends the run and returns the WAV file's samples; the header's rate goes to rate, its bits
+    // per sample to bits.
     std::string Finish(uint32_t& rate)
+    {
+        uint16_t bits = 0;
+        return Finish(rate, bits);
+    }
+
+    std::string Finish(uint32_t& rate, uint16_t& bits)
     {
         std::string error;
         EXPECT_TRUE(PlatformStop(error)) << error;
@@ -70,14 +80,37 @@ protected:
         EXPECT_EQ(wav.substr(0, 4), "RIFF");
         EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
         std::memcpy(&rate, wav.data() + 24, 4);
+        std::memcpy(&bits, wav.data() + 34, 2);
+        uint16_t channels = 0;
+        uint16_t blockAlign = 0;
+        uint32_t byteRate = 0;
+        std::memcpy(&channels, wav.data() + 22, 2);
+        std::memcpy(&byteRate, wav.data() + 28, 4);
+        std::memcpy(&blockAlign, wav.data() + 32, 2);
+        EXPECT_EQ(channels, 1);
+        EXPECT_EQ(blockAlign, bits / 8);
+        EXPECT_EQ(byteRate, rate * (bits / 8u));
         uint32_t dataBytes = 0;
         std::memcpy(&dataBytes, wav.data() + 40, 4);
         EXPECT_EQ(dataBytes, wav.size() - WavHeader);
         return wav.substr(WavHeader);
     }
 
+    // A loop of 16-bit samples in place of the bytes, data instruction `bytes` long.
+    void WideLoop(ULONG_PTR bytes)
+    {
+        for (size_t i = 0; i < std::size(WideSamples); ++i) WideSamples[i] = WideValue(static_cast<int>(i));
+        Playlist[0] = {DATA_OPERATION, reinterpret_cast<ULONG_PTR>(WideSamples), bytes, 0};
+        Playlist[1] = {BRANCH_OPERATION, 0, 0, 0};
+        Playlist[2] = {EXIT_OPERATION, 0, 0, 0};
+    }
+
+    // Negative and positive values, with low bytes that differ from their high bytes.
+    static int16_t WideValue(int i) { return static_cast<int16_t>(i * 1237 - 30001); }
+
     std::string WavPath;
     uint8_t Samples[100] = {};
+    int16_t WideSamples[50] = {};
     PLAYLIST_INSTRUCTION Playlist[3] = {};
     MCI_OPEN_PARMS OpenParms{};
 };
@@ -87,6 +120,13 @@ std::string Sequence(int from, int count, int modulo)
     std::string bytes;
     for (int i = 0; i < count; ++i) bytes += static_cast<char>((from + i) % modulo);
     return bytes;
+}
+
+// A 16-bit sample as a WAV file holds it: low byte first.
+std::string LittleEndian(int16_t value)
+{
+    const auto bits = static_cast<uint16_t>(value);
+    return {static_cast<char>(bits & 0xFF), static_cast<char>(bits >> 8)};
 }
 
 TEST_F(Mci, AKnownBufferPlayedForAKnownTimeGivesKnownBytes)
@@ -107,6 +147,69 @@ TEST_F(Mci, AKnownBufferPlayedForAKnownTimeGivesKnownBytes)
 
 // The position counts the samples played since MCI_PLAY, round the loop and on; a new play
 // starts it again.
+// Set to 16 bits, the device plays the loop's 16-bit samples, and the file holds them as 16-bit
+// PCM; a byte past the loop's last whole sample is never played.
+TEST_F(Mci, SixteenBitSamplesPlayIntoASixteenBitFile)
+{
+    WideLoop(sizeof WideSamples + 1);
+    ASSERT_EQ(Open(), MCIERR_SUCCESS);
+    ASSERT_EQ(SetRate(8000, 16), MCIERR_SUCCESS);
+    ASSERT_EQ(Play(), MCIERR_SUCCESS);
+    PlatformSleepMicroseconds(15000);  // 120 samples, round the 50-sample loop twice
+    ASSERT_EQ(Close(), MCIERR_SUCCESS);
+    uint32_t rate = 0;
+    uint16_t bits = 0;
+    const std::string played = Finish(rate, bits);
+    EXPECT_EQ(rate, 8000u);
+    EXPECT_EQ(bits, 16);
+    std::string expected;
+    for (int i = 0; i < 120; ++i) expected += LittleEndian(WideValue(i % 50));
+    EXPECT_EQ(played, expected);
+}
+
+// The file keeps the format of what was played first: 16-bit samples played after bytes are
+// rounded to the byte's nearest step, bytes played after 16-bit samples are scaled by 256.
+TEST_F(Mci, AFileKeepsItsFirstSampleSize)
+{
+    const auto rounded = [](int16_t value) {
+        const double step = std::floor(value / 256.0 + 0.5);
+        return static_cast<char>(std::min(127.0, step) + 128);
+    };
+    for (const USHORT first : {8, 16}) {
+        SCOPED_TRACE(first);
+        std::string error;
+        PlatformStop(error);
+        PlatformOptions options;
+        options.WavPath = WavPath;
+        Start(options);
+        std::string expected;
+        for (const USHORT bits : {first, static_cast<USHORT>(24 - first)}) {
+            if (bits == 16) {
+                WideLoop(sizeof WideSamples);
+            } else {
+                Loop();
+            }
+            ASSERT_EQ(Open(), MCIERR_SUCCESS);
+            ASSERT_EQ(SetRate(8000, bits), MCIERR_SUCCESS);
+            ASSERT_EQ(Play(), MCIERR_SUCCESS);
+            PlatformSleepMicroseconds(5000);  // 40 samples
+            ASSERT_EQ(Close(), MCIERR_SUCCESS);
+            for (int i = 0; i < 40; ++i) {
+                if (first == 8) {
+                    expected += bits == 8 ? static_cast<char>(Samples[i]) : rounded(WideValue(i));
+                } else {
+                    expected += bits == 16 ? LittleEndian(WideValue(i))
+                                           : LittleEndian(static_cast<int16_t>((Samples[i] - 128) * 256));
+                }
+            }
+        }
+        uint32_t rate = 0;
+        uint16_t bits = 0;
+        EXPECT_EQ(Finish(rate, bits), expected);
+        EXPECT_EQ(bits, first);
+    }
+}
+
 TEST_F(Mci, StatusGivesTheSamplesPlayed)
 {
     auto position = [this](ULONG& samples) {
@@ -257,7 +360,9 @@ TEST_F(Mci, CommandsNeedAnOpenDeviceAndSupportedValues)
     MCI_PLAY_PARMS play{};
     EXPECT_EQ(mciSendCommand(9, MCI_PLAY, 0, &play, 0), MCIERR_INVALID_DEVICE_ID);
     ASSERT_EQ(Open(), MCIERR_SUCCESS);
-    EXPECT_EQ(SetRate(22050, 16), MCIERR_UNSUPPORTED_FORMAT);
+    EXPECT_EQ(SetRate(22050, 24), MCIERR_UNSUPPORTED_FORMAT);
+    EXPECT_EQ(SetRate(22050, 12), MCIERR_UNSUPPORTED_FORMAT);
+    EXPECT_EQ(SetRate(22050, 16), MCIERR_SUCCESS);
     EXPECT_EQ(SetRate(0), MCIERR_UNSUPPORTED_FORMAT);
     EXPECT_EQ(mciSendCommand(OpenParms.usDeviceID, MCI_SET, SetFlags, nullptr, 0), MCIERR_MISSING_PARAMETER);
     EXPECT_EQ(mciSendCommand(OpenParms.usDeviceID, 99, 0, nullptr, 0), MCIERR_UNRECOGNIZED_COMMAND);

@@ -66,7 +66,7 @@ const std::string HelpLines =
     "  W                    - Keypad #\n"
     "\n"
     "Emulator keys (on release):\n"
-    "  Esc                  - Quit\n"
+    "  Esc                  - Quit (filling the screen: back to the window)\n"
     "  P                    - Pause and resume\n"
     "  N                    - Choose another cartridge\n"
     "  O                    - Sound scope on/off\n"
@@ -77,7 +77,10 @@ const std::string HelpLines =
     "  F5                   - Save the game into the current slot\n"
     "  F6                   - Next save slot (0 to 9)\n"
     "  F7                   - Load the game from the current slot\n"
-    "  Backspace (held)     - Run the game backwards\n";
+    "  Backspace (held)     - Run the game backwards\n"
+    "  F11 or Alt+Enter     - Fill the screen / back to the window\n"
+    "  F12                  - Screenshot into screenshots/ beside the profile\n"
+    "  Shift+F12            - Start/stop a WAV recording into recordings/\n";
 
 // A cartridge whose start address leads to a jump onto itself.
 std::vector<uint8_t> LoopingCartridge()

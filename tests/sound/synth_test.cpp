@@ -410,6 +410,157 @@ TEST_F(SynthTest, ASynthesizerAttachedAfterTheDeviceClosedWaitsForTheNextOpen)
 }
 
 // ---------------------------------------------------------------------------------------------
+// The loop's two sample sizes
+
+// One stream into a loop of bytes or of 16-bit samples, played by a device that takes a 60th of a
+// second a frame: where the stream stood after each render and what the device heard.
+struct SizedStream {
+    explicit SizedStream(bool wide) : Wide(wide) {}
+
+    void Start(uint32_t length)
+    {
+        FakeDevice::Played = 0;
+        SynthReset(*Synth);
+        SynthSetFrameCycles(*Synth, FrameCycles);
+        SynthAttach(Synth.get());
+        Bytes.assign(length, 0);
+        Words.assign(length, 0);
+        if (Wide) {
+            SynthInit(22050, length, Words.data(), FakeDevice::Position);
+        } else {
+            SynthInit(22050, length, Bytes.data(), FakeDevice::Position);
+        }
+    }
+
+    void Stop()
+    {
+        SynthStop();
+        SynthAttach(nullptr);
+    }
+
+    // The loop's sample at `at` samples since the device started, on the 8-bit scale less the
+    // centre.
+    double At(uint64_t at) const
+    {
+        const size_t i = at % Bytes.size();
+        return Wide ? Words[i] / 256.0 : Bytes[i] - double{SampleCentre};
+    }
+
+    // The device plays `samples` from where it stands.
+    void Play(uint64_t samples)
+    {
+        for (uint64_t i = 0; i < samples; ++i) Heard.push_back(At(FakeDevice::Played + i));
+        FakeDevice::Played += samples;
+    }
+
+    void Frame()
+    {
+        SynthRender();
+        Written.push_back(Stream.Written);
+        FrameSamples.push_back(Stream.FrameSamples);
+        owed += 22050;
+        const uint64_t due = owed / 60;
+        owed -= due * 60;
+        Play(due);
+    }
+
+    bool Wide;
+    std::unique_ptr<SynthState> Synth = std::make_unique<SynthState>();
+    std::vector<uint8_t> Bytes;
+    std::vector<int16_t> Words;
+    std::vector<double> Heard;
+    std::vector<uint64_t> Written;
+    std::vector<int64_t> FrameSamples;
+    uint64_t owed = 0;
+};
+
+// Each frame's samples reach the loop exactly as the renderer of its size gives them: the bytes
+// SynthRenderFrame writes, or the 16-bit samples of SynthRenderFrameWide, for a twin synthesizer
+// run for as many samples.
+TEST(SynthStreamSizes, EachLoopHoldsExactlyWhatItsRendererGives)
+{
+    for (const bool wide : {false, true}) {
+        SCOPED_TRACE(wide ? "16-bit" : "8-bit");
+        SizedStream stream(wide);
+        const auto twin = std::make_unique<SynthState>();
+        SynthReset(*twin);
+        SynthSetFrameCycles(*twin, FrameCycles);
+        stream.Start(2048);
+        SynthSetRate(*twin, 22050);
+        for (SynthState* s : {stream.Synth.get(), twin.get()}) {
+            for (uint8_t b : {0x8E, 0x0F, 0x91, 0xE4, 0xF6}) SynthWrite(*s, b, 0);
+        }
+        int differing = 0;
+        int64_t compared = 0;
+        for (int frame = 0; frame < 60; ++frame) {
+            const uint64_t before = Stream.Written;
+            SynthRender();
+            // What the render ran the chip for, all of it kept (the loop has room): the last
+            // samples queued, after the first frame's lead of silence.
+            const int64_t count = stream.Synth->LastRun;
+            ASSERT_GT(count, 300) << "frame " << frame;
+            ASSERT_GE(Stream.Written - before, static_cast<uint64_t>(count)) << "frame " << frame;
+            const uint64_t from = Stream.Written - static_cast<uint64_t>(count);
+            std::vector<uint8_t> bytes(static_cast<size_t>(count));
+            std::vector<int16_t> words(static_cast<size_t>(count));
+            if (wide) {
+                SynthRenderFrameWide(*twin, count, words.data(), count);
+            } else {
+                SynthRenderFrame(*twin, count, bytes.data(), count);
+            }
+            for (int64_t i = 0; i < count; ++i) {
+                const size_t at = (from + static_cast<uint64_t>(i)) % 2048;
+                differing += wide ? stream.Words[at] != words[static_cast<size_t>(i)]
+                                  : stream.Bytes[at] != bytes[static_cast<size_t>(i)];
+            }
+            compared += count;
+            stream.Play(368 - frame % 2);  // 367.5 samples a 60th of a second
+        }
+        EXPECT_EQ(differing, 0) << "of " << compared;
+        EXPECT_GT(Rms(stream.Heard), 10.0);
+        stream.Stop();
+    }
+}
+
+// Both sizes take one policy: the same samples queued at the same places frame after frame, the
+// same frame lengths following the device, the same silence when a frame comes late or the
+// emulation pauses, the same fades where a frame overflows a short loop; the two waves differ by
+// no more than the byte's rounding and its fades' (a step each).
+TEST(SynthStreamSizes, BothSizesQueueFadeAndFollowAlike)
+{
+    for (const uint32_t length : {768u, 256u}) {
+        SCOPED_TRACE(length);
+        SizedStream runs[2] = {SizedStream(false), SizedStream(true)};
+        for (SizedStream& run : runs) {
+            run.Start(length);
+            for (uint8_t b : {0x8E, 0x0F, 0x90, 0xA5, 0x12, 0xB4}) SynthWrite(*run.Synth, b, 0);
+            for (int frame = 0; frame < 90; ++frame) {
+                if (frame == 30) run.Play(length);  // a late frame: the device plays a whole loop
+                if (frame == 50) {
+                    SoundSilence();
+                    run.Play(500);
+                }
+                if (frame == 70) SynthWrite(*run.Synth, 0xE4, FrameCycles / 2);
+                run.Frame();
+            }
+            run.Stop();
+        }
+        EXPECT_EQ(runs[0].Written, runs[1].Written);
+        EXPECT_EQ(runs[0].FrameSamples, runs[1].FrameSamples);
+        ASSERT_EQ(runs[0].Heard.size(), runs[1].Heard.size());
+        double furthest = 0;
+        int silentInBoth = 0;
+        for (size_t i = 0; i < runs[0].Heard.size(); ++i) {
+            furthest = std::max(furthest, std::fabs(runs[0].Heard[i] - runs[1].Heard[i]));
+            silentInBoth += runs[0].Heard[i] == 0 && runs[1].Heard[i] == 0;
+        }
+        EXPECT_LE(furthest, 2.0 + 2.0 / 256);
+        EXPECT_GT(silentInBoth, 400) << "the late frame's and the pause's silence";
+        EXPECT_GT(Rms(runs[1].Heard), 10.0);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
 // The Super Game Module's AY in the same stream
 
 class SynthAyTest : public SynthTest {
@@ -503,8 +654,6 @@ double PowerAt(const std::vector<int>& s, double hz, uint32_t rate)
 // more): its level against level 15 as the measured curve has it, to 0.3 dB.
 TEST_F(SynthAccurateMixTest, ModuleLevelsFollowTheMeasuredCurve)
 {
-    constexpr double Measured[16] = {0,     .0136, .0177, .0231, .0314, .0436, .0585, .0952,
-                                     .1174, .1924, .2663, .3537, .4725, .5987, .7925, 1};
     Start(22050, 2048);
     WriteAy({{0, 112}, {1, 0}, {AyMixerRegister, 0x3E}, {AyLevelRegister, 15}});  // 998.8 Hz
     Frames(20);
@@ -518,7 +667,7 @@ TEST_F(SynthAccurateMixTest, ModuleLevelsFollowTheMeasuredCurve)
         Frames(20);
         from = heard.size();
         Frames(60);
-        EXPECT_NEAR(20.0 * std::log10(Rms(Since(from)) / full), 20.0 * std::log10(Measured[level]), 0.3)
+        EXPECT_NEAR(20.0 * std::log10(Rms(Since(from)) / full), 20.0 * std::log10(AyMeasuredLevel[level]), 0.3)
             << "level " << int{level};
     }
 }
@@ -558,6 +707,49 @@ TEST_F(SynthAccurateMixTest, ALevelThreeToneIsHeardAboveTheNoiseFloor)
     const double offsets[] = {-300, -170, 170, 300};
     for (double d : offsets) floor += PowerAt(s, tone + d, rate) / 4;
     EXPECT_GT(10.0 * std::log10(at / floor), 20.0) << "tone " << at << ", floor " << floor;
+}
+
+// A module tone at every level, rendered as 16-bit samples: each level against level 15 as the
+// measured curve has it, to 0.3 dB, down to level 1 (a swing of a quarter of the byte's step,
+// which 8-bit samples round away).
+TEST(SynthWide, EveryModuleLevelFollowsTheMeasuredCurve)
+{
+    constexpr int64_t Samples = 368;
+    const auto synth = std::make_unique<SynthState>();
+    AyState ay;
+    AyReset(ay);
+    SynthReset(*synth);
+    SynthSetFrameCycles(*synth, FrameCycles);
+    SynthAttachAy(*synth, &ay);
+    SynthUseAccurateMix(*synth, true);
+    SynthSetRate(*synth, 22050);
+    // Frames rendered as the 16-bit stream renders them, on the 8-bit scale.
+    const auto frames = [&](int count) {
+        std::vector<double> heard;
+        std::vector<int16_t> out(Samples);
+        for (int frame = 0; frame < count; ++frame) {
+            SynthRenderFrameWide(*synth, Samples, out.data(), Samples);
+            for (int16_t v : out) heard.push_back(v / 256.0);
+        }
+        return heard;
+    };
+    for (const auto& [reg, value] :
+         {std::pair<uint8_t, uint8_t>{0, 112}, {1, 0}, {AyMixerRegister, 0x3E}, {AyLevelRegister, 15}}) {
+        SynthWriteAy(*synth, reg, value, 0);  // 998.8 Hz
+    }
+    frames(20);
+    const double full = Rms(frames(60));
+    EXPECT_NEAR(20.0 * std::log10(full / (63.5 * 4 / 7 / 2)), 0.0, 0.3) << full;
+    for (uint8_t level = 1; level < 15; ++level) {
+        SynthWriteAy(*synth, AyLevelRegister, level, 0);
+        frames(20);
+        const std::vector<double> heard = frames(60);
+        EXPECT_NEAR(20.0 * std::log10(Rms(heard) / full), 20.0 * std::log10(AyMeasuredLevel[level]), 0.3)
+            << "level " << int{level};
+        // At its pitch, not as noise of the same power.
+        EXPECT_NEAR(Cents(Measure(heard, 22050).Hz, AyClockHz / (16.0 * 112)), 0.0, 5.0) << "level " << int{level};
+    }
+    SynthAttachAy(*synth, nullptr);
 }
 
 // A rising saw on a channel whose tone and noise are off: the envelope's own cycle is heard, 16

@@ -33,53 +33,19 @@ protected:
     }
 };
 
-struct WavFile {
-    uint32_t Rate = 0;
-    uint16_t Bits = 0, Channels = 0;
-    std::string Samples;
-};
-
-// The RIFF chunks of an 8-bit PCM file; Rate stays 0 when the file is not one.
-WavFile ReadWav(const fs::path& path)
+WavSound ReadWav(const fs::path& path)
 {
-    std::string bytes = ReadWholeFile(path);
-    WavFile wav;
-    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) return wav;
-    auto u32 = [&](size_t at) {
-        uint32_t v;
-        std::memcpy(&v, &bytes[at], 4);
-        return v;
-    };
-    auto u16 = [&](size_t at) {
-        uint16_t v;
-        std::memcpy(&v, &bytes[at], 2);
-        return v;
-    };
-    for (size_t at = 12; at + 8 <= bytes.size();) {
-        std::string id = bytes.substr(at, 4);
-        uint32_t size = u32(at + 4);
-        if (at + 8 + size > bytes.size()) break;
-        if (id == "fmt " && size >= 16) {
-            wav.Channels = u16(at + 10);
-            wav.Rate = u32(at + 12);
-            wav.Bits = u16(at + 22);
-        } else if (id == "data") {
-            wav.Samples = bytes.substr(at + 8, size);
-        }
-        at += 8 + size + (size & 1);
-    }
-    return wav;
+    return ParseWav(ReadWholeFile(path));
 }
 
 // What the device played, measured the way a listener's tools would.
 struct Heard {
-    std::vector<int> S;  // samples less the centre
-    size_t Onset = 0;    // first sample of the first 60th of a second that swings more than 20
+    std::vector<double> S;  // samples less the centre, on the 8-bit scale
+    size_t Onset = 0;       // first sample of the first 60th of a second that swings more than 20
     uint32_t Rate = 0;
 
-    explicit Heard(const WavFile& wav) : Rate(wav.Rate)
+    explicit Heard(const WavSound& wav) : S(WavLevels(wav)), Rate(wav.Rate)
     {
-        for (char c : wav.Samples) S.push_back(static_cast<int>(static_cast<uint8_t>(c)) - 128);
         const size_t n = Rate / 60;
         for (Onset = 0; Onset + n < S.size(); Onset += n) {
             const auto [lo, hi] =
@@ -88,26 +54,27 @@ struct Heard {
         }
     }
     // Frames of the cartridge's script counted from the onset (script frame 1).
-    std::vector<int> Frames(double from, double to) const
+    std::vector<double> Frames(double from, double to) const
     {
         const size_t a = Onset + static_cast<size_t>((from - 1) * Rate / 60.0);
         const size_t b = std::min(S.size(), Onset + static_cast<size_t>((to - 1) * Rate / 60.0));
-        return a < b ? std::vector<int>(S.begin() + static_cast<long>(a), S.begin() + static_cast<long>(b))
-                     : std::vector<int>{};
+        return a < b ? std::vector<double>(S.begin() + static_cast<long>(a), S.begin() + static_cast<long>(b))
+                     : std::vector<double>{};
     }
 };
 
 // The script cartridge's tones, attenuation steps and noise (see carts/tone_script.asm), held
-// tone paused by a focus change.
-TEST_F(PelkorRun, ScriptCartridgeSoundsLikeTheChip)
+// tone paused by a focus change, in the WAV format the picture's device plays: 16-bit samples in
+// the accurate picture, bytes in the simplified one.
+void ScriptCartridgeSoundsLikeTheChip(const WavSound& wav, uint16_t bits)
 {
-    WriteWholeFile(dir / "focus.txt", "650 focus lost\n700 focus gained\n");
-    ProgramResult r = Run({"--frames", "800", "--script", (dir / "focus.txt").string(), "--wav",
-                           (dir / "script.wav").string(), CartsDir + "/tone_script.rom"});
-    ASSERT_EQ(r.Status, 0) << r.Err;
-    WavFile wav = ReadWav(dir / "script.wav");
     ASSERT_EQ(wav.Rate, 22050u);
-    ASSERT_EQ(wav.Bits, 8);
+    ASSERT_EQ(wav.Format, 1) << "PCM";
+    ASSERT_EQ(wav.Channels, 1);
+    ASSERT_EQ(wav.Bits, bits);
+    EXPECT_EQ(wav.BlockAlign, bits / 8);
+    EXPECT_EQ(wav.ByteRate, 22050u * (bits / 8));
+    EXPECT_EQ(wav.Data.size() % (bits / 8), 0u);
     const Heard h(wav);
     ASSERT_LT(h.Onset, wav.Rate);
 
@@ -116,18 +83,15 @@ TEST_F(PelkorRun, ScriptCartridgeSoundsLikeTheChip)
         int Divider;
     };
     for (const ToneCase& t : {ToneCase{1, 254}, ToneCase{61, 100}, ToneCase{121, 1023}}) {
-        const std::vector<int> part = h.Frames(t.From + 4, t.From + 57);
+        const std::vector<double> part = h.Frames(t.From + 4, t.From + 57);
         const auto [hz, broken] = Measure(part, h.Rate);
         const double reference = 3579545.0 / (32.0 * t.Divider);
         EXPECT_NEAR(1200.0 * std::log2(hz / reference), 0.0, 5.0) << "divider " << t.Divider << ": " << hz << " Hz";
         // At most one broken cycle a second.
         EXPECT_LE(broken, static_cast<int>(part.size() / h.Rate)) << "divider " << t.Divider;
     }
-    // The accurate picture mixes the console's chip at its fixed 4/7 share beside the module's:
-    // attenuation 14, under 1.5 samples of swing there, is past what 8-bit samples resolve to
-    // 0.7 dB, so the steps are checked up to 13.
     double previous = 0.0;
-    for (int a = 0; a < 14; ++a) {
+    for (int a = 0; a < 15; ++a) {
         const double level = Rms(h.Frames(181 + 20 * a + 6, 181 + 20 * a + 18));
         if (a > 0) {
             EXPECT_NEAR(20.0 * std::log10(previous / level), 2.0, 0.7) << "attenuation " << a;
@@ -136,11 +100,33 @@ TEST_F(PelkorRun, ScriptCartridgeSoundsLikeTheChip)
     }
     EXPECT_LT(Rms(h.Frames(488, 538)), 1.0) << "silence";
     EXPECT_GT(Rms(h.Frames(545, 598)), 10.0) << "noise at rate 0, the first noise byte";
-    EXPECT_GT(Rms(h.Frames(610, 640)), 14.0) << "the held tone (4/7 of 63.5 / 2 is 18.1)";
+    EXPECT_GT(Rms(h.Frames(610, 640)), 14.0) << "the held tone (at least 4/7 of 63.5 / 2, 18.1)";
     EXPECT_LT(Rms(h.Frames(660, 690)), 0.5) << "paused by the focus change";
-    const std::vector<int> back = h.Frames(712, 790);
+    const std::vector<double> back = h.Frames(712, 790);
     EXPECT_GT(Rms(back), 14.0) << "the held tone is heard again after the pause";
     EXPECT_NEAR(Measure(back, h.Rate).Hz, 3579545.0 / (32.0 * 254), 1.0);
+}
+
+TEST_F(PelkorRun, ScriptCartridgeSoundsLikeTheChipInSixteenBits)
+{
+    WriteWholeFile(dir / "focus.txt", "650 focus lost\n700 focus gained\n");
+    ProgramResult r = Run({"--frames", "800", "--script", (dir / "focus.txt").string(), "--wav",
+                           (dir / "script.wav").string(), CartsDir + "/tone_script.rom"});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    // The accurate picture mixes the console's chip at its fixed 4/7 share beside the module's:
+    // attenuation 14 swings under 1.5 of the byte's steps there, past what bytes resolve to 0.7 dB,
+    // but not past what 16-bit samples do.
+    ScriptCartridgeSoundsLikeTheChip(ReadWav(dir / "script.wav"), 16);
+}
+
+TEST_F(PelkorRun, ScriptCartridgeSoundsLikeTheChipInBytesInTheSimplifiedPicture)
+{
+    WriteWholeFile(dir / "focus.txt", "650 focus lost\n700 focus gained\n");
+    ProgramResult r = Run({"--simple-video", "--frames", "800", "--script", (dir / "focus.txt").string(), "--wav",
+                           (dir / "script.wav").string(), CartsDir + "/tone_script.rom"});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    // The console's chip alone at full height: attenuation 14 swings 2.5 of the byte's steps.
+    ScriptCartridgeSoundsLikeTheChip(ReadWav(dir / "script.wav"), 8);
 }
 
 // The Super Game Module's sound chip through the whole program (carts/game_module.asm): its
@@ -149,7 +135,10 @@ TEST_F(PelkorRun, GameModuleCartridgeSoundsLikeItsChip)
 {
     ProgramResult r = Run({"--frames", "700", "--wav", (dir / "module.wav").string(), CartsDir + "/game_module.rom"});
     ASSERT_EQ(r.Status, 0) << r.Err;
-    const Heard h(ReadWav(dir / "module.wav"));
+    const WavSound wav = ReadWav(dir / "module.wav");
+    ASSERT_EQ(wav.Bits, 16) << "the accurate picture's samples";
+    EXPECT_EQ(wav.BlockAlign, 2);
+    const Heard h(wav);
     ASSERT_EQ(h.Rate, 22050u);
     ASSERT_LT(h.Onset, h.Rate);
 
@@ -159,7 +148,7 @@ TEST_F(PelkorRun, GameModuleCartridgeSoundsLikeItsChip)
         int Period;
     };
     for (const ToneCase& t : {ToneCase{1, 254}, ToneCase{61, 100}, ToneCase{121, 1000}}) {
-        const std::vector<int> part = h.Frames(t.From + 4, t.From + 57);
+        const std::vector<double> part = h.Frames(t.From + 4, t.From + 57);
         const auto [hz, broken] = Measure(part, h.Rate);
         EXPECT_NEAR(Cents(hz, AyClockHz / (16.0 * t.Period)), 0.0, 5.0) << "period " << t.Period << ": " << hz << " Hz";
         EXPECT_LE(broken, static_cast<int>(part.size() / h.Rate)) << "period " << t.Period;
@@ -167,17 +156,51 @@ TEST_F(PelkorRun, GameModuleCartridgeSoundsLikeItsChip)
     EXPECT_GT(Rms(h.Frames(185, 238)), 10.0) << "noise";
     EXPECT_LT(Rms(h.Frames(250, 298)), 1.0) << "silence";
 
-    const std::vector<int> saw = h.Frames(310, 418);
+    const std::vector<double> saw = h.Frames(310, 418);
     const Pitch envelope = FromCrossings(Drops(saw), h.Rate);
     EXPECT_NEAR(Cents(envelope.Hz, AyClockHz / (256.0 * 16)), 0.0, 5.0) << "envelope: " << envelope.Hz << " Hz";
     EXPECT_LE(envelope.Broken, static_cast<int>(saw.size() / h.Rate));
 
     // Both chips at 440.4 Hz, the console's quieter: one wave, at that pitch, unbroken.
-    const std::vector<int> both = h.Frames(490, 690);
+    const std::vector<double> both = h.Frames(490, 690);
     EXPECT_GT(Rms(both), 10.0);
     const auto [hz, broken] = Measure(both, h.Rate);
     EXPECT_NEAR(Cents(hz, AyClockHz / (16.0 * 254)), 0.0, 2.0) << hz << " Hz";
     EXPECT_LE(broken, static_cast<int>(both.size() / h.Rate));
+}
+
+// The module's chip at levels 3, 2 and 1 (carts/module_levels.asm), under one of the byte's steps of
+// swing: in the accurate picture's 16-bit WAV each is heard at its pitch, at its level on the
+// measured curve against level 15 to 0.3 dB, and silence after them is silent.
+TEST_F(PelkorRun, TheModulesQuietestLevelsAreHeardInSixteenBits)
+{
+    ProgramResult r = Run({"--frames", "320", "--wav", (dir / "levels.wav").string(), CartsDir + "/module_levels.rom"});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    const WavSound wav = ReadWav(dir / "levels.wav");
+    ASSERT_EQ(wav.Bits, 16);
+    const Heard h(wav);
+    ASSERT_LT(h.Onset, h.Rate);
+    constexpr double Tone = 1789772.5 / (16.0 * 112);
+    const std::vector<double> loudest = h.Frames(20, 58);
+    const double full = Rms(loudest);
+    EXPECT_NEAR(Cents(Measure(loudest, h.Rate).Hz, Tone), 0.0, 5.0);
+    struct LevelCase {
+        double From;
+        int Level;
+    };
+    for (const LevelCase& c : {LevelCase{61, 3}, LevelCase{121, 2}, LevelCase{181, 1}}) {
+        // From 20 frames on: the output coupling has settled on the quieter level's mean.
+        const std::vector<double> part = h.Frames(c.From + 20, c.From + 58);
+        ASSERT_FALSE(part.empty());
+        const auto [lo, hi] = std::minmax_element(part.begin(), part.end());
+        EXPECT_LT(*hi - *lo, 1.0) << "level " << c.Level << " swings under one of the byte's steps";
+        EXPECT_NEAR(20.0 * std::log10(Rms(part) / full), 20.0 * std::log10(AyMeasuredLevel[c.Level]), 0.3)
+            << "level " << c.Level;
+        const auto [hz, broken] = Measure(part, h.Rate);
+        EXPECT_NEAR(Cents(hz, Tone), 0.0, 5.0) << "level " << c.Level << ": " << hz << " Hz";
+        EXPECT_LE(broken, static_cast<int>(part.size() / h.Rate)) << "level " << c.Level;
+    }
+    EXPECT_LT(Rms(h.Frames(250, 310)), 0.01) << "level 0";
 }
 
 // Volume writes alone, on a channel above hearing, play a square wave (carts/volume_sample.asm).
@@ -186,7 +209,7 @@ TEST_F(PelkorRun, VolumeWritesPlayASample)
     ProgramResult r = Run({"--frames", "150", "--wav", (dir / "sample.wav").string(), CartsDir + "/volume_sample.rom"});
     ASSERT_EQ(r.Status, 0) << r.Err;
     const Heard h(ReadWav(dir / "sample.wav"));
-    const std::vector<int> part(h.S.begin() + static_cast<long>(h.S.size() / 3), h.S.end());
+    const std::vector<double> part(h.S.begin() + static_cast<long>(h.S.size() / 3), h.S.end());
     EXPECT_GT(Rms(part), 10.0 * 4 / 7) << "the console's chip at its share beside the module's";
     // 2,650 cycles a cycle at 60,000 cycles a 60th of a second, a little lower where
     // instructions overrun the line budgets.

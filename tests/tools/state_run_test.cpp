@@ -21,29 +21,33 @@ constexpr int Frames = 400;
 // The headless clock runs 60 frames a second, and the WAV is what the device played on it.
 constexpr size_t SamplesPerSecond = 22050;
 
-// The samples of a WAV file's data chunk.
-std::string WavSamples(const fs::path& path)
+// The samples of a WAV file's data chunk, and the bytes a sample takes (its block align).
+std::string WavSamples(const fs::path& path, size_t& sampleBytes)
 {
     const std::string bytes = ReadWholeFile(path);
     for (size_t at = 12; at + 8 <= bytes.size();) {
         uint32_t size;
         std::memcpy(&size, &bytes[at + 4], 4);
+        if (bytes.compare(at, 4, "fmt ") == 0 && size >= 16) {
+            uint16_t align;
+            std::memcpy(&align, &bytes[at + 20], 2);
+            sampleBytes = align;
+        }
         if (bytes.compare(at, 4, "data") == 0) return bytes.substr(at + 8, size);
         at += 8 + size + (size & 1);
     }
     return {};
 }
 
-size_t SampleOfFrame(int frame)
-{
-    return static_cast<size_t>(frame) * SamplesPerSecond / 60;
-}
-
 struct RunFiles {
     std::vector<std::string> Shots;  // in the order asked for
     std::string Samples;
+    size_t SampleBytes = 0;
     int Status = 0;
     std::string Err;
+
+    // Where the samples of a frame start in Samples.
+    size_t ByteOfFrame(int frame) const { return static_cast<size_t>(frame) * SamplesPerSecond / 60 * SampleBytes; }
 };
 
 class StateRun : public ToolTest {
@@ -70,7 +74,7 @@ protected:
         for (int frame : shotFrames) {
             files.Shots.push_back(ReadWholeFile(dir / (name + "_" + std::to_string(frame) + ".png")));
         }
-        files.Samples = WavSamples(wav);
+        files.Samples = WavSamples(wav, files.SampleBytes);
         return files;
     }
 
@@ -93,6 +97,7 @@ TEST_F(StateRun, LoadedStateGoesOnAsTheRunThatNeverStopped)
         const std::vector<int> shots = {149, 151, 250, 399};
         RunFiles original = Play("original", cart, keys + "150 save " + saved + "\n", shots);
         ASSERT_EQ(original.Status, 0) << original.Err;
+        ASSERT_GT(original.SampleBytes, 0u) << "a WAV format chunk";
         const std::string elsewhere = "60 load " + early + "\n90 key down Left\n130 key up Left\n130 key down Up\n";
         RunFiles loaded = Play("loaded", cart, elsewhere + "150 load " + saved + "\n", shots);
         ASSERT_EQ(loaded.Status, 0) << loaded.Err;
@@ -100,16 +105,16 @@ TEST_F(StateRun, LoadedStateGoesOnAsTheRunThatNeverStopped)
         ASSERT_EQ(control.Status, 0) << control.Err;
 
         // Before the load the two runs were apart.
-        const size_t before = SampleOfFrame(140);
+        const size_t before = original.ByteOfFrame(140);
         EXPECT_TRUE(loaded.Shots[0] != original.Shots[0] ||
                     loaded.Samples.compare(0, before, original.Samples, 0, before) != 0);
         for (size_t i = 1; i < original.Shots.size(); ++i) {
             ASSERT_FALSE(original.Shots[i].empty());
             EXPECT_TRUE(loaded.Shots[i] == original.Shots[i]) << "picture " << i;
         }
-        const size_t from = SampleOfFrame(151);
+        const size_t from = original.ByteOfFrame(151);
         ASSERT_EQ(loaded.Samples.size(), original.Samples.size());
-        ASSERT_GT(original.Samples.size(), SampleOfFrame(Frames - 2));
+        ASSERT_GT(original.Samples.size(), original.ByteOfFrame(Frames - 2));
         EXPECT_TRUE(loaded.Samples.compare(from, std::string::npos, original.Samples, from) == 0)
             << "sound after the load";
         // Without the load the run would have gone on differently: in the picture or in the sound.
@@ -134,6 +139,7 @@ TEST_F(StateRun, RewindPlaysTheFramesAgain)
         SCOPED_TRACE(cart);
         RunFiles original = Play("original", cart, start + during, {205, 240, 265, 299});
         ASSERT_EQ(original.Status, 0) << original.Err;
+        ASSERT_GT(original.SampleBytes, 0u) << "a WAV format chunk";
         RunFiles rewound = Play("rewound", cart, start + during + "300 rewind 96\n" + again, {301, 336, 361, 395});
         ASSERT_EQ(rewound.Status, 0) << rewound.Err;
         for (size_t i = 0; i < original.Shots.size(); ++i) {
@@ -142,9 +148,9 @@ TEST_F(StateRun, RewindPlaysTheFramesAgain)
         }
         // The sound from a little after the rewind on is the original's 96 frames earlier (an even
         // number of frames is a whole number of samples: 367.5 a frame).
-        const size_t back = SampleOfFrame(96);
-        const size_t from = SampleOfFrame(302);
-        ASSERT_GT(rewound.Samples.size(), SampleOfFrame(Frames - 2));
+        const size_t back = original.ByteOfFrame(96);
+        const size_t from = original.ByteOfFrame(302);
+        ASSERT_GT(rewound.Samples.size(), rewound.ByteOfFrame(Frames - 2));
         EXPECT_TRUE(rewound.Samples.compare(from, std::string::npos, original.Samples, from - back,
                                             rewound.Samples.size() - from) == 0)
             << "sound after the rewind";
