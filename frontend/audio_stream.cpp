@@ -245,6 +245,13 @@ void SynthRender()
     }
 }
 
+void SynthSkip()
+{
+    if (Stream.Synth != nullptr) {
+        SynthSkipFrame(*Stream.Synth);
+    }
+}
+
 void SoundSilence()
 {
     // An output mute, not a change of the chip: emulation that resumes is heard as it stands.

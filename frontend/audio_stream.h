@@ -22,7 +22,8 @@
 // console it runs changes, before or after the device opens (null while there is none). The
 // audio device calls SynthInit with the buffer it owns (8-bit or 16-bit) and its position query
 // once playback runs, and SynthStop before it closes; the buffer must stay allocated until then.
-// The front end calls SynthRender once per frame, after the frame has run. The device reads that
+// The front end calls SynthRender once per frame, after the frame has run (or SynthSkip for a frame
+// that is not to be heard). The device reads that
 // buffer concurrently: the stream stores each sample as one relaxed atomic store, so the reader
 // loads them the same way (std::atomic_ref<uint8_t> or std::atomic_ref<int16_t>). SoundSilence
 // quiets the output wherever emulation pauses. A recorder hears what each render queues through
@@ -70,6 +71,9 @@ void SynthInit(uint32_t sampleRate, uint32_t bufferLength, int16_t* buffer, uint
 // The frame just run, into the stream (its writes applied unheard when no stream runs; nothing
 // without a synthesizer).
 void SynthRender();
+// The frame just run, applied unheard (fast-forward, slow motion): the loop keeps the silence that
+// SoundSilence left in it, and the next SynthRender starts the stream again with a fade-in.
+void SynthSkip();
 void SoundSilence();
 // The stream ends before the device closes: the attached synthesizer stops rendering (its writes
 // take effect at once) and the device's buffer is let go.

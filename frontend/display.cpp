@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "audio_device.h"
+#include "audio_stream.h"
 #include "frontend.h"
+#include "platform.h"
 #include "sound.h"
 
 HDIVE DiveInstance = NULLHANDLE;
@@ -72,17 +74,63 @@ bool DisplayFreeImage()
     return true;
 }
 
-void DisplayFrame()
+namespace {
+
+constexpr double MicrosecondsPerSecond = 1000000.0;
+
+// Fast-forward and slow motion are silent: the stream cannot play frames that come faster or
+// slower than the device takes them. One silence at the start; each frame's writes are then
+// applied unheard, and the first frame at the console's speed starts the stream afresh.
+void RenderSound(bool fast)
 {
-    // The frame's sound is made whether or not its picture is shown.
+    const bool muted = fast || SlowMotion != 0;
+    if (muted) {
+        if (!Pacer.SpeedMuted) {
+            SoundSilence();
+            Pacer.SpeedMuted = true;
+        }
+        SynthSkip();
+        return;
+    }
+    Pacer.SpeedMuted = false;
     SynthRender();
     if (RewindHeld) {
         // Rewinding is silent: what the frames played going forward would only be noise backwards.
         SoundSilence();
     }
+}
+
+// In fast-forward the picture is shown at most at the video system's rate: the frames between
+// are the host's time better spent on emulation. The rate measurement stands still meanwhile,
+// since the figures are of the console's speed.
+bool ShowFastPicture()
+{
+    const uint64_t now = PlatformMicroseconds();
+    const auto period = static_cast<uint64_t>(MicrosecondsPerSecond / CurrentTargetRates()[0]);
+    if (Pacer.FastShownAt != 0 && now - Pacer.FastShownAt < period) {
+        return false;
+    }
+    Pacer.FastShownAt = now;
+    return true;
+}
+
+}  // namespace
+
+void DisplayFrame()
+{
+    const bool fast = FastForwarding();
+    if (fast != Pacer.FastForwardRan) {
+        Pacer.FastForwardRan = fast;
+        Pacer.FastShownAt = 0;
+        RestartRateMeasurement();
+        ShowStatusText();
+    }
+    // The frame's sound is made whether or not its picture is shown.
+    RenderSound(fast);
     PaceFrame();
     const uint32_t phase = FramePhase & (FramePhases - 1);
-    if (SkipPatterns[ValidSkipLevel(SkipLevel)][phase] != 0) {
+    const bool shown = fast ? ShowFastPicture() : SkipPatterns[ValidSkipLevel(SkipLevel)][phase] != 0;
+    if (shown) {
         // DIVE's buffer lives as long as the window; each console's picture is copied into it.
         if (RunningConsole != nullptr) {
             std::memcpy(DisplayImage, ConsolePicture(*RunningConsole), sizeof DisplayImage);
@@ -96,11 +144,13 @@ void DisplayFrame()
         }
         DiveBlitImage(DiveInstance, ImageBufferNumber, DIVE_BUFFER_SCREEN);
         PaintPictureBars();
-        ++FramesShown;
-        if (MeasureCountdown > 0) {
-            --MeasureCountdown;
-        } else {
-            MeasureRate();
+        if (!fast) {
+            ++FramesShown;
+            if (MeasureCountdown > 0) {
+                --MeasureCountdown;
+            } else {
+                MeasureRate();
+            }
         }
     }
     FramePhase = (phase + 1) & (FramePhases - 1);

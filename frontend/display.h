@@ -91,6 +91,14 @@ struct PacerState {
     uint32_t PacerSleeps = 0;  // of those, frames that were early and slept
     // False: frames are never paced, whatever the platform offers (benchmarks).
     bool PacingEnabled = true;
+    // Speed control: fast-forward while Tab is held or since Shift+Tab turned it on (it wins over
+    // slow motion), slow motion at 1 / 2^SlowMotion of the console's speed.
+    bool FastForwardHeld = false;
+    bool FastForwardLatched = false;
+    int32_t SlowMotion = 0;       // 0 the console's speed, 1 half of it, 2 a quarter
+    bool SpeedMuted = false;      // the sound was silenced for fast-forward or slow motion
+    bool FastForwardRan = false;  // the last frame ran fast-forward
+    uint64_t FastShownAt = 0;     // microsecond count of the last picture shown in fast-forward
 };
 extern PacerState Pacer;
 inline uint64_t& PaceStart = Pacer.PaceStart;
@@ -99,6 +107,14 @@ inline double& PacePeriod = Pacer.PacePeriod;
 inline uint32_t& PacerFrames = Pacer.PacerFrames;
 inline uint32_t& PacerSleeps = Pacer.PacerSleeps;
 inline bool& PacingEnabled = Pacer.PacingEnabled;
+inline bool& FastForwardHeld = Pacer.FastForwardHeld;
+inline bool& FastForwardLatched = Pacer.FastForwardLatched;
+inline int32_t& SlowMotion = Pacer.SlowMotion;
+constexpr int32_t SlowestMotion = 2;
+// Fast-forward is on (Tab held, or latched by Shift+Tab).
+bool FastForwarding();
+// Slow motion: normal, 1/2, 1/4, normal again.
+void NextSlowMotion();
 // Lateness, in periods, beyond which the schedule starts again from now instead of catching up.
 constexpr uint64_t PaceMaxLatePeriods = 4;
 
@@ -162,7 +178,9 @@ const double* CurrentTargetRates();
 int32_t ValidSkipLevel(int32_t level);
 // Start of the frame-rate state: SkipLevel = InitSkip and ShownRate its target.
 void StartFrameRate();
-// One pacer step for this frame; true when the frame was early and slept until it was due.
+// One pacer step for this frame; true when the frame was early and slept until it was due. In
+// fast-forward frames are due FastForwardCap times as often (never paced with a cap of 0), in
+// slow motion 2^SlowMotion times as seldom.
 bool PaceFrame();
 // The measurement of a shown frame whose countdown has run out: sample, window rate, status line,
 // adjustment and the next countdown.
@@ -178,7 +196,8 @@ extern POINTL StatusTextPosition;
 extern RECTL StatusClip;
 
 // Formats the status line into StatusText: the figures, the slot, " REC" while a recording runs,
-// " Paused", and then the last screenshot's or recording's note.
+// " FF", " 1/2" or " 1/4" while the speed is changed, " Paused", and then the last screenshot's
+// or recording's note.
 void FormatStatusText();
 // Formats and draws the status line; while the emulation is paused the line ends in "Paused".
 void ShowStatusText();

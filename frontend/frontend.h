@@ -5,8 +5,9 @@
 // "PelkorWindow". The client shows ScreenImage through DIVE (ScreenImage is the DIVE image buffer,
 // so a shown frame costs one blit and no copy), or a title picture before the first cartridge,
 // above a status bar with one line of frame-rate figures. Frames are paced to the video system's
-// rate on the platform's microsecond clock; a 16-frame pattern skips pictures when the host cannot
-// show them all. Key messages become the two controllers' words and a handful of commands (among
+// rate on the platform's microsecond clock (up to a multiple of it in fast-forward, a half or a
+// quarter of it in slow motion); a 16-frame pattern skips pictures when the host cannot show them
+// all. Key messages become the two controllers' words and a handful of commands (among
 // them save states in ten slots per cartridge, and rewinding while Backspace is held); once per
 // frame the keyboard and the joystick are merged into JoyState. The front end's own state lives
 // in records (settings, frame rate, pacer, keyboard, view) that start fresh by assignment.

@@ -3,7 +3,8 @@
 // except the zoom keys, which act on both. A release undoes what the press of the same physical
 // key did, whatever character the release carries: Shift may change between the two (Shift+8
 // presses '*', a plain 8 then releases). A command's Shift or Alt is the one its key was pressed
-// with, whether or not it is still down at the release.
+// with, whether or not it is still down at the release. Tab acts on both: fast-forward lasts while
+// it is held.
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
@@ -189,6 +190,13 @@ void KeyDown(USHORT flags, UCHAR scan, UCHAR ch, UCHAR vk)
         RewindHeld = true;
         return;
     }
+    if (vk == VK_TAB) {
+        // Shift+Tab latches fast-forward at its release instead.
+        if ((flags & KC_SHIFT) == 0) {
+            FastForwardHeld = true;
+        }
+        return;
+    }
     if (IsAltEnter(flags, vk)) {
         return;
     }
@@ -289,6 +297,15 @@ void KeyUp(USHORT flags, UCHAR scan, UCHAR ch, UCHAR vk)
             ShowStatusText();
             return;
         case VK_BACKSPACE: RewindHeld = false; return;
+        case VK_TAB:
+            // A Tab held for fast-forward ends it, whatever Shift did meanwhile.
+            if (FastForwardHeld) {
+                FastForwardHeld = false;
+            } else if ((pressed & KC_SHIFT) != 0) {
+                FastForwardLatched = !FastForwardLatched;
+            }
+            ShowStatusText();
+            return;
         case VK_SAVE_STATE: SaveToSlot(); return;
         case VK_NEXT_SLOT: NextSaveSlot(); return;
         case VK_LOAD_STATE: LoadFromSlot(); return;
@@ -297,6 +314,13 @@ void KeyUp(USHORT flags, UCHAR scan, UCHAR ch, UCHAR vk)
         const uint16_t arrow = ArrowBit(vk);
         if (arrow != 0) {
             Release(Controller1, arrow);
+        }
+        return;
+    }
+    if ((pressed & KC_CTRL) != 0 && (ch == 'R' || ch == 'r')) {
+        // With Ctrl, so that a slip of a hand on controller 2's keys never resets the game.
+        if (RunningConsole != nullptr) {
+            ResetConsole(*RunningConsole);
         }
         return;
     }
@@ -323,7 +347,21 @@ void KeyUp(USHORT flags, UCHAR scan, UCHAR ch, UCHAR vk)
         MeasureCountdown = 0;
         return;
     case 'P':
-    case 'p': PauseState = PauseState == 0 ? PausedByUser : 0; return;
+    case 'p':
+        PauseState = PauseState == 0 ? PausedByUser : 0;
+        FrameSteps = 0;
+        return;
+    case ' ':
+        // One frame more, and the pause goes on; a running game takes no steps.
+        if (PauseState != 0) {
+            ++FrameSteps;
+        }
+        return;
+    case 'S':
+    case 's':
+        NextSlowMotion();
+        ShowStatusText();
+        return;
     case 'N':
     case 'n': CommandNewCartridge(); return;
     case 'O':

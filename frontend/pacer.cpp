@@ -1,5 +1,5 @@
 // The frame pacer: holds the emulation to the video system's frame rate on the platform's
-// microsecond clock.
+// microsecond clock, or to a multiple or fraction of it for fast-forward and slow motion.
 #include <cmath>
 #include <cstdint>
 
@@ -14,17 +14,33 @@ constexpr double MicrosecondsPerSecond = 1000000.0;
 
 }  // namespace
 
+bool FastForwarding()
+{
+    return FastForwardHeld || FastForwardLatched;
+}
+
+void NextSlowMotion()
+{
+    SlowMotion = SlowMotion < SlowestMotion ? SlowMotion + 1 : 0;
+}
+
 bool PaceFrame()
 {
     ++PacerFrames;
-    if (!PacingEnabled || !PlatformPacing()) {
+    const bool fast = FastForwarding();
+    if (!PacingEnabled || !PlatformPacing() || (fast && FastForwardCap == 0)) {
         PacePeriod = 0.0;  // pacing that comes back starts a fresh schedule
         return false;
     }
-    const double period = MicrosecondsPerSecond / CurrentTargetRates()[0];
+    double period = MicrosecondsPerSecond / CurrentTargetRates()[0];
+    if (fast) {
+        period /= FastForwardCap;
+    } else {
+        period *= static_cast<double>(1 << SlowMotion);
+    }
     const uint64_t now = PlatformMicroseconds();
     if (period != PacePeriod) {
-        // The first paced frame, or the video system changed: this frame is due now.
+        // The first paced frame, the video system or the speed changed: this frame is due now.
         PaceStart = now;
         PacedFrames = 0;
         PacePeriod = period;

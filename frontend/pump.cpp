@@ -1,4 +1,5 @@
-// The once-per-frame message pump, where the emulation waits while it is paused.
+// The once-per-frame message pump, where the emulation waits while it is paused and from where a
+// paused emulation steps a frame at a time.
 #include "frontend.h"
 #include "platform.h"
 #include "audio_stream.h"
@@ -23,7 +24,7 @@ void FramePoll()
             RestartRateMeasurement();
             ShowPauseSign();
         }
-        while (PauseState != 0 && !QuitRequested) {
+        while (PauseState != 0 && !QuitRequested && FrameSteps == 0) {
             SoundSilence();
             // Blocks until the next message: this is where a paused emulation waits.
             if (WinGetMsg(AnchorBlock, &msg, NULLHANDLE, 0, 0)) {
@@ -37,6 +38,12 @@ void FramePoll()
             ShowPauseSign();
         }
     } while (WinPeekMsg(AnchorBlock, &msg, NULLHANDLE, 0, 0, PM_NOREMOVE));
+    if (PauseState == 0) {
+        FrameSteps = 0;
+    } else if (FrameSteps > 0) {
+        // This frame is the step; the next poll waits again.
+        --FrameSteps;
+    }
     RewindStep();
     MergeControllers();
 }

@@ -46,6 +46,7 @@ const SettingEntry Settings[] = {
     {"aspect", &TvAspect, DefaultTvAspect, ValueSet::Range, 0, 1, 1},
     {"border", &ShowBorder, DefaultShowBorder, ValueSet::Range, 0, 1, 1},
     {"fullscreen", &Fullscreen, DefaultFullscreen, ValueSet::Range, 0, 1, 1},
+    {"fastforwardcap", &FastForwardCap, DefaultFastForwardCap, ValueSet::Range, 0, FastForwardCapMax, 1},
 };
 
 bool IsDialogValue(const SettingEntry& setting, int32_t value)

@@ -49,6 +49,9 @@ constexpr int32_t DefaultPictureFilter = FilterSharp;
 constexpr int32_t DefaultTvAspect = 0;
 constexpr int32_t DefaultShowBorder = 0;
 constexpr int32_t DefaultFullscreen = 0;
+// Fast-forward runs at most this many times the console's speed; 0: as fast as the host goes.
+constexpr int32_t DefaultFastForwardCap = 8;
+constexpr int32_t FastForwardCapMax = 16;
 constexpr int32_t WindowSizeMin = 1;
 constexpr int32_t WindowSizeMax = 9;
 constexpr int32_t AudioBufferLengthMin = 256;
@@ -69,6 +72,7 @@ struct FrontEndSettings {
     int32_t TvAspect = DefaultTvAspect;                    // 1: the 4:3 television's pixels; 0: square
     int32_t ShowBorder = DefaultShowBorder;                // 1: the border around the picture shows
     int32_t Fullscreen = DefaultFullscreen;                // 1: the window fills its screen
+    int32_t FastForwardCap = DefaultFastForwardCap;        // times the console's speed; 0: no cap
 };
 extern FrontEndSettings UserSettings;
 inline int32_t& VideoSystem = UserSettings.VideoSystem;
@@ -82,6 +86,7 @@ inline int32_t& Filter = UserSettings.Filter;
 inline int32_t& TvAspect = UserSettings.TvAspect;
 inline int32_t& ShowBorder = UserSettings.ShowBorder;
 inline int32_t& Fullscreen = UserSettings.Fullscreen;
+inline int32_t& FastForwardCap = UserSettings.FastForwardCap;
 
 // Defaults, then the values stored under "pelkor" in ProfilePath; a stored value the settings
 // dialog could not have produced falls back to its default (all three skip levels together when

@@ -45,6 +45,11 @@ void FormatStatusText()
         const size_t used = std::strlen(StatusText);
         std::snprintf(StatusText + used, sizeof StatusText - used, "%s", RecordingStatus);
     }
+    const char* speedMark = FastForwarding() ? " FF" : SlowMotion == 1 ? " 1/2" : SlowMotion == 2 ? " 1/4" : "";
+    if (speedMark[0] != '\0') {
+        const size_t used = std::strlen(StatusText);
+        std::snprintf(StatusText + used, sizeof StatusText - used, "%s", speedMark);
+    }
     if (PauseState != 0) {
         const size_t used = std::strlen(StatusText);
         std::snprintf(StatusText + used, sizeof StatusText - used, "%s", PausedStatus);

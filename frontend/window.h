@@ -58,6 +58,7 @@ struct ViewState {
     int32_t ViewWidth = 0;    // picture area of the client, in pixels
     int32_t ViewHeight = 0;
     uint32_t PauseState = 0;
+    uint32_t FrameSteps = 0;       // frames asked for while paused, each run with the pause kept
     bool ChangeCartridge = false;  // with QuitRequested: pick another cartridge after this run
     bool CartridgeLoaded = false;  // the client shows the picture, no longer the title
     // Shared by the window title and the status line.
@@ -68,6 +69,7 @@ inline int32_t& WindowScale = View.WindowScale;
 inline int32_t& ViewWidth = View.ViewWidth;
 inline int32_t& ViewHeight = View.ViewHeight;
 inline uint32_t& PauseState = View.PauseState;
+inline uint32_t& FrameSteps = View.FrameSteps;
 inline bool& ChangeCartridge = View.ChangeCartridge;
 inline bool& CartridgeLoaded = View.CartridgeLoaded;
 inline char (&StatusText)[StatusLineSize] = View.StatusText;

@@ -18,6 +18,7 @@ MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             PauseState |= PausedInactive;
             // The release of a key held now goes to another window.
             RewindHeld = false;
+            FastForwardHeld = false;
         }
         return nullptr;
     case WM_COMMAND:

@@ -12,7 +12,7 @@
 // How it is called: CreateConsole (null with the reason when the bytes cannot make a console),
 // then per frame RunFrame with the frame's controller words (and a sound buffer when the caller
 // plays sound), ConsolePicture / ConsolePalette to show it; between frames EncodeSaveState,
-// DecodeSaveState and RewindFrames; DestroyConsole (or ConsolePtr) at the end. The console's
+// DecodeSaveState, RewindFrames and ResetConsole; DestroyConsole (or ConsolePtr) at the end. The console's
 // internals (machine.h) are for the machine's own files and its tests.
 #pragma once
 
@@ -147,6 +147,11 @@ uint8_t* ConsolePicture(Console& console);
 const uint8_t* ConsolePicture(const Console& console);
 const std::array<RgbColour, PaletteSize>& ConsolePalette(const Console& console);
 uint8_t ConsoleBackdrop(const Console& console);
+// The console's reset button: the reset line reaches the processor (to address 0) and the Super
+// Game Module's two mapping latches (both off: the BIOS and the console's RAM are seen again);
+// the memories, the video chip with its memory and picture, the sound chips and the cartridge's
+// bank hold as they stand, so the picture stays until the program draws again. Not a power-on.
+void ResetConsole(Console& console);
 // Where the processor stands (its program counter).
 uint16_t ConsoleProgramCounter(const Console& console);
 // The RAM the processor sees at 0x6000 (the console's 1 KB; the Super Game Module's while it hides

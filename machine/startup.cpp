@@ -149,6 +149,17 @@ void PowerOnConsole(Console& c)
     SynthSetFrameCycles(c.Synth, static_cast<uint32_t>(c.VPeriod));
 }
 
+void ResetConsole(Console& c)
+{
+    // The processor's cycle budget belongs to the line being timed, not to the processor's
+    // registers: keeping it leaves the video chip's lines where they are.
+    const int32_t count = c.Cpu.CycleCount;
+    CpuReset(c.Cpu);
+    c.Cpu.CycleCount = count;
+    ModuleSetUpper(c, false);
+    ModuleSetLower(c, false);
+}
+
 Console* CreateConsole(const ConsoleDescription& description, ConsoleFailure& failure)
 {
     failure = ConsoleFailure{};

@@ -272,4 +272,26 @@ TEST_F(SettingsTest, ShowingSettingsRoundTripAndRefuseOtherValues)
     EXPECT_EQ(PlatformPictureFilter(), PictureFilter::Sharp);
 }
 
+// The fast-forward cap: 0 (none) up to 16 times the console's speed; anything else the default.
+TEST_F(SettingsTest, FastForwardCapRoundTripsAndRefusesOtherValues)
+{
+    EXPECT_EQ(FastForwardCap, DefaultFastForwardCap);
+    FastForwardCap = 0;
+    SaveSettings();
+    const std::string text = ReadProfile();
+    EXPECT_NE(text.find("fastforwardcap=00000000\n"), std::string::npos) << text;
+    FastForwardCap = 3;
+    LoadSettings();
+    EXPECT_EQ(FastForwardCap, 0);
+    WriteProfile("[pelkor]\nfastforwardcap=10000000\n");
+    LoadSettings();
+    EXPECT_EQ(FastForwardCap, 16);
+    WriteProfile("[pelkor]\nfastforwardcap=11000000\n");
+    LoadSettings();
+    EXPECT_EQ(FastForwardCap, DefaultFastForwardCap);
+    WriteProfile("[pelkor]\nfastforwardcap=ffffffff\n");
+    LoadSettings();
+    EXPECT_EQ(FastForwardCap, DefaultFastForwardCap);
+}
+
 }  // namespace

@@ -78,6 +78,11 @@ const std::string HelpLines =
     "  F6                   - Next save slot (0 to 9)\n"
     "  F7                   - Load the game from the current slot\n"
     "  Backspace (held)     - Run the game backwards\n"
+    "  Tab (held)           - Fast-forward (fastforwardcap in the profile)\n"
+    "  Shift+Tab            - Fast-forward on/off\n"
+    "  S                    - Slow motion: 1/2, 1/4, normal speed\n"
+    "  Space                - While paused: run one frame\n"
+    "  Ctrl+R               - Reset the console (the reset button)\n"
     "  F11 or Alt+Enter     - Fill the screen / back to the window\n"
     "  F12                  - Screenshot into screenshots/ beside the profile\n"
     "  Shift+F12            - Start/stop a WAV recording into recordings/\n";
