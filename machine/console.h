@@ -38,6 +38,12 @@ constexpr uint8_t DefaultVerboseLevel = 5;
 constexpr uint8_t VerboseIllegalOps = 0x04;
 constexpr int ControllerCount = 2;
 
+// Which board a cartridge is put on. Auto recognises the MegaCart (its header in the last 16 KB)
+// and the Activision board (a 64 KB file with its header at the start, taken as carrying a
+// 24C256); the others put a cartridge with a header at its start on the Activision board with
+// that EEPROM, whatever its size (up to 64 KB).
+enum class BoardChoice : uint8_t { Auto, Activision24C02, Activision24C256 };
+
 // How the console runs. A period of 0 is the picture's own: 228 cycles a line and 262 lines a
 // frame (313 with Pal) for the accurate picture, 215 and 60,000 cycles for the simplified one.
 struct ConsoleOptions {
@@ -50,6 +56,7 @@ struct ConsoleOptions {
     bool AutofireA = false;
     bool AutofireB = false;
     uint8_t Verbose = DefaultVerboseLevel;  // nonzero: start-up progress; VerboseIllegalOps: reports
+    BoardChoice Board = BoardChoice::Auto;  // read when the console is built, not after
 };
 
 // Where the console's messages go (start-up progress, the processor's reports), whole lines.
@@ -162,6 +169,16 @@ size_t EncodeSaveState(Console& console, uint8_t* bytes);
 // Null when loaded; otherwise why it was refused (another cartridge, another version, too short,
 // damaged, a value the console cannot have), with the console unchanged.
 const char* DecodeSaveState(Console& console, const uint8_t* bytes, size_t size);
+
+// The cartridge's EEPROM, for the front end that keeps it in a file: its bytes (empty when the
+// board has none); the count of write cycles it has completed since power-on (moves when its
+// contents may have changed; a loaded state or rewind changes the bytes without it: compare them);
+// its contents replaced (false, nothing changed, unless the size is the chip's); the identity of
+// the cartridge's bytes, which a file of them names.
+std::span<const uint8_t> ConsoleEeprom(const Console& console);
+uint32_t ConsoleEepromWrites(const Console& console);
+bool SetConsoleEeprom(Console& console, std::span<const uint8_t> bytes);
+uint64_t ConsoleCartridgeHash(const Console& console);
 
 // Rewind: frames the console can go back, and going back (false, nothing changed, when the
 // history does not reach that far).

@@ -105,6 +105,9 @@ const char* ConsoleSnapshotProblem(Console& c, const ConsoleSnapshot& snapshot)
         std::snprintf(own, sizeof own, "%s", problem);
         return Named(c, "Module", own);
     }
+    if (const char* problem = Named(c, "Eeprom", EepromStateProblem(snapshot.Eeprom, c.EepromKind))) {
+        return problem;
+    }
     return Named(c, "Synth", SynthSnapshotProblem(snapshot.Synth, snapshot.Module.Ay, 2 * LongestBudget));
 }
 
@@ -123,6 +126,7 @@ void CaptureConsole(const Console& c, ConsoleSnapshot& snapshot)
     snapshot.Psg.Chip = nullptr;
     SynthCapture(c.Synth, snapshot.Synth);
     snapshot.Module = c.Module;
+    snapshot.Eeprom = c.Eeprom;
 }
 
 bool RestoreConsole(Console& c, const ConsoleSnapshot& snapshot)
@@ -161,5 +165,6 @@ bool RestoreConsole(Console& c, const ConsoleSnapshot& snapshot)
     c.Psg.Sink = sink;
     c.Psg.Chip = chip;
     ModuleRestore(c, snapshot.Module);
+    c.Eeprom = snapshot.Eeprom;
     return true;
 }

@@ -135,6 +135,7 @@ void PowerOnConsole(Console& c)
     c.Controllers = ControllerState{};
     c.Counters = FrameCounters{};
     c.VideoInterrupt = MidLineInterrupt{};
+    EepromPowerOn(c.Eeprom);
     if (c.Video.Accurate) {
         // The chip powers on with a clear status byte, in the vertical blank.
         c.Video.Vdp.Status = 0;
@@ -192,6 +193,7 @@ Console* CreateConsole(const ConsoleDescription& description, ConsoleFailure& fa
         return Fail(description, failure, reason, description.Bios.Name);
     }
 
+    std::memset(c->Eeprom.Bytes, UnmappedByte, sizeof c->Eeprom.Bytes);
     Report(description, "OK\n  Opening ");
     Report(description, description.Cartridge.Name);
     Report(description, "...");
@@ -217,6 +219,30 @@ Console* CreateConsole(const ConsoleDescription& description, ConsoleFailure& fa
     ForgetReportedInstructions(c->Reports);
     RewindClear(*c);
     return c;
+}
+
+std::span<const uint8_t> ConsoleEeprom(const Console& console)
+{
+    return {console.Eeprom.Bytes, EepromSize(console.EepromKind)};
+}
+
+uint32_t ConsoleEepromWrites(const Console& console)
+{
+    return console.Eeprom.WriteCycles;
+}
+
+bool SetConsoleEeprom(Console& console, std::span<const uint8_t> bytes)
+{
+    if (console.EepromKind == EepromChip::None || bytes.size() != EepromSize(console.EepromKind)) {
+        return false;
+    }
+    std::memcpy(console.Eeprom.Bytes, bytes.data(), bytes.size());
+    return true;
+}
+
+uint64_t ConsoleCartridgeHash(const Console& console)
+{
+    return console.CartridgeHash;
 }
 
 void DestroyConsole(Console* console)
