@@ -42,6 +42,7 @@ const SettingEntry Settings[] = {
     {"AUDIOfreq", &AudioRate, DefaultAudioRate, ValueSet::AudioRateList, 0, 0, 0},
     {"VideoAccurate", &VideoAccurate, DefaultVideoAccurate, ValueSet::Range, 0, 1, 1},
     {"AllSprites", &AllSprites, DefaultAllSprites, ValueSet::Range, 0, 1, 1},
+    {"board", &BoardSetting, DefaultBoardSetting, ValueSet::Range, 0, BoardSettingMax, 1},
     {"filter", &Filter, DefaultPictureFilter, ValueSet::Range, FilterSharp, FilterCrt, 1},
     {"aspect", &TvAspect, DefaultTvAspect, ValueSet::Range, 0, 1, 1},
     {"border", &ShowBorder, DefaultShowBorder, ValueSet::Range, 0, 1, 1},

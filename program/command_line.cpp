@@ -41,6 +41,7 @@ enum class Option {
     NoVSync,
     AccurateVideo,
     SimpleVideo,
+    Board,
 };
 
 struct OptionEntry {
@@ -74,6 +75,7 @@ constexpr OptionEntry OptionTable[] = {
     {"novsync", Option::NoVSync, nullptr},
     {"accuratevideo", Option::AccurateVideo, nullptr},
     {"simplevideo", Option::SimpleVideo, nullptr},
+    {"board", Option::Board, "%s: No board supplied\n"},
 };
 
 constexpr char HelpBanner[] = "Pelkor OS/2 1.0 - ColecoVision emulator for the desktop";
@@ -98,6 +100,9 @@ constexpr const char* HelpText[] = {
     "  -autoa/-noautoa     - Autofire/No autofire for the right button [-noautoa]",
     "  -autob/-noautob     - Autofire/No autofire for the left button [-noautob]",
     "  -logsnd <filename>  - Accepted for compatibility, nothing is written",
+    "  -board <name>       - The cartridge's board: auto, activision24c02 or",
+    "                        activision24c256 (the Activision board and its",
+    "                        EEPROM, kept in saves/NAME.eeprom) [auto]",
     "  -sound [<number>]   - Accepted for compatibility, no effect; sound is",
     "  -nosound              switched on and off in the settings dialog",
     "\nController 1 keys:",
@@ -266,6 +271,15 @@ void ApplyValue(Option option, const char* value)
         }
         break;
     case Option::LogSnd: SoundLogName = value; break;
+    case Option::Board: {
+        const int32_t board = BoardNamed(value);
+        if (board >= 0) {
+            BoardOption = static_cast<int8_t>(board);
+        } else {
+            std::printf("Unknown board '%s': auto, activision24c02 or activision24c256\n", value);
+        }
+        break;
+    }
     default: break;
     }
 }
@@ -282,6 +296,7 @@ void SetDefaultSettings()
     AutofireB = false;
     SoundLogName = DefaultSoundLogName;
     VideoOption = NoVideoOption;
+    BoardOption = NoBoardOption;
     HPeriodGiven = false;
     VPeriodGiven = false;
     VPeriodLines = 0;
@@ -372,6 +387,7 @@ CommandLine ReadCommandLine(int argc, char** argv)
         case Option::VPeriod:
         case Option::UPeriod:
         case Option::LogSnd:
+        case Option::Board:
             if (i + 1 >= argc || argv[i + 1] == nullptr) {
                 std::printf(entry->MissingValue, program);
                 return result;

@@ -39,6 +39,14 @@ extern bool HPeriodGiven;      // -hperiod set HPeriod
 extern bool VPeriodGiven;      // -vperiod set VPeriod
 extern int32_t VPeriodLines;   // -vperiod counted lines of the default HPeriod; else 0
 extern bool PalConsole;        // the front end runs the 50 Hz video system
+// The cartridge's board (BoardChoice's values): the profile's "board", outranked by -board.
+extern int32_t BoardSetting;
+extern int8_t BoardOption;  // NoBoardOption: the command line chose none
+constexpr int32_t DefaultBoardSetting = 0;
+constexpr int32_t BoardSettingMax = 2;
+constexpr int8_t NoBoardOption = -1;
+// The value of a board's name ("auto", "activision24c02", "activision24c256"), -1 for no board.
+int32_t BoardNamed(const char* name);
 
 constexpr int32_t DefaultVideoAccurate = 1;
 constexpr int32_t DefaultAllSprites = 0;
