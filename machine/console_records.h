@@ -180,8 +180,20 @@ struct ControllerState {
     uint16_t Words[ControllerCount] = {JoyIdle, JoyIdle};
     // false: reads return the keypad and fire A; true: the stick and fire B.
     bool JoystickMode = false;
+    // Each port's spinner: the share of a step turned so far (in 1/VisibleLines of a step), the
+    // lines for which its last step still shows on bit 4, and whether that step went backwards.
+    uint8_t SpinPhase[ControllerCount] = {0, 0};
+    uint8_t MovedLines[ControllerCount] = {0, 0};
+    bool Backward[ControllerCount] = {false, false};
 };
-static_assert(sizeof(ControllerState) == 6, "a new ControllerState field needs its check in ControllerStateProblem");
+static_assert(sizeof(ControllerState) == 12, "a new ControllerState field needs its check in ControllerStateProblem");
+// How long a step shows on bit 4: through the next line, in which the handler its interrupt
+// starts reads the ports; not longer, so that the next step's interrupt (six lines on at the
+// fastest) never counts it again. (MAME 0.251 keeps it 500 microseconds, unmeasured.)
+constexpr uint8_t SpinShownLines = 1;
+// The interrupt a step raises: mode 1's restart, which the processor takes only with IFF1 set
+// (the pulse is too short to wait for an enable).
+constexpr uint16_t SpinInterruptVector = 0x0038;
 // Code the keypad hardware reports for each key number.
 extern const uint8_t KeypadCodes[KeypadKeys];
 
@@ -234,9 +246,9 @@ struct ConsoleSnapshot {
     ModuleState Module;  // its RAM, switches and sound chip
     EepromState Eeprom;  // the Activision board's; blank and idle on any other
 };
-// (The 8 is the compiler's padding between the records.)
+// (The 2 is the compiler's padding between the records.)
 static_assert(sizeof(ConsoleSnapshot) == sizeof(CpuState) + sizeof(VdpState) + VideoRamSize + RamSize +
-                                             sizeof(ControllerState) + sizeof(MapperState) + sizeof(FrameCounters) + 8 +
+                                             sizeof(ControllerState) + sizeof(MapperState) + sizeof(FrameCounters) + 2 +
                                              sizeof(PsgState) + sizeof(SynthSnapshot) + sizeof(ModuleState) + sizeof(EepromState),
               "a new ConsoleSnapshot record needs its check in ConsoleSnapshotProblem");
 

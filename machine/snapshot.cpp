@@ -55,7 +55,14 @@ const char* ModuleStateProblem(Console& c, const ModuleState& module)
 
 const char* ControllerStateProblem(const ControllerState& controllers)
 {
-    return IsBool(controllers.JoystickMode) ? nullptr : "JoystickMode is neither true nor false";
+    if (!IsBool(controllers.JoystickMode) || !IsBool(controllers.Backward[0]) || !IsBool(controllers.Backward[1])) {
+        return "JoystickMode or Backward is neither true nor false";
+    }
+    for (int port = 0; port < ControllerCount; ++port) {
+        if (controllers.SpinPhase[port] >= VisibleLines) return "SpinPhase is a whole step or more";
+        if (controllers.MovedLines[port] > SpinShownLines) return "MovedLines is longer than a step shows";
+    }
+    return nullptr;
 }
 
 const char* FrameCountersProblem(const Console& c, const FrameCounters& counters)

@@ -167,6 +167,7 @@ Console* CreateConsole(const ConsoleDescription& description, ConsoleFailure& fa
     }
     c->Rewind.reset(history);
     c->Options = description.Options;
+    c->Spinners = c->Options.Controllers[0] != ControllerKind::Hand || c->Options.Controllers[1] != ControllerKind::Hand;
     c->Log = description.Log;
     ApplyOptions(*c);
 
@@ -258,6 +259,7 @@ const ConsoleOptions& GetConsoleOptions(const Console& console)
 void SetConsoleOptions(Console& console, const ConsoleOptions& options)
 {
     console.Options = options;
+    console.Spinners = options.Controllers[0] != ControllerKind::Hand || options.Controllers[1] != ControllerKind::Hand;
     console.Cpu.ReportIllegal = options.Verbose & VerboseIllegalOps;
     ApplyOptions(console);
 }
