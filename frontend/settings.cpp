@@ -43,6 +43,8 @@ const SettingEntry Settings[] = {
     {"VideoAccurate", &VideoAccurate, DefaultVideoAccurate, ValueSet::Range, 0, 1, 1},
     {"AllSprites", &AllSprites, DefaultAllSprites, ValueSet::Range, 0, 1, 1},
     {"board", &BoardSetting, DefaultBoardSetting, ValueSet::Range, 0, BoardSettingMax, 1},
+    {"controller1", &ControllerSetting[0], DefaultControllerSetting, ValueSet::Range, 0, ControllerSettingMax, 1},
+    {"controller2", &ControllerSetting[1], DefaultControllerSetting, ValueSet::Range, 0, ControllerSettingMax, 1},
     {"filter", &Filter, DefaultPictureFilter, ValueSet::Range, FilterSharp, FilterCrt, 1},
     {"aspect", &TvAspect, DefaultTvAspect, ValueSet::Range, 0, 1, 1},
     {"border", &ShowBorder, DefaultShowBorder, ValueSet::Range, 0, 1, 1},

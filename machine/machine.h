@@ -23,9 +23,10 @@
 // store and put back.
 //
 // Deliberately not modelled: bus timing below one instruction, a spinner step anywhere but at
-// a visible line's end (steps spread over the 192 visible lines; none fall in the blank), any expansion but the Super Game Module (the Adam's memory map and devices
-// among them), and any other cartridge mapper (a file past 32 KB that is not a MegaCart is cut at
-// 32 KB).
+// a visible line's end (steps spread over the 192 visible lines; none fall in the blank), any
+// expansion but the Super Game Module (the Adam's memory map and devices among them), and any
+// cartridge mapper but the MegaCart and the Activision board (board.h; a file past 32 KB that
+// neither takes is cut at 32 KB).
 //
 // How it is called: front ends use console.h only: CreateConsole with the bytes of the BIOS and
 // cartridge files, the options and a log hook, then RunFrame once a frame, each call running the

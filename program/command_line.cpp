@@ -42,6 +42,8 @@ enum class Option {
     AccurateVideo,
     SimpleVideo,
     Board,
+    Controller1,
+    Controller2,
 };
 
 struct OptionEntry {
@@ -76,6 +78,8 @@ constexpr OptionEntry OptionTable[] = {
     {"accuratevideo", Option::AccurateVideo, nullptr},
     {"simplevideo", Option::SimpleVideo, nullptr},
     {"board", Option::Board, "%s: No board supplied\n"},
+    {"controller1", Option::Controller1, "%s: No controller supplied\n"},
+    {"controller2", Option::Controller2, "%s: No controller supplied\n"},
 };
 
 constexpr char HelpBanner[] = "Pelkor OS/2 1.0 - ColecoVision emulator for the desktop";
@@ -103,6 +107,8 @@ constexpr const char* HelpText[] = {
     "  -board <name>       - The cartridge's board: auto, activision24c02 or",
     "                        activision24c256 (the Activision board and its",
     "                        EEPROM, kept in saves/NAME.eeprom) [auto]",
+    "  -controller1 <name> - What port 1 (2) has: hand, sac (Super Action),",
+    "  -controller2 <name>   roller or wheel [hand]",
     "  -sound [<number>]   - Accepted for compatibility, no effect; sound is",
     "  -nosound              switched on and off in the settings dialog",
     "\nController 1 keys:",
@@ -271,6 +277,16 @@ void ApplyValue(Option option, const char* value)
         }
         break;
     case Option::LogSnd: SoundLogName = value; break;
+    case Option::Controller1:
+    case Option::Controller2: {
+        const int32_t kind = ControllerNamed(value);
+        if (kind >= 0) {
+            ControllerOption[option == Option::Controller1 ? 0 : 1] = static_cast<int8_t>(kind);
+        } else {
+            std::printf("Unknown controller '%s': hand, sac, roller or wheel\n", value);
+        }
+        break;
+    }
     case Option::Board: {
         const int32_t board = BoardNamed(value);
         if (board >= 0) {
@@ -297,6 +313,7 @@ void SetDefaultSettings()
     SoundLogName = DefaultSoundLogName;
     VideoOption = NoVideoOption;
     BoardOption = NoBoardOption;
+    ControllerOption[0] = ControllerOption[1] = NoControllerOption;
     HPeriodGiven = false;
     VPeriodGiven = false;
     VPeriodLines = 0;
@@ -388,6 +405,8 @@ CommandLine ReadCommandLine(int argc, char** argv)
         case Option::UPeriod:
         case Option::LogSnd:
         case Option::Board:
+        case Option::Controller1:
+        case Option::Controller2:
             if (i + 1 >= argc || argv[i + 1] == nullptr) {
                 std::printf(entry->MissingValue, program);
                 return result;

@@ -391,3 +391,25 @@ TEST(BoardOption, NamesTheBoardAndOutranksTheProfile)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ControllerOption, NamesEachPortsKindAndOutranksTheProfile)
+{
+    std::vector<std::string> storage;
+    const int32_t saved[2] = {ControllerSetting[0], ControllerSetting[1]};
+    ControllerSetting[1] = 3;
+    Read({}, storage);
+    EXPECT_EQ(CurrentConsoleOptions().Controllers[0], ControllerKind::Hand);
+    EXPECT_EQ(CurrentConsoleOptions().Controllers[1], ControllerKind::Wheel) << "the profile's choice";
+    Read({"-controller1", "sac", "-controller2", "roller"}, storage);
+    EXPECT_EQ(CurrentConsoleOptions().Controllers[0], ControllerKind::SuperAction);
+    EXPECT_EQ(CurrentConsoleOptions().Controllers[1], ControllerKind::Roller);
+    const Parsed parsed = Read({"-controller1", "paddle"}, storage);
+    EXPECT_EQ(CurrentConsoleOptions().Controllers[0], ControllerKind::Hand);
+    EXPECT_NE(parsed.Output.find("Unknown controller 'paddle'"), std::string::npos) << parsed.Output;
+    ControllerSetting[0] = saved[0];
+    ControllerSetting[1] = saved[1];
+}
+
+}  // namespace

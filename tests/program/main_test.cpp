@@ -49,6 +49,8 @@ const std::string HelpLines =
     "  -board <name>       - The cartridge's board: auto, activision24c02 or\n"
     "                        activision24c256 (the Activision board and its\n"
     "                        EEPROM, kept in saves/NAME.eeprom) [auto]\n"
+    "  -controller1 <name> - What port 1 (2) has: hand, sac (Super Action),\n"
+    "  -controller2 <name>   roller or wheel [hand]\n"
     "  -sound [<number>]   - Accepted for compatibility, no effect; sound is\n"
     "  -nosound              switched on and off in the settings dialog\n"
     "\n"
