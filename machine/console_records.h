@@ -260,7 +260,7 @@ constexpr int32_t LongestBudget = 3'000'000;
 // console, and each frame's controller words and sound run; going back restores the newest
 // snapshot before the target and replays the frames from there (silently, as fast as the
 // processor goes) with the input they had. Memory: RewindSnapshots x sizeof(ConsoleSnapshot),
-// about 17 MB (84 KB each, 33 KB of it the Super Game Module), for 2,000 frames (33 seconds at
+// about 24 MB (117 KB each, 33 KB of it the Super Game Module, 32 KB the EEPROM), for 2,000 frames (33 seconds at
 // 60 frames a second).
 constexpr int RewindInterval = 10;
 constexpr int RewindSnapshots = 200;
