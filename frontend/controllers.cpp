@@ -33,6 +33,8 @@ uint16_t StickWord(int32_t x, int32_t y, int32_t button1, int32_t button2)
 
 }  // namespace
 
+int8_t SpinSteps[ControllerCount] = {0, 0};
+
 void MergeJoystickReport(bool have, const JoyReport& report)
 {
     JoystickWords[0] = JoyIdle;
@@ -48,6 +50,7 @@ void MergeJoystickReport(bool have, const JoyReport& report)
         } else {
             JoyState[k] = static_cast<uint16_t>((JoystickWords[k] & ~JoyKeyMask) | (KeyboardWords[k] & JoyKeyMask));
         }
+        JoyState[k] = JoySpin(JoyState[k], SpinSteps[k]);
     }
 }
 

@@ -52,6 +52,9 @@ void MergeControllers();
 // JoystickWords from a reading (have false: no reading, both idle), then JoyState.
 struct JoyReport;
 void MergeJoystickReport(bool have, const JoyReport& report);
+// Each port's spinner speed in steps a frame (SpinMin to SpinMax), held until changed; the merge
+// puts it into the port's word (JoySpin). No host device turns it yet: scripts set it.
+extern int8_t SpinSteps[ControllerCount];
 
 // Host pad buttons (pad_buttons.cpp): what each button of the pad that moves controller k's stick
 // presses, one byte per button in the platform's numbering of pad buttons.

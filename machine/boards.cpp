@@ -4,9 +4,11 @@
 
 // Each board's line: its declaration and its place in the list.
 extern const Board MegaCartBoard;
+extern const Board ActivisionBoard;
 
 const Board* const Boards[] = {
     &MegaCartBoard,
+    &ActivisionBoard,  // after the MegaCart: both take 64 KB files, told apart by the header's place
     &PlainBoard,  // last: it takes any file with a header
 };
 const int BoardCount = static_cast<int>(sizeof Boards / sizeof Boards[0]);

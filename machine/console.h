@@ -38,6 +38,21 @@ constexpr uint8_t DefaultVerboseLevel = 5;
 constexpr uint8_t VerboseIllegalOps = 0x04;
 constexpr int ControllerCount = 2;
 
+// Which board a cartridge is put on. Auto recognises the MegaCart (its header in the last 16 KB)
+// and the Activision board (a 64 KB file with its header at the start, taken as carrying a
+// 24C256); the others put a cartridge with a header at its start on the Activision board with
+// that EEPROM, whatever its size (up to 64 KB).
+enum class BoardChoice : uint8_t { Auto, Activision24C02, Activision24C256 };
+
+// What is plugged into a controller port. Every kind has the hand controller's keypad, stick and
+// two fire buttons in its word; the others add a spinner, read as the console reads one: each
+// step pulls the port's bit 4 low for a while (bit 5 too when it turns backwards, in the stick's
+// half) and raises the processor's maskable interrupt. The Super Action Controller's speed roller
+// is its port's spinner (its purple and blue buttons are keys 12 and 13, its yellow and red fire
+// A and B); the roller controller is one on each port (X on port 1, Y on port 2, each port
+// set to Roller); the driving wheel's wheel is its port's spinner, its pedal fire B.
+enum class ControllerKind : uint8_t { Hand, SuperAction, Roller, Wheel };
+
 // How the console runs. A period of 0 is the picture's own: 228 cycles a line and 262 lines a
 // frame (313 with Pal) for the accurate picture, 215 and 60,000 cycles for the simplified one.
 struct ConsoleOptions {
@@ -50,6 +65,8 @@ struct ConsoleOptions {
     bool AutofireA = false;
     bool AutofireB = false;
     uint8_t Verbose = DefaultVerboseLevel;  // nonzero: start-up progress; VerboseIllegalOps: reports
+    BoardChoice Board = BoardChoice::Auto;  // read when the console is built, not after
+    ControllerKind Controllers[2] = {ControllerKind::Hand, ControllerKind::Hand};
 };
 
 // Where the console's messages go (start-up progress, the processor's reports), whole lines.
@@ -99,6 +116,27 @@ constexpr uint16_t JoyRight = 0x0200;
 constexpr uint16_t JoyDown = 0x0400;
 constexpr uint16_t JoyLeft = 0x0800;
 constexpr uint16_t JoyFireB = 0x4000;
+// A spinner's speed for the frame, in steps (-32 to 31; negative turns backwards), kept in the
+// word's bits that reach no port bit (4, 5, 7, 12, 13, 15), inverted so that JoyIdle holds 0:
+// it travels with the word through rewind and replays. JoySpin makes a word's speed, SpinOf
+// reads it back.
+constexpr uint16_t JoySpinBits = 0xB0B0;
+constexpr int SpinMax = 31;
+constexpr int SpinMin = -32;
+constexpr uint16_t JoySpin(uint16_t word, int steps)
+{
+    const unsigned field = ~static_cast<unsigned>(steps) & 0x3F;
+    const uint16_t bits = static_cast<uint16_t>((field & 0x03) << 4 | (field & 0x04) << 5 | (field & 0x18) << 9 |
+                                                (field & 0x20) << 10);
+    return static_cast<uint16_t>((word & ~JoySpinBits) | bits);
+}
+constexpr int SpinOf(uint16_t word)
+{
+    const unsigned field = ((word >> 4) & 0x03) | ((word >> 5) & 0x04) | ((word >> 9) & 0x18) | ((word >> 10) & 0x20);
+    const int value = static_cast<int>(~field & 0x3F);
+    return value >= 32 ? value - 64 : value;
+}
+static_assert(SpinOf(JoyIdle) == 0 && SpinOf(JoySpin(JoyIdle, -32)) == -32 && SpinOf(JoySpin(0, 31)) == 31);
 constexpr uint8_t KeyStar = 10;
 constexpr uint8_t KeyHash = 11;
 constexpr uint8_t KeyNone = 15;
@@ -167,6 +205,16 @@ size_t EncodeSaveState(Console& console, uint8_t* bytes);
 // Null when loaded; otherwise why it was refused (another cartridge, another version, too short,
 // damaged, a value the console cannot have), with the console unchanged.
 const char* DecodeSaveState(Console& console, const uint8_t* bytes, size_t size);
+
+// The cartridge's EEPROM, for the front end that keeps it in a file: its bytes (empty when the
+// board has none); the count of write cycles it has completed since power-on (moves when its
+// contents may have changed; a loaded state or rewind changes the bytes without it: compare them);
+// its contents replaced (false, nothing changed, unless the size is the chip's); the identity of
+// the cartridge's bytes, which a file of them names.
+std::span<const uint8_t> ConsoleEeprom(const Console& console);
+uint32_t ConsoleEepromWrites(const Console& console);
+bool SetConsoleEeprom(Console& console, std::span<const uint8_t> bytes);
+uint64_t ConsoleCartridgeHash(const Console& console);
 
 // Rewind: frames the console can go back, and going back (false, nothing changed, when the
 // history does not reach that far).

@@ -80,6 +80,56 @@ struct MapperState {
 static_assert(sizeof(MapperState) == 4, "a new MapperState field needs its check in MapperStateProblem");
 
 // ---------------------------------------------------------------------------------------------
+// Activision board (board_activision.cpp): the first 16 KB fixed at 0x8000 (its header at file
+// offset 0), one of four 16 KB banks at 0xC000-0xFF7F chosen by a write of 0xFF90, 0xFFA0 or
+// 0xFFB0 (banks 1, 2, 3; bank 0 at power-on), and a serial EEPROM on two lines: a write of
+// 0xFFC0/0xFFD0 sets its clock low/high, 0xFFE0/0xFFF0 its data line low/high, and a read of
+// 0xFF80 gives the data line in bit 0. The rest of 0xFF80-0xFFFF reads 0xFF.
+
+constexpr uint32_t ActivisionBanks = 4;
+constexpr uint32_t ActivisionMaxSize = ActivisionBanks * BankSize;
+constexpr uint16_t ActivisionLinesBase = 0xFF80;  // from here on, no ROM
+constexpr uint16_t ActivisionEepromRead = 0xFF80;
+
+// The board's EEPROM (eeprom.cpp): a 24C02 (256 bytes, one address byte, 8-byte pages) or a
+// 24C256 (32 KB, two address bytes, 64-byte pages), as the data sheets of those parts describe
+// their two-wire bus. Kept whole in every snapshot, so a state loaded brings its EEPROM back.
+constexpr uint32_t EepromMaxSize = 0x8000;
+constexpr uint32_t EepromPageMax = 64;
+enum class EepromChip : uint8_t { None, C24C02, C24C256 };
+enum class EepromPhase : uint8_t {
+    Idle,         // waiting for a start condition
+    Device,       // shifting in the device byte
+    AddressHigh,  // the 24C256's first address byte
+    AddressLow,
+    WriteData,    // bytes for the page buffer
+    SendAck,      // the chip holds the data line low for the ninth clock
+    ReadData,     // the chip shifts a byte out
+    TakeAck,      // the master's acknowledge of a byte read
+    Count,
+};
+struct EepromState {
+    uint8_t Bytes[EepromMaxSize];  // a 24C02 uses the first 256
+    uint8_t Page[EepromPageMax];   // bytes written since the start, committed by the stop
+    uint64_t PageFilled;           // which bytes of Page were written
+    uint32_t WriteCycles;          // page writes committed since power-on
+    uint16_t Address;
+    uint16_t PageBase;
+    EepromPhase Phase;
+    EepromPhase AfterAck;  // where the SendAck phase goes
+    uint8_t Bits;          // bits shifted in this byte
+    uint8_t Shift;
+    bool Clock;     // the master's lines
+    bool Data;
+    bool Output;    // the chip's data output; false pulls the line low
+    bool Reading;   // the device byte asked for reads
+    bool MasterAck; // the master acknowledged the byte read
+    uint8_t Padding[7];
+};
+static_assert(sizeof(EepromState) == EepromMaxSize + EepromPageMax + 8 + 4 + 2 + 2 + 4 + 5 + 7,
+              "a new EepromState field needs its check in EepromStateProblem");
+
+// ---------------------------------------------------------------------------------------------
 // Super Game Module (game_module.cpp): 32 KB of RAM and an AY-3-8910 on the expansion port. It is
 // always fitted, as on the consoles most of its games are played on, and does nothing until a
 // program writes to its ports: port 0x53 bit 0 set maps 24 KB over 0x2000-0x7FFF (hiding the
@@ -130,8 +180,20 @@ struct ControllerState {
     uint16_t Words[ControllerCount] = {JoyIdle, JoyIdle};
     // false: reads return the keypad and fire A; true: the stick and fire B.
     bool JoystickMode = false;
+    // Each port's spinner: the share of a step turned so far (in 1/VisibleLines of a step), the
+    // lines for which its last step still shows on bit 4, and whether that step went backwards.
+    uint8_t SpinPhase[ControllerCount] = {0, 0};
+    uint8_t MovedLines[ControllerCount] = {0, 0};
+    bool Backward[ControllerCount] = {false, false};
 };
-static_assert(sizeof(ControllerState) == 6, "a new ControllerState field needs its check in ControllerStateProblem");
+static_assert(sizeof(ControllerState) == 12, "a new ControllerState field needs its check in ControllerStateProblem");
+// How long a step shows on bit 4: through the next line, in which the handler its interrupt
+// starts reads the ports; not longer, so that the next step's interrupt (six lines on at the
+// fastest) never counts it again. (MAME 0.251 keeps it 500 microseconds, unmeasured.)
+constexpr uint8_t SpinShownLines = 1;
+// The interrupt a step raises: mode 1's restart, which the processor takes only with IFF1 set
+// (the pulse is too short to wait for an enable).
+constexpr uint16_t SpinInterruptVector = 0x0038;
 // Code the keypad hardware reports for each key number.
 extern const uint8_t KeypadCodes[KeypadKeys];
 
@@ -182,11 +244,12 @@ struct ConsoleSnapshot {
     PsgState Psg;  // without its sinks: the running machine's stay
     SynthSnapshot Synth;
     ModuleState Module;  // its RAM, switches and sound chip
+    EepromState Eeprom;  // the Activision board's; blank and idle on any other
 };
-// (The 8 is the compiler's padding between the records.)
+// (The 2 is the compiler's padding between the records.)
 static_assert(sizeof(ConsoleSnapshot) == sizeof(CpuState) + sizeof(VdpState) + VideoRamSize + RamSize +
-                                             sizeof(ControllerState) + sizeof(MapperState) + sizeof(FrameCounters) + 8 +
-                                             sizeof(PsgState) + sizeof(SynthSnapshot) + sizeof(ModuleState),
+                                             sizeof(ControllerState) + sizeof(MapperState) + sizeof(FrameCounters) + 2 +
+                                             sizeof(PsgState) + sizeof(SynthSnapshot) + sizeof(ModuleState) + sizeof(EepromState),
               "a new ConsoleSnapshot record needs its check in ConsoleSnapshotProblem");
 
 // The longest budget (and so the longest frame) the processor is ever given: past what the
@@ -197,7 +260,7 @@ constexpr int32_t LongestBudget = 3'000'000;
 // console, and each frame's controller words and sound run; going back restores the newest
 // snapshot before the target and replays the frames from there (silently, as fast as the
 // processor goes) with the input they had. Memory: RewindSnapshots x sizeof(ConsoleSnapshot),
-// about 17 MB (84 KB each, 33 KB of it the Super Game Module), for 2,000 frames (33 seconds at
+// about 24 MB (117 KB each, 33 KB of it the Super Game Module, 32 KB the EEPROM), for 2,000 frames (33 seconds at
 // 60 frames a second).
 constexpr int RewindInterval = 10;
 constexpr int RewindSnapshots = 200;

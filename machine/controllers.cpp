@@ -1,4 +1,5 @@
-// The two hand controllers as the console program reads them.
+// The controllers as the console program reads them: the hand controller's word, and the
+// spinners of the other kinds, stepped at the end of each visible line.
 #include "machine.h"
 
 // Keypad code reported for each key number (the controller word's bits 0-3); 15 means no key.
@@ -16,6 +17,14 @@ constexpr uint8_t ControllerDataBits = 0x4F;
 constexpr uint8_t ControllerFixedBits = 0x30;
 constexpr uint16_t KeypadFireBits = 0x00F0;
 constexpr int StickShift = 8;
+// What a spinner's step pulls low in the stick's half: bit 4, and bit 5 when it went backwards.
+constexpr uint8_t SpinMovedBit = 0x10;
+constexpr uint8_t SpinBits = 0x30;
+
+bool HasSpinner(ControllerKind kind)
+{
+    return kind != ControllerKind::Hand;
+}
 
 }  // namespace
 
@@ -28,5 +37,39 @@ uint8_t ReadController(const Console& c, int controller)
     } else {
         value = static_cast<uint8_t>(KeypadCodes[word & JoyKeyMask] | (word & KeypadFireBits));
     }
-    return static_cast<uint8_t>((value & ControllerDataBits) | ControllerFixedBits);
+    uint8_t fixed = ControllerFixedBits;
+    const int port = controller & 1;
+    if (c.Controllers.JoystickMode && c.Controllers.MovedLines[port] != 0) {
+        fixed &= static_cast<uint8_t>(c.Controllers.Backward[port] ? ~SpinBits : ~SpinMovedBit);
+    }
+    return static_cast<uint8_t>((value & ControllerDataBits) | fixed);
+}
+
+uint16_t SpinLine(Console& c)
+{
+    ControllerState& s = c.Controllers;
+    uint16_t code = IntNone;
+    for (int port = 0; port < ControllerCount; ++port) {
+        if (s.MovedLines[port] != 0) {
+            --s.MovedLines[port];
+        }
+        if (!HasSpinner(c.Options.Controllers[port])) {
+            continue;
+        }
+        const int speed = SpinOf(s.Words[port]);
+        if (speed == 0) {
+            continue;
+        }
+        // A frame's steps spread evenly over its visible lines: at most 32 of 192, one a line.
+        const int turned = s.SpinPhase[port] + (speed < 0 ? -speed : speed);
+        if (turned < VisibleLines) {
+            s.SpinPhase[port] = static_cast<uint8_t>(turned);
+            continue;
+        }
+        s.SpinPhase[port] = static_cast<uint8_t>(turned - VisibleLines);
+        s.MovedLines[port] = SpinShownLines;
+        s.Backward[port] = speed < 0;
+        code = SpinInterruptVector;
+    }
+    return code;
 }

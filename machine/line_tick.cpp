@@ -40,7 +40,7 @@ uint16_t LineTick(Console& c, CpuState& cpu)
     if (scanLine < VisibleLines) {
         ScreenModeTable[c.Video.Vdp.ScrMode].Refresh(c.Video, scanLine);
         cpu.CyclePeriod = c.HPeriod;
-        return IntNone;
+        return c.Spinners ? SpinLine(c) : IntNone;
     }
     if (scanLine < blankLine) {
         // The accurate picture's line 192: border only, the frame flag at the blank's start.

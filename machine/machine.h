@@ -22,10 +22,11 @@
 // assigns afresh; a snapshot of all of them at the start of a blank is what save states and rewind
 // store and put back.
 //
-// Deliberately not modelled: bus timing below one instruction, the controllers' spinner and
-// interrupt lines, any expansion but the Super Game Module (the Adam's memory map and devices
-// among them), and any other cartridge mapper (a file past 32 KB that is not a MegaCart is cut at
-// 32 KB).
+// Deliberately not modelled: bus timing below one instruction, a spinner step anywhere but at
+// a visible line's end (steps spread over the 192 visible lines; none fall in the blank), any
+// expansion but the Super Game Module (the Adam's memory map and devices among them), and any
+// cartridge mapper but the MegaCart and the Activision board (board.h; a file past 32 KB that
+// neither takes is cut at 32 KB).
 //
 // How it is called: front ends use console.h only: CreateConsole with the bytes of the BIOS and
 // cartridge files, the options and a log hook, then RunFrame once a frame, each call running the
@@ -79,6 +80,10 @@ struct Console {
     const Board* ActiveBoard = nullptr;
     MapperState Mapper;
     uint32_t MegaCartBanks = 0;  // 0 for any other board
+    uint32_t ActivisionImageBanks = 0;  // the Activision board's banks in the file; 0 for any other
+    EepromChip EepromKind = EepromChip::None;  // the board's chip: not state, the cartridge's make
+    EepromState Eeprom;
+    bool Spinners = false;  // a port has a spinner (the options' controllers): lines look at them
     uint64_t CartridgeHash = 0;  // every byte of the cartridge file: a save state's identity
 
     VideoChip Video;
@@ -167,6 +172,26 @@ void ModuleSetUpper(Console& c, bool on);
 void ModuleSetLower(Console& c, bool on);
 void ModuleRestore(Console& c, const ModuleState& state);
 
+// The Activision board's EEPROM (eeprom.cpp): its size (0 for none); power-on (every byte 0xFF,
+// as a blank part is delivered, the lines released); the master's two lines as the processor
+// sets them; the data line as the processor reads it (the master's and the chip's, wired AND).
+// Power-on leaves the contents alone: they outlive the power, and the console's creation fills
+// them with 0xFF, as a blank part is delivered, before a front end puts its file's in.
+uint32_t EepromSize(EepromChip chip);
+void EepromPowerOn(EepromState& e);
+void EepromSetClock(EepromState& e, EepromChip chip, bool high);
+void EepromSetData(EepromState& e, EepromChip chip, bool high);
+inline bool EepromDataLine(const EepromState& e)
+{
+    return e.Data && e.Output;
+}
+// Why a record from a save state cannot be this chip's; null when it can.
+const char* EepromStateProblem(const EepromState& e, EepromChip chip);
+
+// The spinners' share of a visible line's end: a port's step, if one falls on this line, and the
+// interrupt it raises (IntNone when none).
+uint16_t SpinLine(Console& c);
+
 // The byte a console read of controller 0 or 1 returns in the current mode.
 uint8_t ReadController(const Console& c, int controller);
 
@@ -219,7 +244,9 @@ uint64_t HashBytes(const uint8_t* bytes, size_t count, uint64_t seed = 0);
 // checksum of the payload, then the payload (the snapshot and the picture of its frame).
 constexpr char SaveStateMagic[8] = {'P', 'E', 'L', 'K', 'O', 'R', 'S', 'S'};
 // 2: the accurate picture's blank is ScanLine 193 and its processor carries cycles between budgets.
-constexpr uint32_t SaveStateVersion = 2;
+// 3: the snapshot carries the Activision board's EEPROM.
+// 4: the controllers' record carries the spinners.
+constexpr uint32_t SaveStateVersion = 4;
 constexpr size_t SaveStateHeaderSize = 8 + 4 + 4 + 8 + 8;
 // The largest file; a save with few queued sound writes is far smaller.
 constexpr size_t SaveStateLargest =

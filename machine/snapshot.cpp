@@ -55,7 +55,14 @@ const char* ModuleStateProblem(Console& c, const ModuleState& module)
 
 const char* ControllerStateProblem(const ControllerState& controllers)
 {
-    return IsBool(controllers.JoystickMode) ? nullptr : "JoystickMode is neither true nor false";
+    if (!IsBool(controllers.JoystickMode) || !IsBool(controllers.Backward[0]) || !IsBool(controllers.Backward[1])) {
+        return "JoystickMode or Backward is neither true nor false";
+    }
+    for (int port = 0; port < ControllerCount; ++port) {
+        if (controllers.SpinPhase[port] >= VisibleLines) return "SpinPhase is a whole step or more";
+        if (controllers.MovedLines[port] > SpinShownLines) return "MovedLines is longer than a step shows";
+    }
+    return nullptr;
 }
 
 const char* FrameCountersProblem(const Console& c, const FrameCounters& counters)
@@ -105,6 +112,9 @@ const char* ConsoleSnapshotProblem(Console& c, const ConsoleSnapshot& snapshot)
         std::snprintf(own, sizeof own, "%s", problem);
         return Named(c, "Module", own);
     }
+    if (const char* problem = Named(c, "Eeprom", EepromStateProblem(snapshot.Eeprom, c.EepromKind))) {
+        return problem;
+    }
     return Named(c, "Synth", SynthSnapshotProblem(snapshot.Synth, snapshot.Module.Ay, 2 * LongestBudget));
 }
 
@@ -123,6 +133,7 @@ void CaptureConsole(const Console& c, ConsoleSnapshot& snapshot)
     snapshot.Psg.Chip = nullptr;
     SynthCapture(c.Synth, snapshot.Synth);
     snapshot.Module = c.Module;
+    snapshot.Eeprom = c.Eeprom;
 }
 
 bool RestoreConsole(Console& c, const ConsoleSnapshot& snapshot)
@@ -161,5 +172,6 @@ bool RestoreConsole(Console& c, const ConsoleSnapshot& snapshot)
     c.Psg.Sink = sink;
     c.Psg.Chip = chip;
     ModuleRestore(c, snapshot.Module);
+    c.Eeprom = snapshot.Eeprom;
     return true;
 }

@@ -135,6 +135,7 @@ void PowerOnConsole(Console& c)
     c.Controllers = ControllerState{};
     c.Counters = FrameCounters{};
     c.VideoInterrupt = MidLineInterrupt{};
+    EepromPowerOn(c.Eeprom);
     if (c.Video.Accurate) {
         // The chip powers on with a clear status byte, in the vertical blank.
         c.Video.Vdp.Status = 0;
@@ -177,6 +178,7 @@ Console* CreateConsole(const ConsoleDescription& description, ConsoleFailure& fa
     }
     c->Rewind.reset(history);
     c->Options = description.Options;
+    c->Spinners = c->Options.Controllers[0] != ControllerKind::Hand || c->Options.Controllers[1] != ControllerKind::Hand;
     c->Log = description.Log;
     ApplyOptions(*c);
 
@@ -203,6 +205,7 @@ Console* CreateConsole(const ConsoleDescription& description, ConsoleFailure& fa
         return Fail(description, failure, reason, description.Bios.Name);
     }
 
+    std::memset(c->Eeprom.Bytes, UnmappedByte, sizeof c->Eeprom.Bytes);
     Report(description, "OK\n  Opening ");
     Report(description, description.Cartridge.Name);
     Report(description, "...");
@@ -230,6 +233,30 @@ Console* CreateConsole(const ConsoleDescription& description, ConsoleFailure& fa
     return c;
 }
 
+std::span<const uint8_t> ConsoleEeprom(const Console& console)
+{
+    return {console.Eeprom.Bytes, EepromSize(console.EepromKind)};
+}
+
+uint32_t ConsoleEepromWrites(const Console& console)
+{
+    return console.Eeprom.WriteCycles;
+}
+
+bool SetConsoleEeprom(Console& console, std::span<const uint8_t> bytes)
+{
+    if (console.EepromKind == EepromChip::None || bytes.size() != EepromSize(console.EepromKind)) {
+        return false;
+    }
+    std::memcpy(console.Eeprom.Bytes, bytes.data(), bytes.size());
+    return true;
+}
+
+uint64_t ConsoleCartridgeHash(const Console& console)
+{
+    return console.CartridgeHash;
+}
+
 void DestroyConsole(Console* console)
 {
     delete console;
@@ -243,6 +270,7 @@ const ConsoleOptions& GetConsoleOptions(const Console& console)
 void SetConsoleOptions(Console& console, const ConsoleOptions& options)
 {
     console.Options = options;
+    console.Spinners = options.Controllers[0] != ControllerKind::Hand || options.Controllers[1] != ControllerKind::Hand;
     console.Cpu.ReportIllegal = options.Verbose & VerboseIllegalOps;
     ApplyOptions(console);
 }

@@ -78,7 +78,8 @@ void PlatformSetShotHandler(PlatformShotHandler handler);
 // the frame's FramePoll); the tool installs it (it knows the machine). path is empty for a
 // rewind, frames 0 for the others. Debug carries a debugger line (break, watch, vwatch, until,
 // regs, dump, trace, expect) whole in path. It answers false with a message when it could not.
-enum class PlatformStateAction { Save, Load, Rewind, Debug };
+// Controller: path names the kind, frames the port (1, 2); Spin: path is "PORT DX [DY]".
+enum class PlatformStateAction { Save, Load, Rewind, Debug, Controller, Spin };
 typedef bool (*PlatformStateHandler)(PlatformStateAction action, const std::string& path, int64_t frames,
                                      std::string& error);
 void PlatformSetStateHandler(PlatformStateHandler handler);

@@ -41,6 +41,9 @@ enum class Option {
     NoVSync,
     AccurateVideo,
     SimpleVideo,
+    Board,
+    Controller1,
+    Controller2,
 };
 
 struct OptionEntry {
@@ -74,6 +77,9 @@ constexpr OptionEntry OptionTable[] = {
     {"novsync", Option::NoVSync, nullptr},
     {"accuratevideo", Option::AccurateVideo, nullptr},
     {"simplevideo", Option::SimpleVideo, nullptr},
+    {"board", Option::Board, "%s: No board supplied\n"},
+    {"controller1", Option::Controller1, "%s: No controller supplied\n"},
+    {"controller2", Option::Controller2, "%s: No controller supplied\n"},
 };
 
 constexpr char HelpBanner[] = "Pelkor OS/2 1.0 - ColecoVision emulator for the desktop";
@@ -98,6 +104,11 @@ constexpr const char* HelpText[] = {
     "  -autoa/-noautoa     - Autofire/No autofire for the right button [-noautoa]",
     "  -autob/-noautob     - Autofire/No autofire for the left button [-noautob]",
     "  -logsnd <filename>  - Accepted for compatibility, nothing is written",
+    "  -board <name>       - The cartridge's board: auto, activision24c02 or",
+    "                        activision24c256 (the Activision board and its",
+    "                        EEPROM, kept in saves/NAME.eeprom) [auto]",
+    "  -controller1 <name> - What port 1 (2) has: hand, sac (Super Action),",
+    "  -controller2 <name>   roller or wheel [hand]",
     "  -sound [<number>]   - Accepted for compatibility, no effect; sound is",
     "  -nosound              switched on and off in the settings dialog",
     "\nController 1 keys:",
@@ -271,6 +282,25 @@ void ApplyValue(Option option, const char* value)
         }
         break;
     case Option::LogSnd: SoundLogName = value; break;
+    case Option::Controller1:
+    case Option::Controller2: {
+        const int32_t kind = ControllerNamed(value);
+        if (kind >= 0) {
+            ControllerOption[option == Option::Controller1 ? 0 : 1] = static_cast<int8_t>(kind);
+        } else {
+            std::printf("Unknown controller '%s': hand, sac, roller or wheel\n", value);
+        }
+        break;
+    }
+    case Option::Board: {
+        const int32_t board = BoardNamed(value);
+        if (board >= 0) {
+            BoardOption = static_cast<int8_t>(board);
+        } else {
+            std::printf("Unknown board '%s': auto, activision24c02 or activision24c256\n", value);
+        }
+        break;
+    }
     default: break;
     }
 }
@@ -287,6 +317,8 @@ void SetDefaultSettings()
     AutofireB = false;
     SoundLogName = DefaultSoundLogName;
     VideoOption = NoVideoOption;
+    BoardOption = NoBoardOption;
+    ControllerOption[0] = ControllerOption[1] = NoControllerOption;
     HPeriodGiven = false;
     VPeriodGiven = false;
     VPeriodLines = 0;
@@ -377,6 +409,9 @@ CommandLine ReadCommandLine(int argc, char** argv)
         case Option::VPeriod:
         case Option::UPeriod:
         case Option::LogSnd:
+        case Option::Board:
+        case Option::Controller1:
+        case Option::Controller2:
             if (i + 1 >= argc || argv[i + 1] == nullptr) {
                 std::printf(entry->MissingValue, program);
                 return result;

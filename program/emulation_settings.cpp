@@ -1,5 +1,6 @@
 // Emulation settings with their defaults; the command line overrides them before the first run.
 #include "emulation_settings.h"
+#include <cstring>
 
 uint8_t VerboseLevel = DefaultVerboseLevel;
 int32_t HPeriod = DefaultHPeriodSetting;
@@ -21,6 +22,31 @@ bool HPeriodGiven = false;
 bool VPeriodGiven = false;
 int32_t VPeriodLines = 0;
 bool PalConsole = false;
+int32_t BoardSetting = DefaultBoardSetting;
+int8_t BoardOption = NoBoardOption;
+
+int32_t ControllerSetting[ControllerCount] = {DefaultControllerSetting, DefaultControllerSetting};
+int8_t ControllerOption[ControllerCount] = {NoControllerOption, NoControllerOption};
+
+int32_t ControllerNamed(const char* name)
+{
+    static constexpr const char* Names[] = {"hand", "sac", "roller", "wheel"};
+    static_assert(sizeof Names / sizeof Names[0] == ControllerSettingMax + 1);
+    for (int32_t i = 0; i <= ControllerSettingMax; ++i) {
+        if (std::strcmp(name, Names[i]) == 0) return i;
+    }
+    return -1;
+}
+
+int32_t BoardNamed(const char* name)
+{
+    static constexpr const char* Names[] = {"auto", "activision24c02", "activision24c256"};
+    static_assert(sizeof Names / sizeof Names[0] == BoardSettingMax + 1);
+    for (int32_t i = 0; i <= BoardSettingMax; ++i) {
+        if (std::strcmp(name, Names[i]) == 0) return i;
+    }
+    return -1;
+}
 int32_t MasterVolume = 1;
 
 Console* RunningConsole = nullptr;
@@ -36,6 +62,13 @@ ConsoleOptions CurrentConsoleOptions()
     options.AccurateVideo = AccuratePictureChosen();
     options.AllSprites = AllSprites != 0;
     options.Pal = PalConsole;
+    for (int port = 0; port < ControllerCount; ++port) {
+        const int32_t kind = ControllerOption[port] != NoControllerOption ? ControllerOption[port] : ControllerSetting[port];
+        options.Controllers[port] =
+            kind >= 0 && kind <= ControllerSettingMax ? static_cast<ControllerKind>(kind) : ControllerKind::Hand;
+    }
+    const int32_t board = BoardOption != NoBoardOption ? BoardOption : BoardSetting;
+    options.Board = board >= 0 && board <= BoardSettingMax ? static_cast<BoardChoice>(board) : BoardChoice::Auto;
     options.HPeriod = HPeriodGiven ? HPeriod : 0;
     options.VPeriod = VPeriodGiven ? VPeriod : 0;
     options.VPeriodLines = VPeriodGiven ? VPeriodLines : 0;

@@ -39,6 +39,23 @@ extern bool HPeriodGiven;      // -hperiod set HPeriod
 extern bool VPeriodGiven;      // -vperiod set VPeriod
 extern int32_t VPeriodLines;   // -vperiod counted lines of the default HPeriod; else 0
 extern bool PalConsole;        // the front end runs the 50 Hz video system
+// The cartridge's board (BoardChoice's values): the profile's "board", outranked by -board.
+extern int32_t BoardSetting;
+extern int8_t BoardOption;  // NoBoardOption: the command line chose none
+constexpr int32_t DefaultBoardSetting = 0;
+constexpr int32_t BoardSettingMax = 2;
+constexpr int8_t NoBoardOption = -1;
+// What each port has plugged in (ControllerKind's values): the profile's "controller1" and
+// "controller2", outranked by -controller1 and -controller2.
+extern int32_t ControllerSetting[ControllerCount];
+extern int8_t ControllerOption[ControllerCount];  // NoControllerOption: the command line chose none
+constexpr int32_t DefaultControllerSetting = 0;
+constexpr int32_t ControllerSettingMax = 3;
+constexpr int8_t NoControllerOption = -1;
+// The value of a controller's name ("hand", "sac", "roller", "wheel"), -1 for none.
+int32_t ControllerNamed(const char* name);
+// The value of a board's name ("auto", "activision24c02", "activision24c256"), -1 for no board.
+int32_t BoardNamed(const char* name);
 
 constexpr int32_t DefaultVideoAccurate = 1;
 constexpr int32_t DefaultAllSprites = 0;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "debugger.h"
+#include "eeprom_file.h"
 
 bool QuitRequested = false;
 uint16_t JoyState[ControllerCount] = {JoyIdle, JoyIdle};
@@ -49,6 +50,7 @@ bool StartMachine(const RomImage& bios, const RomImage& cartridge)
         return false;
     }
     TakeConsoleTiming(*console);
+    EepromFileStart(*console, cartridge.Name, Hooks.Log, Hooks.Context);
     RunningConsole = console.get();
     if (Hooks.ConsoleChanged != nullptr) {
         Hooks.ConsoleChanged(Hooks.Context, RunningConsole);
@@ -75,6 +77,7 @@ bool StartMachine(const RomImage& bios, const RomImage& cartridge)
         if (Hooks.DisplayFrame != nullptr) {
             Hooks.DisplayFrame(Hooks.Context);
         }
+        EepromFileFrame(*console);
         if (QuitRequested) {
             break;
         }
@@ -90,6 +93,7 @@ bool StartMachine(const RomImage& bios, const RomImage& cartridge)
     std::memcpy(LastPicture.Image, ConsolePicture(*console), sizeof LastPicture.Image);
     LastPicture.Palette = ConsolePalette(*console);
     LastPicture.Valid = true;
+    EepromFileEnd(*console);
     if (Hooks.ConsoleChanged != nullptr) {
         Hooks.ConsoleChanged(Hooks.Context, nullptr);
     }

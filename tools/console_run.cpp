@@ -129,7 +129,9 @@ int main(int argc, char** argv)
 {
     const char* usage =
         "usage: console-run [--bios FILE] [--frames N] [--input FILE] [--screenshot FILE] [--compare FILE] "
-        "[--verbose N] [--simple-video] [--all-sprites] [--bench] CARTRIDGE";
+        "[--verbose N] [--simple-video] [--all-sprites] [--controller1 KIND] [--controller2 KIND] [--bench] "
+        "CARTRIDGE";
+    std::string controllers[ControllerCount];
     std::string bios = DefaultBios(argv[0]);
     std::string inputPath, screenshot, compare;
     int64_t frames = FramesWanted;
@@ -147,6 +149,8 @@ int main(int argc, char** argv)
         {"--input", ArgumentKind::Text, &inputPath},
         {"--screenshot", ArgumentKind::Text, &screenshot},
         {"--compare", ArgumentKind::Text, &compare},
+        {"--controller1", ArgumentKind::Text, &controllers[0]},
+        {"--controller2", ArgumentKind::Text, &controllers[1]},
     };
     ParsedArguments parsed;
     std::string error;
@@ -154,6 +158,12 @@ int main(int argc, char** argv)
     FramesWanted = static_cast<long>(frames);
     if (simpleVideo) VideoAccurate = 0;
     if (allSprites) AllSprites = 1;
+    for (int port = 0; port < ControllerCount; ++port) {
+        if (controllers[port].empty()) continue;
+        const int32_t kind = ControllerNamed(controllers[port].c_str());
+        if (kind < 0) return Fail("no controller named " + controllers[port] + ": hand, sac, roller or wheel");
+        ControllerOption[port] = static_cast<int8_t>(kind);
+    }
     const char* cartridge = parsed.Operands[0].c_str();
     if (bios.size() >= PathBufferSize) return Fail("BIOS path too long: " + bios);
     if (!inputPath.empty() && !LoadInput(inputPath, error)) return Fail(error);

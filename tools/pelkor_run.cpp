@@ -57,6 +57,33 @@ bool ActOnState(PlatformStateAction action, const std::string& path, int64_t fra
     case PlatformStateAction::Save: failure = SaveStateFile(AbsolutePath(path).c_str()); break;
     case PlatformStateAction::Load: failure = LoadStateFile(AbsolutePath(path).c_str()); break;
     case PlatformStateAction::Debug: return ActOnDebugLine(RunningConsole, path, error);
+    case PlatformStateAction::Controller: {
+        // The next console's too, as the command line's choice would be.
+        const int port = static_cast<int>(frames) - 1;
+        const int32_t kind = ControllerNamed(path.c_str());
+        if (kind < 0 || port < 0 || port >= ControllerCount) {
+            error = "no controller " + path;
+            return false;
+        }
+        ControllerOption[port] = static_cast<int8_t>(kind);
+        if (RunningConsole != nullptr) {
+            ConsoleOptions console = GetConsoleOptions(*RunningConsole);
+            console.Controllers[port] = static_cast<ControllerKind>(kind);
+            SetConsoleOptions(*RunningConsole, console);
+        }
+        return true;
+    }
+    case PlatformStateAction::Spin: {
+        int port = 0, dx = 0, dy = 0;
+        const int read = std::sscanf(path.c_str(), "%d %d %d", &port, &dx, &dy);
+        if (read < 2 || port < 1 || port > ControllerCount) {
+            error = "spin needs a port and steps";
+            return false;
+        }
+        SpinSteps[port - 1] = static_cast<int8_t>(dx);
+        if (read == 3) SpinSteps[2 - port] = static_cast<int8_t>(dy);
+        return true;
+    }
     case PlatformStateAction::Rewind:
         if (RunningConsole == nullptr || RewindAvailable(*RunningConsole) < frames) {
             const int64_t available = RunningConsole != nullptr ? RewindAvailable(*RunningConsole) : 0;

@@ -69,13 +69,18 @@ void Act(const ScriptEvent& event)
     case ScriptVerb::SaveState:
     case ScriptVerb::LoadState:
     case ScriptVerb::Rewind:
+    case ScriptVerb::Controller:
+    case ScriptVerb::Spin:
     case ScriptVerb::Debug: {
         const bool rewind = event.Verb == ScriptVerb::Rewind;
         const bool debug = event.Verb == ScriptVerb::Debug;
+        const bool input = event.Verb == ScriptVerb::Controller || event.Verb == ScriptVerb::Spin;
         const std::string what = rewind  ? "rewind " + std::to_string(event.Number)
-                                 : debug ? event.Text
+                                 : debug || input ? event.Text
                                          : (event.Verb == ScriptVerb::SaveState ? "save " : "load ") + event.Text;
-        const PlatformStateAction action = rewind                                ? PlatformStateAction::Rewind
+        const PlatformStateAction action = event.Verb == ScriptVerb::Controller  ? PlatformStateAction::Controller
+                                           : event.Verb == ScriptVerb::Spin      ? PlatformStateAction::Spin
+                                           : rewind                              ? PlatformStateAction::Rewind
                                            : debug                               ? PlatformStateAction::Debug
                                            : event.Verb == ScriptVerb::SaveState ? PlatformStateAction::Save
                                                                                  : PlatformStateAction::Load;
@@ -83,7 +88,7 @@ void Act(const ScriptEvent& event)
         PlatformStateHandler handler = PlatformCurrentStateHandler();
         if (handler == nullptr) {
             NoteProblem(what + ": no state handler is installed");
-        } else if (!handler(action, rewind ? std::string() : event.Text, rewind ? event.Number : 0, error)) {
+        } else if (!handler(action, rewind ? std::string() : event.Text, rewind || input ? event.Number : 0, error)) {
             NoteProblem(what + ": " + error);
         }
         return;

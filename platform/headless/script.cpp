@@ -95,6 +95,34 @@ std::string ParseVerb(std::string_view rest, ScriptEvent& event)
         event.Verb = ScriptVerb::Stick;
         return {};
     }
+    if (verb == "controller" || verb == "spin") {
+        int64_t port = 0;
+        if (!ReadInteger(NextWord(rest), 1, 2, port)) return "expected the port, 1 or 2";
+        event.Stick = static_cast<int>(port - 1);
+        if (verb == "controller") {
+            const std::string name(NextWord(rest));
+            if (name != "hand" && name != "sac" && name != "roller" && name != "wheel")
+                return "unknown controller '" + name + "': hand, sac, roller or wheel";
+            if (!rest.empty()) return "unexpected text after the controller";
+            event.Text = name;
+            event.Number = port;
+            event.Verb = ScriptVerb::Controller;
+            return {};
+        }
+        constexpr int64_t SpinMin = -32, SpinMax = 31;
+        int64_t dx = 0, dy = 0;
+        if (!ReadInteger(NextWord(rest), SpinMin, SpinMax, dx)) return "spin steps run from -32 to 31 a frame";
+        event.Buttons = 0;
+        if (!rest.empty()) {
+            if (!ReadInteger(NextWord(rest), SpinMin, SpinMax, dy)) return "spin steps run from -32 to 31 a frame";
+            event.Buttons = 1;
+        }
+        if (!rest.empty()) return "unexpected text after the spin steps";
+        event.Text = std::to_string(port) + " " + std::to_string(dx) + (event.Buttons != 0 ? " " + std::to_string(dy) : "");
+        event.Number = port;
+        event.Verb = ScriptVerb::Spin;
+        return {};
+    }
     if (verb == "focus") {
         if (rest == "lost") {
             event.Verb = ScriptVerb::FocusLost;

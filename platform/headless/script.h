@@ -4,7 +4,8 @@
 // X Y BUTTONS, stick A|B absent, focus lost/gained, menu N, drop PATH, close, shot FILE, and our
 // additions filedialog PATH|cancel and messagebox N (answers to the next file dialog or message
 // box), click ID and slide ID POS (the dialog that has the focus), save FILE and load FILE (the
-// console's state to and from a file) and rewind N (the console N frames back), and the
+// console's state to and from a file), rewind N (the console N frames back), controller PORT
+// KIND and spin PORT DX [DY] (a port's controller kind; spinner steps a frame, held), and the
 // debugger's lines break ADDR [CONDITION], watch ADDR [r|w|rw] [CONDITION], vwatch ADDR [r|w|rw],
 // until ADDR, regs, dump ram|vram|module FILE, trace FILE N and expect ADDR VALUE (their
 // addresses and values, which may be symbols, are read by the tool that acts on them). '#' at the start of a line or
@@ -43,6 +44,8 @@ enum class ScriptVerb {
     SaveState,
     LoadState,
     Rewind,
+    Controller,  // Number: the port (1, 2); Text: the kind's name
+    Spin,        // Text: "PORT DX" or "PORT DX DY" (DY for the other port), steps a frame
     Debug,  // break, watch, vwatch, until, regs, dump, trace, expect: Text holds the line
 };
 

@@ -366,3 +366,50 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& tested) { return std::string(tested.param.Name); });
 
 }  // namespace
+
+namespace {
+
+// -board names the board and outranks the profile's "board"; a name it does not know changes
+// nothing and says so.
+TEST(BoardOption, NamesTheBoardAndOutranksTheProfile)
+{
+    std::vector<std::string> storage;
+    const int32_t savedProfile = BoardSetting;
+    BoardSetting = 2;
+    Read({}, storage);
+    EXPECT_EQ(CurrentConsoleOptions().Board, BoardChoice::Activision24C256) << "the profile's choice";
+    Read({"-board", "activision24c02"}, storage);
+    EXPECT_EQ(CurrentConsoleOptions().Board, BoardChoice::Activision24C02);
+    Read({"-board", "auto"}, storage);
+    EXPECT_EQ(CurrentConsoleOptions().Board, BoardChoice::Auto);
+    const Parsed parsed = Read({"-board", "megacart9"}, storage);
+    EXPECT_EQ(CurrentConsoleOptions().Board, BoardChoice::Activision24C256) << "an unknown name chose nothing";
+    EXPECT_NE(parsed.Output.find("Unknown board 'megacart9'"), std::string::npos) << parsed.Output;
+    const Parsed missing = Read({"-board"}, storage);
+    EXPECT_NE(missing.Output.find("No board supplied"), std::string::npos) << missing.Output;
+    BoardSetting = savedProfile;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ControllerOption, NamesEachPortsKindAndOutranksTheProfile)
+{
+    std::vector<std::string> storage;
+    const int32_t saved[2] = {ControllerSetting[0], ControllerSetting[1]};
+    ControllerSetting[1] = 3;
+    Read({}, storage);
+    EXPECT_EQ(CurrentConsoleOptions().Controllers[0], ControllerKind::Hand);
+    EXPECT_EQ(CurrentConsoleOptions().Controllers[1], ControllerKind::Wheel) << "the profile's choice";
+    Read({"-controller1", "sac", "-controller2", "roller"}, storage);
+    EXPECT_EQ(CurrentConsoleOptions().Controllers[0], ControllerKind::SuperAction);
+    EXPECT_EQ(CurrentConsoleOptions().Controllers[1], ControllerKind::Roller);
+    const Parsed parsed = Read({"-controller1", "paddle"}, storage);
+    EXPECT_EQ(CurrentConsoleOptions().Controllers[0], ControllerKind::Hand);
+    EXPECT_NE(parsed.Output.find("Unknown controller 'paddle'"), std::string::npos) << parsed.Output;
+    ControllerSetting[0] = saved[0];
+    ControllerSetting[1] = saved[1];
+}
+
+}  // namespace
