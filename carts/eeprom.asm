@@ -1,6 +1,6 @@
 ; Test cartridge on the Activision board: 64 KB, four banks of 16 KB, with a
 ; 24C256 EEPROM (two address bytes) on the board's two lines. This source is
-; assembled once per bank with --equ Bank=n; activision_image.cmake joins the
+; assembled once per bank with --equ Bank=n; bank_image.cmake joins the
 ; pieces, bank 0 (the header and all the code, fixed at 0x8000) first. Banks
 ; 1-3 start with BankMarkerBase + n.
 ;

@@ -1,5 +1,5 @@
 ; Test cartridge: a 128 KB MegaCart, eight banks of 16 KB. This source is
-; assembled once per bank with --equ Bank=n; megacart_image.cmake joins the
+; assembled once per bank with --equ Bank=n; bank_image.cmake joins the
 ; eight pieces, bank 0 first. The last bank carries the header and is the
 ; fixed bank at 0x8000; banks 0-6 are seen at 0xC000 when selected.
 ;
