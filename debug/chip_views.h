@@ -41,12 +41,13 @@ constexpr uint8_t CheckerLight = 0xC0;
 constexpr uint8_t CheckerDark = 0x80;
 constexpr int CheckerSize = 2;
 
-// Every pattern of the pattern generator table with its colours, 16 patterns a row. Graphics I:
-// the 256 patterns, 256 x 128, each in its group's colour pair. Graphics II: the three bands'
-// patterns as each band's names 0-255 reach them (the masks applied), one band under the other,
-// 256 x 384, each pixel row in its colour byte. Multicolour: each pattern's eight bytes as its
-// eight pixel rows, the left four pixels the high nibble's colour, the right four the low's,
-// 256 x 128. Text: the 256 patterns' six shown columns in register 7's colours, 96 x 128.
+// Every pattern of the pattern generator table with its colours, 32 a row (names 0-255 in the
+// order a name table holding them in order would show them). Graphics I: 256 x 64, each pattern
+// in its group's colour pair. Graphics II: the three bands' patterns as each band's names 0-255
+// reach them (the masks applied), one band under the other, 256 x 192, each pixel row in its
+// colour byte. Multicolour: each pattern's eight bytes as its eight pixel rows, the left four
+// pixels the high nibble's colour, the right four the low's, 256 x 64. Text: the patterns' six
+// shown columns in register 7's colours, 192 x 64.
 void DrawPatternTable(const Console& console, ViewImage& image);
 // The screen as the name table builds it, 256 x 192: the picture field of ConsolePicture without
 // the sprites, drawn whether the display is on or off. Text mode's 240 columns sit where the
