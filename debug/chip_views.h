@@ -11,13 +11,14 @@
 // the simplified one, so that the name table's picture is the console's wherever no sprite
 // covers it. Colour 0 of a sprite is transparent: the sprite views show a grey checker there
 // (CheckerLight, CheckerDark), so that a sprite's shape shows whatever its colour. The sound
-// chips as the processor has written them (what the next sample plays, queued writes included):
-// the SN76489's three tone dividers, four attenuations and noise control, and the Super Game
-// Module's AY-3-8910, whose registers are read back as the chip keeps them.
+// chips' registers as the processor has written them (writes still queued for the frame's
+// samples included): the SN76489's three tone dividers, four attenuations and noise control, and
+// the Super Game Module's AY-3-8910 as its registers read back (the bits the chip keeps).
 //
-// Deliberately not: the sprites over the name table (ConsolePicture shows them), the fifth-sprite
-// limit in the sprite list (the list is the table, not a line), any table position from video
-// memory read at another time than now.
+// Deliberately not: the sprites over the name table (ConsolePicture shows them), the limit of four
+// sprites a line in the sprite list (the list is the table, not a line), the picture as it was
+// earlier in the frame (a program that changes a table between lines shows its last state), the
+// envelope's level ahead of the AY's generators (up to a frame behind the writes when sound plays).
 //
 // How it is called: any time between frames or at a debugger stop; every function reads the
 // console and changes nothing. The images are filled afresh (the vector reused), rows top to
