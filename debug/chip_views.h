@@ -97,7 +97,7 @@ struct SoundChannelRow {
     bool Noise;
     int Level = 0;
     bool Tone = true;
-    bool Envelope = false;  // AY: the level follows the envelope
+    bool Envelope = false;    // AY: the level follows the envelope
     bool WhiteNoise = false;  // SN76489 noise: white (else periodic)
 };
 // The SN76489's four channels, then the AY's three (the Super Game Module is always fitted).

@@ -21,8 +21,8 @@ std::unique_ptr<BuiltConsole> RunCartridge(const char* name, int frames, bool ac
 {
     ConsoleOptions options = QuietOptions();
     options.AccurateVideo = accurate;
-    auto built = BuildConsoleOf(ReadImage(PELKOR_BIOS_IMAGE), ReadImage(std::string(PELKOR_CARTS_DIR) + "/" + name + ".rom"),
-                                options);
+    auto built = BuildConsoleOf(ReadImage(PELKOR_BIOS_IMAGE),
+                                ReadImage(std::string(PELKOR_CARTS_DIR) + "/" + name + ".rom"), options);
     if (built->Console == nullptr) {
         ADD_FAILURE() << name << " was refused: " << built->Failure.Reason;
         return built;
@@ -248,11 +248,11 @@ TEST(ChipViews, SpriteListOfTheSpritesCartridge)
         int ScreenY, ScreenX;
     };
     const Expected expected[] = {
-        {0, 55, 16, '0', 9, false, 56, 16},          {4, 55, 144, '4', 13, false, 56, 144},
-        {6, 71, 48, '6', 0, false, 72, 48},          {10, 0xFF, 16, 0, 15, false, 0, 16},
-        {11, 0xFB, 48, 0, 15, false, -4, 48},        {12, 0xF9, 80, 0, 15, false, -6, 80},
-        {13, 0x00, 112, 0, 15, false, 1, 112},       {14, 31, 0x1C, 0, 15, true, 32, -4},
-        {15, 31, 0x80, 0, 15, true, 32, 0x60},       {16, 31, 0xFA, 0, 15, false, 32, 0xFA},
+        {0, 55, 16, '0', 9, false, 56, 16},        {4, 55, 144, '4', 13, false, 56, 144},
+        {6, 71, 48, '6', 0, false, 72, 48},        {10, 0xFF, 16, 0, 15, false, 0, 16},
+        {11, 0xFB, 48, 0, 15, false, -4, 48},      {12, 0xF9, 80, 0, 15, false, -6, 80},
+        {13, 0x00, 112, 0, 15, false, 1, 112},     {14, 31, 0x1C, 0, 15, true, 32, -4},
+        {15, 31, 0x80, 0, 15, true, 32, 0x60},     {16, 31, 0xFA, 0, 15, false, 32, 0xFA},
         {21, 143, 176, 0x40, 10, false, 144, 176},
     };
     for (const Expected& e : expected) {
@@ -307,12 +307,12 @@ protected:
 
 TEST_F(ChipViewFixture, SpriteListEndsAtTheTerminatorAndPlacesEachSprite)
 {
-    SpriteScreen(0xC0);  // graphics I, 8x8
-    Vram(SpriteTable, {0x10, 0x20, 5, 0x8F,   // early clock, white
-                       0xFF, 0x00, 1, 0x01,   // one row above line 0: starts at line 0
-                       0xF9, 0xF0, 2, 0x00,   // colour 0 still listed
-                       0xD1, 0x08, 3, 0x7E,   // not the terminator; bits 4-6 of the colour byte dropped
-                       0xD0, 0x00, 0, 0x0F,   // the end
+    SpriteScreen(0xC0);                      // graphics I, 8x8
+    Vram(SpriteTable, {0x10, 0x20, 5, 0x8F,  // early clock, white
+                       0xFF, 0x00, 1, 0x01,  // one row above line 0: starts at line 0
+                       0xF9, 0xF0, 2, 0x00,  // colour 0 still listed
+                       0xD1, 0x08, 3, 0x7E,  // not the terminator; bits 4-6 of the colour byte dropped
+                       0xD0, 0x00, 0, 0x0F,  // the end
                        0x40, 0x40, 4, 0x04});
     const std::vector<SpriteRow> rows = ListSprites(c);
     ASSERT_EQ(rows.size(), 4u);
@@ -348,13 +348,11 @@ TEST_F(ChipViewFixture, TopEdgeFollowsTheShownSize)
         bool Accurate;
         int ScreenY;
     } cases[] = {
-        {0xF8, 0xC0, false, 0xF9},  // 8x8: 248 is on screen (below line 191, not above 0)
-        {0xF9, 0xC0, false, -6},
-        {0xF1, 0xC2, false, -14},   // 16x16
-        {0xF0, 0xC2, false, 0xF1},
-        {0xE1, 0xC3, true, -30},    // 16x16 magnified: 32 lines
-        {0xE1, 0xC3, false, 0xE2},  // the simplified picture does not magnify
-        {0xF1, 0xC1, true, -14},    // 8x8 magnified: 16 lines
+        {0xF8, 0xC0, false, 0xF9},                            // 8x8: 248 is on screen (below line 191, not above 0)
+        {0xF9, 0xC0, false, -6},   {0xF1, 0xC2, false, -14},  // 16x16
+        {0xF0, 0xC2, false, 0xF1}, {0xE1, 0xC3, true, -30},   // 16x16 magnified: 32 lines
+        {0xE1, 0xC3, false, 0xE2},                            // the simplified picture does not magnify
+        {0xF1, 0xC1, true, -14},                              // 8x8 magnified: 16 lines
     };
     for (const Case& k : cases) {
         UseAccurate(k.Accurate);
@@ -474,8 +472,8 @@ TEST_F(ChipViewFixture, GraphicsTwoMasksAsTheChipAppliesThem)
             EXPECT_EQ(RgbAt(patterns, 1 * 8, 0), Rgb(15));
         }
         const auto lines = DescribeVideoRegisters(c);
-        EXPECT_EQ(lines[3], accurate ? "R3 = 80: colour table 2000, tile mask 007"
-                                     : "R3 = 80: colour table 2000, tile mask 3FF");
+        EXPECT_EQ(lines[3],
+                  accurate ? "R3 = 80: colour table 2000, tile mask 007" : "R3 = 80: colour table 2000, tile mask 3FF");
         EXPECT_EQ(lines[4], accurate ? "R4 = 00: pattern table 0000, tile mask 007"
                                      : "R4 = 00: pattern table 0000, tile mask 3FF");
     }
@@ -548,10 +546,19 @@ struct RegisterCase {
 TEST_F(ChipViewFixture, VideoRegistersDecoded)
 {
     const RegisterCase cases[] = {
-        {true, {{0, 0x00}, {1, 0xE2}}, 1, "R1 = E2: 16K, display on, interrupts on, sprites 16x16, magnified off, Graphics I"},
-        {true, {{0, 0x02}, {1, 0xC1}}, 1, "R1 = C1: 16K, display on, interrupts off, sprites 8x8, magnified on, Graphics II"},
+        {true,
+         {{0, 0x00}, {1, 0xE2}},
+         1,
+         "R1 = E2: 16K, display on, interrupts on, sprites 16x16, magnified off, Graphics I"},
+        {true,
+         {{0, 0x02}, {1, 0xC1}},
+         1,
+         "R1 = C1: 16K, display on, interrupts off, sprites 8x8, magnified on, Graphics II"},
         {true, {{0, 0x00}, {1, 0x50}}, 1, "R1 = 50: 4K, display on, interrupts off, sprites 8x8, magnified off, Text"},
-        {true, {{0, 0x00}, {1, 0x88}}, 1, "R1 = 88: 16K, display off, interrupts off, sprites 8x8, magnified off, Multicolour"},
+        {true,
+         {{0, 0x00}, {1, 0x88}},
+         1,
+         "R1 = 88: 16K, display off, interrupts off, sprites 8x8, magnified off, Multicolour"},
         {true, {{0, 0xFF}}, 0, "R0 = 03: M3 on, external video on"},  // the chip keeps bits 0-1
         {true, {{0, 0x00}, {1, 0xC0}, {2, 0x06}}, 2, "R2 = 06: name table 1800"},
         {true, {{0, 0x02}, {1, 0xC0}, {3, 0xFF}}, 3, "R3 = FF: colour table 2000, tile mask 3FF"},
@@ -603,10 +610,10 @@ TEST_F(SoundViewFixture, ConsoleChipRowsFromItsWrites)
     for (const bool queued : {false, true}) {
         SetUp();
         if (queued) SetSampleRate(c, 22050);
-        Psg({0x8E, 0x0F, 0x94,     // tone 1: divider 0FE (254), attenuation 4
-             0xAA, 0x0C, 0xB0,     // tone 2: 0CA (202), attenuation 0
-             0xC0, 0x00, 0xDF,     // tone 3: 000 (counts as 1024), off
-             0xE6, 0xF8});         // white noise at rate 2, attenuation 8
+        Psg({0x8E, 0x0F, 0x94,  // tone 1: divider 0FE (254), attenuation 4
+             0xAA, 0x0C, 0xB0,  // tone 2: 0CA (202), attenuation 0
+             0xC0, 0x00, 0xDF,  // tone 3: 000 (counts as 1024), off
+             0xE6, 0xF8});      // white noise at rate 2, attenuation 8
         if (queued) {
             ASSERT_GT(c.Synth.Queued, 0u) << "the writes are to be queued in this case";
             ASSERT_NE(c.Synth.Chip.Divider[0], 254) << "the chip's record is not to have them yet";
