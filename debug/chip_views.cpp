@@ -274,6 +274,44 @@ void DrawPatternTable(const Console& console, ViewImage& image)
     }
 }
 
+void DrawColourTable(const Console& console, ViewImage& image)
+{
+    const Chip chip(console);
+    const VdpState& vdp = chip.Vdp;
+    // One pair of colours at (x, y): each half its colour, colour 0 the checker.
+    const auto pair = [&image, &chip](int x, int y, uint8_t colours) {
+        for (int pixel = 0; pixel < TileSize; ++pixel) {
+            const uint8_t colour = pixel < TileSize / 2 ? colours >> 4 : colours & 0x0F;
+            if (colour != 0) {
+                Put(image, chip, x + pixel, y, colour);
+            } else {
+                PutChecker(image, x + pixel, y, false);
+            }
+        }
+    };
+    if (vdp.ScrMode == ModeGraphics1) {
+        constexpr int Groups = PatternCount / 8;
+        Start(image, Groups * TileSize, TileSize);
+        for (int group = 0; group < Groups; ++group) {
+            for (int row = 0; row < TileSize; ++row) pair(group * TileSize, row, chip.At(vdp.ColTab + group));
+        }
+        return;
+    }
+    if (vdp.ScrMode != ModeGraphics2) {
+        Start(image, 0, 0);
+        return;
+    }
+    constexpr int RowsPerBand = PatternCount / TileColumns;
+    Start(image, TileColumns * TileSize, BandCount * RowsPerBand * TileSize);
+    for (uint32_t tile = 0; tile < BandCount * PatternCount; ++tile) {
+        const int x = static_cast<int>(tile % TileColumns) * TileSize;
+        const int y = static_cast<int>(tile / TileColumns) * TileSize;
+        for (int row = 0; row < TileSize; ++row) {
+            pair(x, y + row, chip.At(vdp.ColTab + (tile & ColourTileMask(chip)) * 8 + row));
+        }
+    }
+}
+
 void DrawSpritePatterns(const Console& console, ViewImage& image)
 {
     const Chip chip(console);

@@ -50,6 +50,13 @@ constexpr int CheckerSize = 2;
 // pixels the high nibble's colour, the right four the low's, 256 x 64. Text: the patterns' six
 // shown columns in register 7's colours, 192 x 64.
 void DrawPatternTable(const Console& console, ViewImage& image);
+// The colour table as the chip reads it, each colour byte a pair: set bits' colour on the left
+// half, clear bits' on the right, colour 0 as the checker (the table's own byte, not the
+// backdrop it shows as). Graphics I: the 32 groups of eight names, 8 x 8 pixels each, 256 x 8.
+// Graphics II: every tile's eight rows as the three bands' names 0-255 reach them (register 3's
+// mask applied), 32 a row, band under band, 256 x 192. Text and multicolour have no colour table:
+// an empty image.
+void DrawColourTable(const Console& console, ViewImage& image);
 // The screen as the name table builds it, 256 x 192: the picture field of ConsolePicture without
 // the sprites, drawn whether the display is on or off. Text mode's 240 columns sit where the
 // console puts them (6 pixels in for the accurate picture, 8 for the simplified one's centring),

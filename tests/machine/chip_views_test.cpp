@@ -516,6 +516,49 @@ TEST_F(ChipViewFixture, PatternTableInEachMode)
     EXPECT_EQ(RgbAt(image, x + 4, y), Rgb(1)) << "colour 0 shows the backdrop";
 }
 
+// The colour table's bytes as pairs, colour 0 as the checker rather than the backdrop; graphics
+// II's tiles through register 3's mask on the accurate chip.
+TEST_F(ChipViewFixture, ColourTableAsPairs)
+{
+    UseAccurate(true);
+    WriteRegister(0, 0x00);
+    WriteRegister(1, 0xC0);
+    WriteRegister(3, 0x80);
+    WriteRegister(7, 0x04);
+    Vram(0x2000, {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x9F});
+    ViewImage image;
+    DrawColourTable(c, image);
+    ASSERT_EQ(image.Width, 256);
+    ASSERT_EQ(image.Height, 8);
+    EXPECT_EQ(RgbAt(image, 64, 0), Rgb(9));
+    EXPECT_EQ(RgbAt(image, 67, 7), Rgb(9));
+    EXPECT_EQ(RgbAt(image, 68, 0), Rgb(15));
+    EXPECT_EQ(RgbAt(image, 0, 0), Light);
+    EXPECT_EQ(RgbAt(image, 2, 0), Dark);
+
+    for (const bool accurate : {true, false}) {
+        UseAccurate(accurate);
+        WriteRegister(0, 0x02);  // graphics II: tiles 0-7's colours for every tile on the chip
+        Vram(0x2000 + 1 * 8 + 3, {0x2C});
+        Vram(0x2000 + 257 * 8 + 3, {0x5D});
+        DrawColourTable(c, image);
+        ASSERT_EQ(image.Width, 256);
+        ASSERT_EQ(image.Height, 192);
+        // Band 1's name 1 is tile 257: row 8 of the image, column 1.
+        EXPECT_EQ(RgbAt(image, 8, 64 + 3), Rgb(accurate ? 2 : 5));
+        EXPECT_EQ(RgbAt(image, 12, 64 + 3), Rgb(accurate ? 12 : 13));
+        EXPECT_EQ(RgbAt(image, 8, 3), Rgb(2));
+    }
+    WriteRegister(0, 0x00);
+    WriteRegister(1, 0xD0);
+    DrawColourTable(c, image);
+    EXPECT_EQ(image.Width, 0);
+    EXPECT_TRUE(image.Rgba.empty()) << "text has no colour table";
+    WriteRegister(1, 0xC8);
+    DrawColourTable(c, image);
+    EXPECT_TRUE(image.Rgba.empty()) << "multicolour has no colour table";
+}
+
 // The name table is drawn whatever the display bit says: the debugger sees what would show.
 TEST_F(ChipViewFixture, NameTableDrawnWithTheDisplayOff)
 {
