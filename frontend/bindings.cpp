@@ -181,9 +181,10 @@ InputAction ActionOfInput(int input)
     }
 }
 
+// The stick and the buttons first, then the keypad's digits as its keys are laid out.
 const int InputOrder[InputCount] = {
-    InputUp, InputDown, InputLeft, InputRight, InputFireLeft, InputFireRight, InputPurple,
-    InputBlue, 1, 2, 3, 4, 5, 6, 7, 8, 9, InputStar, InputKey0, InputHash,
+    InputUp, InputDown, InputLeft, InputRight, InputFireLeft, InputFireRight, InputPurple, InputBlue, InputStar,
+    InputHash, 1, 2, 3, 4, 5, 6, 7, 8, 9, InputKey0,
 };
 
 const char* InputName(int input)
@@ -381,7 +382,10 @@ std::vector<std::string> KeyConflicts(const ControlBindings& bindings)
                         const int input = InputOrder[order2];
                         for (BoundKey other : bindings.Keys[k2][input]) {
                             if (other != key) continue;
-                            uses += (count++ == 0 ? "" : ", ") + PortName(k2) + " " + InputName(input);
+                            if (count++ > 0) uses += ", ";
+                            uses += PortName(k2);
+                            uses += ' ';
+                            uses += InputName(input);
                         }
                     }
                 }
