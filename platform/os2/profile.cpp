@@ -241,6 +241,7 @@ ULONG PrfQueryProfileString(HINI hini, PCSZ pszApp, PCSZ pszKey, PCSZ pszDefault
     } else if (pszDefault != nullptr) {
         value = pszDefault;
     } else {
+        buffer[0] = '\0';
         return 0;
     }
     const size_t length = std::min(value.size(), static_cast<size_t>(cchBufferMax - 1));
