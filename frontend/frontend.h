@@ -24,7 +24,8 @@
 //
 // The declarations are split by concern: window.h (window, pump, artwork), display.h (picture,
 // frame skipping and pacing, status bar, scope), input.h (keyboard, controllers, pads),
-// settings.h (settings, selection, settings dialog), save_states.h (slots and rewind) and
+// settings.h (settings, selection, settings dialog), bindings.h and controls_dialog.h (what each
+// console input is bound to, and the dialog that changes it), save_states.h (slots and rewind) and
 // captures.h (screenshots and recordings). This header gathers them for the program entry.
 #pragma once
 
@@ -32,5 +33,6 @@
 #include "display.h"
 #include "input.h"
 #include "settings.h"
+#include "controls_dialog.h"
 #include "save_states.h"
 #include "captures.h"

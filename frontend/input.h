@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "bindings.h"
 #include "console.h"
 #include "emulation_settings.h"
 #include "os2.h"
@@ -12,17 +13,11 @@
 // ---------------------------------------------------------------------------------------------
 // Keyboard and controller state (keyboard.cpp, controllers.cpp)
 
-// What the press of a key did to a controller: a button or direction bit, or a keypad key
-// number (-1 for none).
-struct ControllerKey {
-    int Controller = 0;
-    uint16_t Bit = 0;
-    int KeyNumber = -1;
-};
-// A physical key (by scan code) that pressed something, until its release.
+// A physical key (by scan code) that pressed something, until its release: the inputs it
+// pressed on each port, bit per input (bindings.h).
 struct HeldKey {
     bool Held = false;
-    ControllerKey Key{};
+    uint32_t Inputs[ControllerCount] = {};
 };
 constexpr int ScanCodes = 256;
 
@@ -57,21 +52,18 @@ void MergeJoystickReport(bool have, const JoyReport& report);
 extern int8_t SpinSteps[ControllerCount];
 
 // Host pad buttons (pad_buttons.cpp): what each button of the pad that moves controller k's stick
-// presses, one byte per button in the platform's numbering of pad buttons.
-constexpr int PadButtonCount = 32;
+// presses, one byte per button in the platform's numbering of pad buttons (bindings.h keeps them).
+constexpr int PadButtonCount = PadButtonCountMax;
 constexpr uint8_t PadBindNone = 0;
-constexpr uint8_t PadBindKey0 = 1;  // PadBindKey0 + n: keypad key n (0-9, 10 '*', 11 '#')
-constexpr uint8_t PadBindFireLeft = PadBindKey0 + KeyHash + 1;
-constexpr uint8_t PadBindFireRight = PadBindFireLeft + 1;
-constexpr uint8_t PadBindLast = PadBindFireRight;
-extern uint8_t PadBindings[ControllerCount][PadButtonCount];
+constexpr uint8_t PadBindKey0 = InputKey0 + 1;  // PadBindKey0 + n: keypad key n (0-9, 10 '*', 11 '#')
+constexpr uint8_t PadBindFireLeft = InputFireLeft + 1;
+constexpr uint8_t PadBindFireRight = InputFireRight + 1;
+constexpr uint8_t PadBindLast = InputCount;
+inline uint8_t (&PadBindings)[ControllerCount][PadButtonCount] = Bindings.Pads;
 // Face buttons on the fire buttons, Start, Back, the shoulders and the stick clicks on keypad keys.
 void DefaultPadBindings();
-// The defaults, then rows "padbuttons1" and "padbuttons2" under "pelkor" in the profile.
-void LoadPadBindings();
-void SavePadBindings();
 // The buttons held on each controller's pad, bit b for button b (none for a pad not present).
 void ReadPadButtons(uint32_t pressed[ControllerCount]);
-// Presses the bound fire buttons and keypad keys into JoyState; a keypad key from the keyboard
-// goes first.
+// Presses the bound directions, fire buttons and keypad keys into JoyState; a keypad key from
+// the keyboard goes first.
 void MergePadButtons(const uint32_t pressed[ControllerCount]);

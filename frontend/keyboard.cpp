@@ -1,5 +1,6 @@
 // Key messages: the two controllers played from the keyboard, and the emulator's key commands.
-// Controller keys act when pressed and are undone when released; commands act on the release,
+// Which physical key presses which console input is the bindings' (bindings.h); a bound key runs
+// no command. Controller keys act when pressed and are undone when released; commands act on the release,
 // except the zoom keys, which act on both. A release undoes what the press of the same physical
 // key did, whatever character the release carries: Shift may change between the two (Shift+8
 // presses '*', a plain 8 then releases). A command's Shift or Alt is the one its key was pressed
@@ -15,9 +16,6 @@ KeyboardState Keyboard = {};
 
 namespace {
 
-constexpr int Controller1 = 0;
-constexpr int Controller2 = 1;
-constexpr UCHAR CarriageReturn = 0x0D;
 constexpr int NoKey = -1;
 constexpr int32_t HighestMaxSkip = SkipLevels - 1;
 constexpr UCHAR VK_SAVE_STATE = VK_F1 + 4;   // F5
@@ -55,59 +53,47 @@ void ReleaseKey(int controller, int number)
     }
 }
 
-// Keypad number of a character that comes with a virtual key (the numeric keypad): the digits,
-// '.' as '*' and Enter as '#'.
-int KeypadNumber(UCHAR ch)
+bool AnyInput(const uint32_t inputs[ControllerCount])
 {
-    if (ch >= '0' && ch <= '9') {
-        return ch - '0';
+    for (int k = 0; k < ControllerCount; ++k) {
+        if (inputs[k] != 0) {
+            return true;
+        }
     }
-    switch (ch) {
-    case '.': return KeyStar;
-    case CarriageReturn: return KeyHash;
-    default: return NoKey;
+    return false;
+}
+
+void PressInputs(const uint32_t inputs[ControllerCount])
+{
+    for (int k = 0; k < ControllerCount; ++k) {
+        for (int i = 0; i < InputCount; ++i) {
+            if ((inputs[k] & (1u << i)) == 0) {
+                continue;
+            }
+            const InputAction action = ActionOfInput(i);
+            if (action.Bit != 0) {
+                Press(k, action.Bit);
+            } else if (action.Key != NoKey) {
+                SetKey(k, action.Key);
+            }
+        }
     }
 }
 
-// Keypad number of controller 2's keys on the main keyboard: the digit row, Q as '*', W as '#'.
-int Controller2KeyNumber(UCHAR ch)
+void ReleaseInputs(const uint32_t inputs[ControllerCount])
 {
-    if (ch >= '0' && ch <= '9') {
-        return ch - '0';
-    }
-    switch (ch) {
-    case 'Q':
-    case 'q': return KeyStar;
-    case 'W':
-    case 'w': return KeyHash;
-    default: return NoKey;
-    }
-}
-
-uint16_t ArrowBit(UCHAR vk)
-{
-    switch (vk) {
-    case VK_UP: return JoyUp;
-    case VK_RIGHT: return JoyRight;
-    case VK_DOWN: return JoyDown;
-    case VK_LEFT: return JoyLeft;
-    default: return 0;
-    }
-}
-
-// Controller 2's directions: T, H, G, F for up, right, down, left.
-uint16_t Controller2DirectionBit(UCHAR ch)
-{
-    switch (ch) {
-    case 'T':
-    case 't': return JoyUp;
-    case 'H':
-    case 'h': return JoyRight;
-    case 'G':
-    case 'g': return JoyDown;
-    case 'F':
-    case 'f': return JoyLeft;
-    default: return 0;
+    for (int k = 0; k < ControllerCount; ++k) {
+        for (int i = 0; i < InputCount; ++i) {
+            if ((inputs[k] & (1u << i)) == 0) {
+                continue;
+            }
+            const InputAction action = ActionOfInput(i);
+            if (action.Bit != 0) {
+                Release(k, action.Bit);
+            } else if (action.Key != NoKey) {
+                ReleaseKey(k, action.Key);
+            }
+        }
     }
 }
 
@@ -119,20 +105,12 @@ bool IsZoomDigit(UCHAR ch)
 // What the press of each physical key (by scan code) did to a controller, until its release.
 HeldKey (&HeldKeys)[ScanCodes] = Keyboard.HeldKeys;
 
-void Remember(UCHAR scan, const ControllerKey& key)
+void Remember(UCHAR scan, const uint32_t inputs[ControllerCount])
 {
-    // Scan code 0 names no physical key; its release is read from its own character.
+    // Scan code 0 names no physical key.
     if (scan != 0) {
-        HeldKeys[scan] = HeldKey{true, key};
-    }
-}
-
-void Undo(const ControllerKey& key)
-{
-    if (key.Bit != 0) {
-        Release(key.Controller, key.Bit);
-    } else if (key.KeyNumber != NoKey) {
-        ReleaseKey(key.Controller, key.KeyNumber);
+        HeldKeys[scan].Held = true;
+        std::copy(inputs, inputs + ControllerCount, HeldKeys[scan].Inputs);
     }
 }
 
@@ -143,35 +121,21 @@ bool UndoPress(UCHAR scan)
         return false;
     }
     HeldKeys[scan].Held = false;
-    Undo(HeldKeys[scan].Key);
+    ReleaseInputs(HeldKeys[scan].Inputs);
     return true;
 }
 
-ControllerKey CharacterKey(UCHAR ch, UCHAR scan)
+// A key released without a press we saw (the window had not the focus then): what it is bound
+// to is released, and a bound key runs no command.
+bool ReleaseBound(UCHAR scan, USHORT pressed)
 {
-    const uint16_t direction = Controller2DirectionBit(ch);
-    if (direction != 0) {
-        return {Controller2, direction, NoKey};
+    uint32_t inputs[ControllerCount] = {};
+    InputsOfKey(Bindings, scan, (pressed & KC_SHIFT) != 0, inputs);
+    if (!AnyInput(inputs)) {
+        return false;
     }
-    switch (ch) {
-    case 'Z':
-    case 'z': return {Controller2, JoyFireB, NoKey};
-    case 'X':
-    case 'x': return {Controller2, JoyFireA, NoKey};
-    case '.':
-    case '>': return {Controller1, JoyFireB, NoKey};
-    case '/':
-    case '?': return {Controller1, JoyFireA, NoKey};
-    case '*': return {Controller1, 0, KeyStar};
-    case '-':
-        if (scan == KeypadMinusScanCode) {
-            return {Controller1, 0, KeyHash};
-        }
-        return {Controller1, 0, NoKey};
-    default: break;
-    }
-    const int number = Controller2KeyNumber(ch);
-    return {Controller2, 0, number};
+    ReleaseInputs(inputs);
+    return true;
 }
 
 // The modifiers a command key was pressed with count at its release too: Shift or Alt often
@@ -200,33 +164,19 @@ void KeyDown(USHORT flags, UCHAR scan, UCHAR ch, UCHAR vk)
     if (IsAltEnter(flags, vk)) {
         return;
     }
-    if (vk != 0) {
-        const int number = KeypadNumber(ch);
-        if (number != NoKey) {
-            SetKey(Controller1, number);
-            Remember(scan, {Controller1, 0, number});
-            return;
-        }
-        const uint16_t arrow = ArrowBit(vk);
-        if (arrow != 0) {
-            Press(Controller1, arrow);
-            Remember(scan, {Controller1, arrow, NoKey});
-        }
-        return;
-    }
-    if ((flags & KC_CTRL) != 0) {
+    // With Ctrl, a key that brings only a character presses nothing: Ctrl+1 to Ctrl+9 zoom and
+    // Ctrl+R resets. Keys with a virtual key (the arrows, the numeric keypad) still press.
+    if (vk == 0 && (flags & KC_CTRL) != 0) {
         if (IsZoomDigit(ch)) {
             SetWindowScale(ch - '0');
         }
         return;
     }
-    const ControllerKey key = CharacterKey(ch, scan);
-    if (key.Bit != 0) {
-        Press(key.Controller, key.Bit);
-        Remember(scan, key);
-    } else if (key.KeyNumber != NoKey) {
-        SetKey(key.Controller, key.KeyNumber);
-        Remember(scan, key);
+    uint32_t inputs[ControllerCount] = {};
+    InputsOfKey(Bindings, scan, (flags & KC_SHIFT) != 0, inputs);
+    if (AnyInput(inputs)) {
+        PressInputs(inputs);
+        Remember(scan, inputs);
     }
 }
 
@@ -273,9 +223,7 @@ void KeyUp(USHORT flags, UCHAR scan, UCHAR ch, UCHAR vk)
         return;
     }
     if (vk != 0) {
-        const int number = KeypadNumber(ch);
-        if (number != NoKey) {
-            ReleaseKey(Controller1, number);
+        if (ReleaseBound(scan, pressed)) {
             return;
         }
         switch (vk) {
@@ -311,10 +259,6 @@ void KeyUp(USHORT flags, UCHAR scan, UCHAR ch, UCHAR vk)
         case VK_LOAD_STATE: LoadFromSlot(); return;
         default: break;
         }
-        const uint16_t arrow = ArrowBit(vk);
-        if (arrow != 0) {
-            Release(Controller1, arrow);
-        }
         return;
     }
     if ((pressed & KC_CTRL) != 0 && (ch == 'R' || ch == 'r')) {
@@ -330,14 +274,16 @@ void KeyUp(USHORT flags, UCHAR scan, UCHAR ch, UCHAR vk)
         }
         return;
     }
+    if (ReleaseBound(scan, pressed)) {
+        return;
+    }
     switch (ch) {
     case '+':
     case '=': LowerMaxSkip(); return;
     case '-':
     case '_':
-        if (scan == KeypadMinusScanCode) {
-            ReleaseKey(Controller1, KeyHash);
-        } else {
+        // The numeric keypad's minus is a controller key unless it was unbound.
+        if (scan != KeypadMinusScanCode) {
             RaiseMaxSkip();
         }
         return;
@@ -372,8 +318,6 @@ void KeyUp(USHORT flags, UCHAR scan, UCHAR ch, UCHAR vk)
         return;
     default: break;
     }
-    // A key pressed while the window had not the focus: its own character says what it releases.
-    Undo(CharacterKey(ch, scan));
 }
 
 }  // namespace

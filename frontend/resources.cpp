@@ -1,5 +1,5 @@
 // Registers the program's resources with the platform: title picture, menu bitmaps, window icon,
-// the menu bar and the settings dialog.
+// the menu bar, the settings dialog and the controls dialog.
 #include <cstddef>
 
 #include "artwork.h"
@@ -45,5 +45,6 @@ bool RegisterResources()
     menu[4].Command = CommandIdHelp;
     ok = PlatformRegisterMenu(MainWindowResources, menu, MenuItems) && ok;
     ok = RegisterSettingsDialog() && ok;
+    ok = RegisterControlsDialog() && ok;
     return ok;
 }

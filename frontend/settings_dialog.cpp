@@ -44,6 +44,7 @@ constexpr USHORT IdFilterSmooth = 143;
 constexpr USHORT IdFilterCrt = 144;
 constexpr USHORT IdTvAspect = 145;
 constexpr USHORT IdShowBorder = 146;
+constexpr USHORT IdControls = 147;
 
 // The five rates are 11025 apart but for the first, so the quotient picks the button.
 constexpr int32_t RateButtonDivisor = 11025;
@@ -207,6 +208,8 @@ void Command(HWND dialog, USHORT command)
         return;
     case IdHelp: Help(); return;
     case IdRecalibrate: Recalibrate(); return;
+    // The controls dialog keeps its own OK and Cancel: the settings' Cancel does not undo it.
+    case IdControls: CommandControls(dialog); return;
     default:
         // Enter and Esc arrive here too; only the dialog's own buttons end it.
         return;

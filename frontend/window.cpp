@@ -93,7 +93,7 @@ bool WindowCreate()
     }
     LoadSettings();
     UseVideoSettings();
-    LoadPadBindings();
+    LoadControlBindings();
     StartFrameRate();
 
     // The menu, icon and title picture must be known before the window asks for them.
@@ -132,7 +132,7 @@ bool WindowCreate()
 void WindowDestroy()
 {
     SaveSettings();
-    SavePadBindings();
+    SaveControlBindings();
     if (DiveInstance != NULLHANDLE) {
         DiveClose(DiveInstance);
         DiveInstance = NULLHANDLE;

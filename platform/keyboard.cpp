@@ -2,6 +2,7 @@
 #include "keyboard.h"
 
 #include <cctype>
+#include <string>
 
 #include "os2_win.h"
 
@@ -187,4 +188,30 @@ bool ParseKeyName(std::string_view text, HostKey& key)
     }
     key.Name = text;
     return IsKnownKeyName(text);
+}
+
+const char* KeyNameOfScanCode(UCHAR scan)
+{
+    if (scan == 0) return nullptr;
+    for (const KeyInfo& key : Keys) {
+        if (key.ScanCode == scan) return key.Name;
+    }
+    return nullptr;
+}
+
+UCHAR ScanCodeOfKeyName(std::string_view name)
+{
+    auto compact = [](std::string_view text) {
+        std::string out;
+        for (char c : text) {
+            if (c != ' ') out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        return out;
+    };
+    const std::string wanted = compact(name);
+    if (wanted.empty()) return 0;
+    for (const KeyInfo& key : Keys) {
+        if (compact(key.Name) == wanted) return key.ScanCode;
+    }
+    return 0;
 }

@@ -37,3 +37,8 @@ bool TranslateHostKey(const HostKey& key, CharMessage& message);
 bool IsKnownKeyName(std::string_view name);
 // Reads "Ctrl+X", "Shift+/", "Ctrl+Shift+Keypad 5" into a HostKey (Name points into text).
 bool ParseKeyName(std::string_view text, HostKey& key);
+// The name of the physical key with this PC scan code ("Keypad 5"), null for a code no key has.
+const char* KeyNameOfScanCode(UCHAR scan);
+// The scan code of a key named with or without its spaces, in any case ("Keypad5",
+// "keypad 5"); 0 for a name no key has.
+UCHAR ScanCodeOfKeyName(std::string_view name);

@@ -125,6 +125,7 @@ constexpr const char* HelpText[] = {
     "  0-9 (main row)       - Keypad digits",
     "  Q                    - Keypad *",
     "  W                    - Keypad #",
+    "  (the keys and pad buttons of both: Settings, Controls...)",
     "\nEmulator keys (on release):",
     "  Esc                  - Quit (filling the screen: back to the window)",
     "  P                    - Pause and resume",

@@ -66,6 +66,42 @@ bool FindPaint(HWND hwndFilter, ULONG first, ULONG last, QMSG& out)
     return true;
 }
 
+struct Timer {
+    HWND Window = NULLHANDLE;
+    ULONG Id = 0;
+    uint64_t Period = 0;  // microseconds
+    uint64_t Due = 0;
+};
+constexpr int TimerCount = 16;
+Timer Timers[TimerCount];
+
+// The timer due first among those that pass the filter; it is due again a period from now.
+bool FindTimer(HWND hwndFilter, ULONG first, ULONG last, bool remove, QMSG& out)
+{
+    const uint64_t now = PlatformMicroseconds();
+    Timer* found = nullptr;
+    for (Timer& timer : Timers) {
+        if (timer.Window == NULLHANDLE) continue;
+        if (FindWindow(timer.Window) == nullptr) {
+            timer = Timer{};
+            continue;
+        }
+        QMSG candidate{};
+        candidate.hwnd = timer.Window;
+        candidate.msg = WM_TIMER;
+        if (timer.Due > now || !PassesFilter(candidate, hwndFilter, first, last)) continue;
+        if (found == nullptr || timer.Due < found->Due) found = &timer;
+    }
+    if (found == nullptr) return false;
+    out = QMSG{};
+    out.hwnd = found->Window;
+    out.msg = WM_TIMER;
+    out.mp1 = MPFROMSHORT(static_cast<USHORT>(found->Id));
+    out.time = static_cast<ULONG>(now / 1000);
+    if (remove) found->Due = now + found->Period;
+    return true;
+}
+
 bool TakeMessage(HWND hwndFilter, ULONG first, ULONG last, bool remove, QMSG& out)
 {
     for (int i = 0; i < QueueCount; ++i) {
@@ -74,7 +110,7 @@ bool TakeMessage(HWND hwndFilter, ULONG first, ULONG last, bool remove, QMSG& ou
         if (remove) QueueRemoveAt(i);
         return true;
     }
-    return FindPaint(hwndFilter, first, last, out);
+    return FindPaint(hwndFilter, first, last, out) || FindTimer(hwndFilter, first, last, remove, out);
 }
 
 }  // namespace
@@ -102,6 +138,7 @@ void ClearQueue()
 {
     QueueHead = 0;
     QueueCount = 0;
+    for (Timer& timer : Timers) timer = Timer{};
 }
 
 }  // namespace os2core
@@ -165,6 +202,35 @@ MRESULT WinDispatchMsg(HAB, PQMSG pqmsg)
         if (WindowRecord* window = FindWindow(pqmsg->hwnd)) window->Invalid = false;
     }
     return result;
+}
+
+ULONG WinStartTimer(HAB, HWND hwnd, ULONG idTimer, ULONG dtTimeout)
+{
+    if (FindWindow(hwnd) == nullptr) return 0;
+    constexpr uint64_t MicrosecondsPerMillisecond = 1000;
+    Timer* slot = nullptr;
+    for (Timer& timer : Timers) {
+        if (timer.Window == hwnd && timer.Id == idTimer) {
+            slot = &timer;
+            break;
+        }
+        if (slot == nullptr && (timer.Window == NULLHANDLE || FindWindow(timer.Window) == nullptr)) slot = &timer;
+    }
+    if (slot == nullptr) return 0;
+    const uint64_t period = static_cast<uint64_t>(dtTimeout) * MicrosecondsPerMillisecond;
+    *slot = Timer{hwnd, idTimer, period, PlatformMicroseconds() + period};
+    return idTimer;
+}
+
+BOOL WinStopTimer(HAB, HWND hwnd, ULONG idTimer)
+{
+    for (Timer& timer : Timers) {
+        if (timer.Window == hwnd && timer.Id == idTimer) {
+            timer = Timer{};
+            return TRUE;
+        }
+    }
+    return FALSE;
 }
 
 MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM, MPARAM)

@@ -6,11 +6,14 @@
 // does not know survive the rewrite. A file that does not parse is read as far as its good lines
 // go, is reported once on standard error, and is copied to FILE.bad before it is overwritten.
 //
-// Deliberately not: the system and user profiles, enumeration of applications and keys, string
-// and integer helper calls. The anchor block is not checked (as on OS/2, any value works).
+// Strings (PrfWriteProfileString, PrfQueryProfileString) are stored with their closing NUL and
+// written to the file as key="text", readable and editable by hand.
+//
+// Deliberately not: the system and user profiles, enumeration of applications and keys, the
+// integer helper calls. The anchor block is not checked (as on OS/2, any value works).
 //
 // How the program calls it: PrfOpenProfile(hab, path), PrfQueryProfileSize, PrfQueryProfileData,
-// PrfWriteProfileData, PrfCloseProfile.
+// PrfWriteProfileData, PrfWriteProfileString, PrfQueryProfileString, PrfCloseProfile.
 #pragma once
 
 #include "os2_types.h"
@@ -25,3 +28,9 @@ BOOL PrfQueryProfileSize(HINI hini, PCSZ pszApp, PCSZ pszKey, PULONG pulReqLen);
 BOOL PrfQueryProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, PVOID pBuffer, PULONG pulBufferMax);
 // pData null removes the key; pszKey null removes the application.
 BOOL PrfWriteProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, const void* pData, ULONG cchDataLen);
+// pszData null removes the key. A string of printable characters is kept in the file as text.
+BOOL PrfWriteProfileString(HINI hini, PCSZ pszApp, PCSZ pszKey, PCSZ pszData);
+// Copies the value up to its NUL (or pszDefault when the key is missing; with no default, 0 and
+// an empty buffer) into pBuffer, cut to cchBufferMax - 1 characters, and NUL-terminates it.
+// Returns the characters copied with the NUL; 0 when nothing was found.
+ULONG PrfQueryProfileString(HINI hini, PCSZ pszApp, PCSZ pszKey, PCSZ pszDefault, PVOID pBuffer, ULONG cchBufferMax);

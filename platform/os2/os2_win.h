@@ -226,6 +226,12 @@ BOOL WinGetMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULON
 BOOL WinPeekMsg(HAB hab, PQMSG pqmsg, HWND hwndFilter, ULONG msgFilterFirst, ULONG msgFilterLast, ULONG fl);
 MRESULT WinDispatchMsg(HAB hab, PQMSG pqmsg);
 MRESULT WinDefWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+// WM_TIMER (parameter 1 the timer's id) for hwnd every dtTimeout milliseconds of the platform's
+// clock, made when the queue has nothing older, as WM_PAINT is, and never more than one due at
+// a time; starting a running timer again restarts it. Returns the id, 0 when no timer is free.
+// A timer ends with WinStopTimer or with its window.
+ULONG WinStartTimer(HAB hab, HWND hwnd, ULONG idTimer, ULONG dtTimeout);
+BOOL WinStopTimer(HAB hab, HWND hwnd, ULONG idTimer);
 
 // ---------------------------------------------------------------------------------------------
 // Painting hand-over (drawing itself is in os2_gpi.h)

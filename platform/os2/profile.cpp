@@ -206,9 +206,46 @@ BOOL PrfWriteProfileData(HINI hini, PCSZ pszApp, PCSZ pszKey, const void* pData,
     std::vector<uint8_t> value(bytes, bytes + cchDataLen);
     if (ProfileEntry* entry = FindProfileEntry(*application, pszKey)) {
         entry->Data = std::move(value);
+        entry->Text = false;
     } else {
         application->Entries.push_back(ProfileEntry{pszKey, std::move(value)});
     }
     profile->Changed = true;
     return TRUE;
+}
+
+BOOL PrfWriteProfileString(HINI hini, PCSZ pszApp, PCSZ pszKey, PCSZ pszData)
+{
+    if (pszData == nullptr || pszKey == nullptr) return PrfWriteProfileData(hini, pszApp, pszKey, nullptr, 0);
+    const ULONG length = static_cast<ULONG>(std::strlen(pszData) + 1);
+    if (!PrfWriteProfileData(hini, pszApp, pszKey, pszData, length)) return FALSE;
+    // The entry exists now: PrfWriteProfileData made or replaced it.
+    OpenProfile* profile = FindProfile(hini);
+    ProfileApplication* application = FindProfileApplication(profile->Data, pszApp);
+    ProfileEntry* entry = FindProfileEntry(*application, pszKey);
+    entry->Text = IsProfileText(entry->Data);
+    return TRUE;
+}
+
+ULONG PrfQueryProfileString(HINI hini, PCSZ pszApp, PCSZ pszKey, PCSZ pszDefault, PVOID pBuffer, ULONG cchBufferMax)
+{
+    auto* buffer = static_cast<char*>(pBuffer);
+    if (buffer == nullptr || cchBufferMax == 0) return 0;
+    OpenProfile* profile = FindProfile(hini);
+    const ProfileEntry* entry = profile != nullptr ? Lookup(*profile, pszApp, pszKey) : nullptr;
+    std::string_view value;
+    if (entry != nullptr) {
+        value = std::string_view(reinterpret_cast<const char*>(entry->Data.data()), entry->Data.size());
+        // A string is read up to its NUL, as it was stored.
+        value = value.substr(0, value.find('\0'));
+    } else if (pszDefault != nullptr) {
+        value = pszDefault;
+    } else {
+        buffer[0] = '\0';
+        return 0;
+    }
+    const size_t length = std::min(value.size(), static_cast<size_t>(cchBufferMax - 1));
+    std::memcpy(buffer, value.data(), length);
+    buffer[length] = '\0';
+    return static_cast<ULONG>(length + 1);
 }

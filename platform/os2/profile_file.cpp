@@ -35,6 +35,15 @@ bool IsValidProfileKey(std::string_view key)
            key[0] != ';' && key[0] != '#';
 }
 
+bool IsProfileText(const std::vector<uint8_t>& data)
+{
+    if (data.empty() || data.back() != 0) return false;
+    for (size_t i = 0; i + 1 < data.size(); ++i) {
+        if (data[i] < 0x20 || data[i] > 0x7E) return false;
+    }
+    return true;
+}
+
 ProfileApplication* FindProfileApplication(ProfileData& data, std::string_view name)
 {
     for (ProfileApplication& application : data.Applications) {
@@ -122,12 +131,28 @@ ProfileParseResult ParseProfileText(std::string_view text, ProfileData& data)
             bad(number, "the key name is not valid");
             continue;
         }
+        std::vector<uint8_t> bytes;
+        bool isText = false;
+        if (!hex.empty() && hex[0] == '"') {
+            if (hex.size() < 2 || hex.back() != '"') {
+                bad(number, "a text value must end with a quote");
+                continue;
+            }
+            std::string_view inside = hex.substr(1, hex.size() - 2);
+            bytes.assign(inside.begin(), inside.end());
+            bytes.push_back(0);
+            if (!IsProfileText(bytes)) {
+                bad(number, "a text value holds a control character");
+                continue;
+            }
+            isText = true;
+            hex = {};
+        }
         if (hex.size() % 2 != 0) {
             bad(number, "the value has an odd number of hex digits");
             continue;
         }
-        std::vector<uint8_t> bytes;
-        bytes.reserve(hex.size() / 2);
+        bytes.reserve(bytes.size() + hex.size() / 2);
         bool good = true;
         for (size_t i = 0; i < hex.size(); i += 2) {
             int high = HexDigit(hex[i]);
@@ -146,9 +171,10 @@ ProfileParseResult ParseProfileText(std::string_view text, ProfileData& data)
         auto found = keys.find(key);
         if (found != keys.end()) {
             current->Entries[found->second].Data = std::move(bytes);
+            current->Entries[found->second].Text = isText;
         } else {
             keys.emplace(key, current->Entries.size());
-            current->Entries.push_back(ProfileEntry{std::string(key), std::move(bytes)});
+            current->Entries.push_back(ProfileEntry{std::string(key), std::move(bytes), isText});
         }
     }
     return result;
@@ -166,6 +192,13 @@ std::string FormatProfileText(const ProfileData& data)
         for (const ProfileEntry& entry : application.Entries) {
             text += entry.Key;
             text += '=';
+            // The quotes and the NUL they stand for: never longer than the hex would be.
+            if (entry.Text && IsProfileText(entry.Data)) {
+                text += '"';
+                text.append(entry.Data.begin(), entry.Data.end() - 1);
+                text += "\"\n";
+                continue;
+            }
             for (uint8_t byte : entry.Data) {
                 text += Digits[byte >> 4];
                 text += Digits[byte & 0x0F];

@@ -6,6 +6,9 @@
 // with nothing between them, so that a rewrite is never longer than the file it came from (when
 // nothing was added) and stays within what the parser accepts.
 //
+// A string value may instead be written key="text": the bytes between the first and the last
+// quote, followed by a NUL, as PrfWriteProfileString stores it.
+//
 // Deliberately not: comments surviving a rewrite (';' and '#' lines are read and skipped).
 //
 // How it is used: profile.cpp reads a file with ParseProfileText when it opens and writes
@@ -20,6 +23,9 @@
 struct ProfileEntry {
     std::string Key;
     std::vector<uint8_t> Data;
+    // Written as key="text" rather than hex: a string the program stored (its characters and a
+    // closing NUL), so that a person can read and edit it.
+    bool Text = false;
 };
 
 struct ProfileApplication {
@@ -46,6 +52,8 @@ std::string FormatProfileText(const ProfileData& data);
 // without ']'; a key without '=' that does not start with '[', ';' or '#'.
 bool IsValidProfileApplication(std::string_view name);
 bool IsValidProfileKey(std::string_view key);
+// A string the text form can carry as key="text": printable ASCII, then one closing NUL.
+bool IsProfileText(const std::vector<uint8_t>& data);
 
 ProfileApplication* FindProfileApplication(ProfileData& data, std::string_view name);
 ProfileEntry* FindProfileEntry(ProfileApplication& application, std::string_view key);

@@ -143,15 +143,18 @@ TEST_F(HeadlessTest, PadMappingIsKeptInTheProfile)
     DefaultPadBindings();
     PadBindings[0][0] = PadBindKey0 + 9;
     PadBindings[1][12] = PadBindFireRight;
-    SavePadBindings();
+    SaveControlBindings();
     DefaultPadBindings();
-    LoadPadBindings();
+    LoadControlBindings();
     EXPECT_EQ(PadBindings[0][0], PadBindKey0 + 9);
     EXPECT_EQ(PadBindings[1][12], PadBindFireRight);
     EXPECT_EQ(PadBindings[0][1], PadBindFireRight) << "the rest as saved";
 
+    // A profile of an older Pelkor: only the byte rows, no "pads" entries.
     HINI profile = PrfOpenProfile(AnchorBlock, ProfilePath);
     ASSERT_NE(profile, NULLHANDLE);
+    ASSERT_TRUE(PrfWriteProfileData(profile, "pelkor", "pads1", nullptr, 0));
+    ASSERT_TRUE(PrfWriteProfileData(profile, "pelkor", "pads2", nullptr, 0));
     const uint8_t shortRow[3] = {14, 14, 14};
     ASSERT_TRUE(PrfWriteProfileData(profile, "pelkor", "padbuttons1", shortRow, sizeof shortRow));
     uint8_t odd[PadButtonCount] = {};
@@ -159,7 +162,7 @@ TEST_F(HeadlessTest, PadMappingIsKeptInTheProfile)
     odd[1] = PadBindKey0;
     ASSERT_TRUE(PrfWriteProfileData(profile, "pelkor", "padbuttons2", odd, sizeof odd));
     ASSERT_TRUE(PrfCloseProfile(profile));
-    LoadPadBindings();
+    LoadControlBindings();
     EXPECT_EQ(PadBindings[0][0], PadBindFireLeft) << "a short row: the defaults";
     EXPECT_EQ(PadBindings[1][0], PadBindNone) << "an unknown value: unbound";
     EXPECT_EQ(PadBindings[1][1], PadBindKey0);

@@ -18,6 +18,7 @@ void ResetFrontEndState()
     StartFrameRate();
     Pacer = PacerState{};
     Keyboard = KeyboardState{};
+    Bindings = DefaultControlBindings();
     View = ViewState{};
     JoyState[0] = JoyIdle;
     JoyState[1] = JoyIdle;

@@ -182,3 +182,50 @@ TEST_F(MessageQueue, NothingPostsWithoutAQueue)
 }
 
 }  // namespace
+
+namespace {
+
+// Timers: WM_TIMER once each period of the virtual clock, after the posted messages; stopped by
+// WinStopTimer or with their window.
+TEST_F(MessageQueue, TimersComeEachPeriodUntilStopped)
+{
+    PlatformOptions options;
+    options.Frames = 1000;  // long enough for every wait below
+    Start(options);
+    HWND client = NULLHANDLE;
+    HWND frame = MakeWindow(client);
+    constexpr ULONG Timer = 7;
+    constexpr ULONG PeriodMilliseconds = 50;  // three frame periods of 16.667 ms
+    ASSERT_EQ(WinStartTimer(Hab, client, Timer, PeriodMilliseconds), Timer);
+    QMSG message{};
+    EXPECT_FALSE(WinPeekMsg(Hab, &message, NULLHANDLE, WM_TIMER, WM_TIMER, PM_REMOVE)) << "not due yet";
+
+    const uint64_t started = PlatformMicroseconds();
+    WinPostMsg(client, WM_USER, nullptr, nullptr);
+    ASSERT_TRUE(WinGetMsg(Hab, &message, NULLHANDLE, 0, 0));
+    EXPECT_EQ(message.msg, WM_USER) << "a posted message comes first";
+    ASSERT_TRUE(WinGetMsg(Hab, &message, NULLHANDLE, 0, 0));
+    EXPECT_EQ(message.msg, WM_TIMER);
+    EXPECT_EQ(message.hwnd, client);
+    EXPECT_EQ(SHORT1FROMMP(message.mp1), Timer);
+    EXPECT_GE(PlatformMicroseconds() - started, PeriodMilliseconds * 1000);
+    const uint64_t first = PlatformMicroseconds();
+    ASSERT_TRUE(WinGetMsg(Hab, &message, NULLHANDLE, 0, 0));
+    EXPECT_EQ(message.msg, WM_TIMER) << "and again a period later";
+    EXPECT_GE(PlatformMicroseconds() - first, PeriodMilliseconds * 1000);
+
+    ASSERT_TRUE(WinStopTimer(Hab, client, Timer));
+    EXPECT_FALSE(WinStopTimer(Hab, client, Timer)) << "stopped once";
+    for (int frames = 0; frames < 10; ++frames) {
+        EXPECT_FALSE(WinPeekMsg(Hab, &message, NULLHANDLE, WM_TIMER, WM_TIMER, PM_REMOVE));
+        DosSleep(17);
+    }
+
+    ASSERT_EQ(WinStartTimer(Hab, client, Timer, 1), Timer);
+    ASSERT_TRUE(WinDestroyWindow(frame));
+    DosSleep(17);
+    EXPECT_FALSE(WinPeekMsg(Hab, &message, NULLHANDLE, WM_TIMER, WM_TIMER, PM_REMOVE)) << "gone with its window";
+    EXPECT_EQ(WinStartTimer(Hab, client, Timer, 1), 0u) << "no timer for a window that is gone";
+}
+
+}  // namespace

@@ -349,3 +349,63 @@ TEST(ProfileText, RepeatedKeysKeepTheirPlaceAndTakeTheLastValue)
 }
 
 }  // namespace
+
+namespace {
+
+// Strings: kept with their NUL, written as key="text", read back by both query calls; a value
+// that the text form cannot carry stays hex.
+TEST_F(Profile, StringsAreWrittenAsReadableText)
+{
+    std::string path = PathOf("pelkor.ini");
+    HINI ini = PrfOpenProfile(Hab, path.c_str());
+    ASSERT_NE(ini, NULLHANDLE);
+    ASSERT_TRUE(PrfWriteProfileString(ini, "pelkor", "keys1", "up:Up 9:Keypad9 \"quoted\""));
+    ASSERT_TRUE(PrfWriteProfileString(ini, "pelkor", "control", "tab\there"));
+    const LONG number = 0x00414141;  // "AAA" and a NUL, as bytes: still a number, so hex
+    ASSERT_TRUE(PrfWriteProfileData(ini, "pelkor", "number", &number, 4));
+    ASSERT_TRUE(PrfCloseProfile(ini));
+    EXPECT_EQ(ReadText(path),
+              "[pelkor]\nkeys1=\"up:Up 9:Keypad9 \"quoted\"\"\ncontrol=746162096865726500\nnumber=41414100\n");
+
+    ini = PrfOpenProfile(Hab, path.c_str());
+    char text[64] = {};
+    EXPECT_EQ(PrfQueryProfileString(ini, "pelkor", "keys1", "none", text, sizeof text), 25u);
+    EXPECT_STREQ(text, "up:Up 9:Keypad9 \"quoted\"");
+    ULONG size = 0;
+    ASSERT_TRUE(PrfQueryProfileSize(ini, "pelkor", "keys1", &size));
+    EXPECT_EQ(size, 25u) << "the characters and their NUL";
+    EXPECT_EQ(PrfQueryProfileString(ini, "pelkor", "keys1", nullptr, text, 6), 6u);
+    EXPECT_STREQ(text, "up:Up") << "cut to the buffer";
+    EXPECT_EQ(PrfQueryProfileString(ini, "pelkor", "missing", "fallback", text, sizeof text), 9u);
+    EXPECT_STREQ(text, "fallback");
+    EXPECT_EQ(PrfQueryProfileString(ini, "pelkor", "missing", nullptr, text, sizeof text), 0u);
+    EXPECT_STREQ(text, "");
+    // Replaced by bytes, the entry is hex again.
+    const BYTE bytes[2] = {0x20, 0x00};
+    ASSERT_TRUE(PrfWriteProfileData(ini, "pelkor", "keys1", bytes, 2));
+    ASSERT_TRUE(PrfCloseProfile(ini));
+    EXPECT_NE(ReadText(path).find("keys1=2000\n"), std::string::npos) << ReadText(path);
+}
+
+TEST(ProfileText, QuotedValuesAreStringsAndAnUnclosedOneIsDamage)
+{
+    ProfileData data;
+    ProfileParseResult result = ParseProfileText("[pelkor]\nkeys1=\"up:Up\"\nempty=\"\"\nbad=\"open\nnext=01\n", data);
+    EXPECT_TRUE(result.Damaged);
+    EXPECT_EQ(result.FirstBadLine, 4);
+    EXPECT_EQ(result.Problem, "a text value must end with a quote");
+    ProfileApplication* application = FindProfileApplication(data, "pelkor");
+    ASSERT_NE(application, nullptr);
+    ProfileEntry* keys = FindProfileEntry(*application, "keys1");
+    ASSERT_NE(keys, nullptr);
+    EXPECT_TRUE(keys->Text);
+    EXPECT_EQ(keys->Data, (std::vector<uint8_t>{'u', 'p', ':', 'U', 'p', 0}));
+    ProfileEntry* empty = FindProfileEntry(*application, "empty");
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->Data, (std::vector<uint8_t>{0}));
+    EXPECT_EQ(FindProfileEntry(*application, "bad"), nullptr);
+    EXPECT_NE(FindProfileEntry(*application, "next"), nullptr) << "the good lines after it are kept";
+    EXPECT_EQ(FormatProfileText(data), "[pelkor]\nkeys1=\"up:Up\"\nempty=\"\"\nnext=01\n");
+}
+
+}  // namespace

@@ -69,6 +69,7 @@ const std::string HelpLines =
     "  0-9 (main row)       - Keypad digits\n"
     "  Q                    - Keypad *\n"
     "  W                    - Keypad #\n"
+    "  (the keys and pad buttons of both: Settings, Controls...)\n"
     "\n"
     "Emulator keys (on release):\n"
     "  Esc                  - Quit (filling the screen: back to the window)\n"
