@@ -128,7 +128,11 @@ void ToggleMouseCapture()
     }
     if (ClientWindow == NULLHANDLE || !WinSetCapture(HWND_DESKTOP, ClientWindow)) return;
     Spinners.Captured = true;
-    Spinners.HavePointer = false;
+    // Where the pointer stands now, so that its first motion counts too.
+    POINTL at = {0, 0};
+    Spinners.HavePointer = WinQueryPointerPos(HWND_DESKTOP, &at) && WinMapWindowPoints(HWND_DESKTOP, ClientWindow, &at, 1);
+    Spinners.PointerX = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(at.x)));
+    Spinners.PointerY = static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint32_t>(at.y)));
     Spinners.MouseX = Spinners.MouseY = 0;
     Spinners.RemainderX = Spinners.RemainderY = 0;
 }

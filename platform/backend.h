@@ -120,8 +120,8 @@ void HostCloseEvent();
 void HostQuitEvent();
 // WM_COMMAND from the frame's menu bar.
 void HostMenuCommand(USHORT command);
-// The host's pointer moved by dx, dy pixels (PM's sense: y upwards): WM_MOUSEMOVE to the window
-// that has the capture; nothing without one.
+// The host's pointer moved by dx, dy pixels (PM's sense: y upwards): its position moves on, and
+// WM_MOUSEMOVE goes to the window that has the capture (none without one).
 void HostPointerMoved(LONG dx, LONG dy);
 // Files dropped on the client of the active frame: DM_DRAGOVER, then DM_DROP when it is accepted.
 bool HostDropFiles(const std::vector<std::string>& paths);

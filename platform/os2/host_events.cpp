@@ -47,10 +47,10 @@ void HostMenuCommand(USHORT command)
 
 void HostPointerMoved(LONG dx, LONG dy)
 {
-    WindowRecord* window = FindWindow(CaptureWindow);
-    if (window == nullptr) return;
     PointerPosition.x += dx;
     PointerPosition.y += dy;
+    WindowRecord* window = FindWindow(CaptureWindow);
+    if (window == nullptr) return;
     const POINTL origin = DesktopOrigin(*window);
     // PM's positions are 16-bit: a pointer held by a capture runs on past the window and wraps.
     const auto x = static_cast<USHORT>(static_cast<uint32_t>(PointerPosition.x - origin.x));

@@ -207,6 +207,8 @@ HWND WinQueryFocus(HWND hwndDesktop);
 // positions. Without a capture Pelkor's windows get no pointer messages.
 BOOL WinSetCapture(HWND hwndDesktop, HWND hwnd);
 HWND WinQueryCapture(HWND hwndDesktop);
+// The pointer's position on the desktop, as the last motion left it.
+BOOL WinQueryPointerPos(HWND hwndDesktop, PPOINTL pptl);
 HWND WinQueryActiveWindow(HWND hwndDesktop);
 LONG WinQuerySysValue(HWND hwndDesktop, LONG iSysValue);
 

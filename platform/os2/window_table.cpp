@@ -264,6 +264,13 @@ HWND WinQueryCapture(HWND)
     return FindWindow(CaptureWindow) != nullptr ? CaptureWindow : NULLHANDLE;
 }
 
+BOOL WinQueryPointerPos(HWND, PPOINTL pptl)
+{
+    if (pptl == nullptr) return FALSE;
+    *pptl = PointerPosition;
+    return TRUE;
+}
+
 HWND WinQueryActiveWindow(HWND)
 {
     return FindWindow(ActiveFrame) != nullptr ? ActiveFrame : NULLHANDLE;

@@ -97,6 +97,10 @@ TEST_F(HostEvents, PointerMotionGoesToTheCaptureAndWrapsInSixteenBits)
     auto dy = [&](int i) {
         return static_cast<int16_t>(static_cast<uint16_t>(SHORT2FROMMP(moves[i].Param1) - SHORT2FROMMP(moves[i - 1].Param1)));
     };
+    POINTL at = {0, 0};
+    ASSERT_TRUE(WinQueryPointerPos(HWND_DESKTOP, &at));
+    EXPECT_EQ(at.x, 7 + 5 + 30000 + 30000 - 1) << "the desktop's position is not cut to 16 bits";
+    EXPECT_EQ(at.y, -7 + 3 + 0 + 0 - 1);
     EXPECT_EQ(dx(1), 30000);
     EXPECT_EQ(dx(2), 30000) << "past 32767 the position wraps";
     EXPECT_EQ(dx(3), -1);
