@@ -112,7 +112,7 @@ struct StickButton {
 };
 const StickButton StickButtons[] = {
     {retro::JoypadUp, JoyUp},       {retro::JoypadDown, JoyDown}, {retro::JoypadLeft, JoyLeft},
-    {retro::JoypadRight, JoyRight}, {retro::JoypadB, JoyFireA},   {retro::JoypadA, JoyFireB},
+    {retro::JoypadRight, JoyRight}, {retro::JoypadB, JoyFireB},   {retro::JoypadA, JoyFireA},
 };
 
 // What each control of a port does, for the frontend's input menus (the same for both ports).
@@ -127,8 +127,8 @@ const ControlName PortControls[] = {
     {retro::DeviceJoypad, 0, retro::JoypadDown, "Stick down"},
     {retro::DeviceJoypad, 0, retro::JoypadLeft, "Stick left"},
     {retro::DeviceJoypad, 0, retro::JoypadRight, "Stick right"},
-    {retro::DeviceJoypad, 0, retro::JoypadB, "Right fire (Super Action orange)"},
-    {retro::DeviceJoypad, 0, retro::JoypadA, "Left fire (Super Action yellow, wheel pedal)"},
+    {retro::DeviceJoypad, 0, retro::JoypadB, "Left fire (Super Action yellow, wheel pedal)"},
+    {retro::DeviceJoypad, 0, retro::JoypadA, "Right fire (Super Action orange)"},
     {retro::DeviceJoypad, 0, retro::JoypadY, "Keypad 1 (6 with R2)"},
     {retro::DeviceJoypad, 0, retro::JoypadX, "Keypad 2 (7 with R2)"},
     {retro::DeviceJoypad, 0, retro::JoypadL, "Keypad 3 (8 with R2)"},

@@ -665,8 +665,9 @@ const Control Controls[] = {
     {"R2L2", Shift | Button(retro::JoypadL2), 0, 0, 0, KeyWord(0)},
     {"Select", Button(retro::JoypadSelect), 0, 0, 0, KeyWord(KeyStar)},
     {"Start", Button(retro::JoypadStart), 0, 0, 0, KeyWord(KeyHash)},
-    {"B", Button(retro::JoypadB), 0, 0, 0, Without(JoyFireA)},
-    {"A", Button(retro::JoypadA), 0, 0, 0, Without(JoyFireB)},
+    // B the left fire button (the word's fire B, read in the stick's half), A the right one.
+    {"B", Button(retro::JoypadB), 0, 0, 0, Without(JoyFireB)},
+    {"A", Button(retro::JoypadA), 0, 0, 0, Without(JoyFireA)},
     {"UpRight", Button(retro::JoypadUp) | Button(retro::JoypadRight), 0, 0, 0, Without(JoyUp | JoyRight)},
     {"StickDownLeft", 0, -0x6000, 0x6000, 0, Without(JoyDown | JoyLeft)},
     {"StickResting", 0, 0x1000, -0x1000, 0, JoyIdle},
@@ -740,7 +741,7 @@ TEST_F(CoreTest, SuperActionButtonsOnTheStickClicks)
     const unsigned Sac = retro::DeviceSubclass(retro::DeviceJoypad, 1);
     const Click clicks[] = {
         {Sac, Button(retro::JoypadL3), KeyWord(12)},
-        {Sac, Button(retro::JoypadR3) | Button(retro::JoypadA), static_cast<uint16_t>(KeyWord(13) & ~JoyFireB)},
+        {Sac, Button(retro::JoypadR3) | Button(retro::JoypadB), static_cast<uint16_t>(KeyWord(13) & ~JoyFireB)},
         {Sac, Button(retro::JoypadL3) | Button(retro::JoypadY), KeyWord(1)},  // a keypad key goes first
         {retro::DeviceSubclass(retro::DeviceJoypad, 0), Button(retro::JoypadL3), JoyIdle},
     };
