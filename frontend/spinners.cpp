@@ -150,7 +150,8 @@ void MouseMoved(MPARAM mp1)
     if (!Spinners.Captured) return;
     const auto x = static_cast<int16_t>(SHORT1FROMMP(mp1));
     const auto y = static_cast<int16_t>(SHORT2FROMMP(mp1));
-    if (Spinners.HavePointer) {
+    // A paused game's spinners do not turn later for the motion made meanwhile.
+    if (Spinners.HavePointer && PauseState == 0) {
         // 16-bit differences, so a position that wrapped still moved by the little it did.
         Spinners.MouseX += static_cast<int16_t>(static_cast<uint16_t>(x - Spinners.PointerX));
         // PM's y runs upwards; a spinner's "down" is the screen's.

@@ -190,6 +190,14 @@ TEST(MouseOnSpinners, MotionIsTheDifferenceOfPositions)
     EXPECT_EQ(SpinOf(JoyState[0]), SpinMax) << "36 steps: the word carries 31, the rest is dropped";
     MergeJoystickReport(false, Centred);
     EXPECT_EQ(SpinOf(JoyState[0]), 0);
+    PauseState = PausedByUser;
+    MouseMoved(At(-32766 + 29, 90));
+    PauseState = 0;
+    MergeJoystickReport(false, Centred);
+    EXPECT_EQ(SpinOf(JoyState[0]), 0) << "the motion made while paused";
+    MouseMoved(At(-32766 + 31, 90));
+    MergeJoystickReport(false, Centred);
+    EXPECT_EQ(SpinOf(JoyState[0]), 8) << "from where the pointer stood after the pause";
 }
 
 TEST(HeldButtons, ByNameUntilReleased)
