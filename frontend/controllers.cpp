@@ -43,14 +43,23 @@ void MergeJoystickReport(bool have, const JoyReport& report)
         JoystickWords[0] = StickWord(report.AX, report.AY, report.AButton1, report.AButton2);
         JoystickWords[1] = StickWord(report.BX, report.BY, report.BButton1, report.BButton2);
     }
+    // Directions that turn a spinner press no direction; the spinners' speeds go into the words.
+    ControllerKind kinds[ControllerCount];
+    PortKinds(kinds);
+    uint16_t taken[ControllerCount];
+    SpinnerDirections(kinds, taken);
+    int steps[ControllerCount];
+    TurnSpinners(kinds, steps);
     // A stick in use supplies directions and fire buttons; the keypad always comes from the keys.
     for (int k = 0; k < ControllerCount; ++k) {
-        if (JoystickWords[k] == JoyIdle) {
-            JoyState[k] = KeyboardWords[k];
+        const uint16_t keys = static_cast<uint16_t>(KeyboardWords[k] | taken[k]);
+        const uint16_t stick = static_cast<uint16_t>(JoystickWords[k] | taken[k]);
+        if (stick == JoyIdle) {
+            JoyState[k] = keys;
         } else {
-            JoyState[k] = static_cast<uint16_t>((JoystickWords[k] & ~JoyKeyMask) | (KeyboardWords[k] & JoyKeyMask));
+            JoyState[k] = static_cast<uint16_t>((stick & ~JoyKeyMask) | (keys & JoyKeyMask));
         }
-        JoyState[k] = JoySpin(JoyState[k], SpinSteps[k]);
+        JoyState[k] = JoySpin(WithHeldButtons(k, JoyState[k]), steps[k]);
     }
 }
 

@@ -268,6 +268,12 @@ void KeyUp(USHORT flags, UCHAR scan, UCHAR ch, UCHAR vk)
         }
         return;
     }
+    if ((pressed & KC_CTRL) != 0 && (ch == 'M' || ch == 'm')) {
+        // The mouse turns the spinners while the window holds the pointer.
+        ToggleMouseCapture();
+        ShowStatusText();
+        return;
+    }
     if ((flags & KC_CTRL) != 0) {
         if (IsZoomDigit(ch)) {
             SetWindowScale(ch - '0');

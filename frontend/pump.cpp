@@ -45,5 +45,7 @@ void FramePoll()
         --FrameSteps;
     }
     RewindStep();
+    WatchPads();
+    AgeBriefNotes();
     MergeControllers();
 }

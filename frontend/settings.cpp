@@ -49,6 +49,7 @@ const SettingEntry Settings[] = {
     {"aspect", &TvAspect, DefaultTvAspect, ValueSet::Range, 0, 1, 1},
     {"border", &ShowBorder, DefaultShowBorder, ValueSet::Range, 0, 1, 1},
     {"fullscreen", &Fullscreen, DefaultFullscreen, ValueSet::Range, 0, 1, 1},
+    {"mousespeed", &MouseSpeedSetting, DefaultMouseSpeed, ValueSet::Range, MouseSpeedMin, MouseSpeedMax, 1},
     {"fastforwardcap", &FastForwardCap, DefaultFastForwardCap, ValueSet::Range, 0, FastForwardCapMax, 1},
 };
 

@@ -54,6 +54,14 @@ void FormatStatusText()
         const size_t used = std::strlen(StatusText);
         std::snprintf(StatusText + used, sizeof StatusText - used, "%s", PausedStatus);
     }
+    if (Spinners.Captured) {
+        const size_t used = std::strlen(StatusText);
+        std::snprintf(StatusText + used, sizeof StatusText - used, " MOUSE");
+    }
+    if (BriefNote()[0] != '\0') {
+        const size_t used = std::strlen(StatusText);
+        std::snprintf(StatusText + used, sizeof StatusText - used, " %s", BriefNote());
+    }
     if (CaptureNote()[0] != '\0' && !RecordingRuns()) {
         const size_t used = std::strlen(StatusText);
         std::snprintf(StatusText + used, sizeof StatusText - used, " %s", CaptureNote());

@@ -19,6 +19,8 @@ MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
             // The release of a key held now goes to another window.
             RewindHeld = false;
             FastForwardHeld = false;
+            // Another window's pointer is not the spinners'.
+            ReleaseMouseCapture();
         }
         return nullptr;
     case WM_COMMAND:
@@ -37,6 +39,7 @@ MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         return nullptr;
     case WM_REALIZEPALETTE: DisplayRealizePalette(); return WinDefWindowProc(hwnd, msg, mp1, mp2);
     case WM_CHAR: return KeyboardChar(mp1, mp2);
+    case WM_MOUSEMOVE: MouseMoved(mp1); return nullptr;
     case WM_VRNDISABLED: DisplayVisibleRegionDisabled(); return WinDefWindowProc(hwnd, msg, mp1, mp2);
     case WM_VRNENABLED: DisplayVisibleRegionEnabled(); return WinDefWindowProc(hwnd, msg, mp1, mp2);
     case DM_DRAGOVER: return DragOver(mp1);

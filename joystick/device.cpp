@@ -73,6 +73,21 @@ bool JoyReadDevice(HFILE handle, GameReading& reading, ULONG& length)
            NO_ERROR;
 }
 
+bool JoySampleBothSticks()
+{
+    if (JoyHandle == 0) return false;
+    GameConfig config = {};
+    ULONG length = sizeof config;
+    if (DosDevIOCtl(JoyHandle, GameCategory, GameFunctionGetConfig, nullptr, 0, nullptr, &config, sizeof config,
+                    &length) != NO_ERROR) {
+        return false;
+    }
+    for (uint16_t& flags : config.StickFlags) flags = GameStickX | GameStickY;
+    ULONG parameters = sizeof config;
+    return DosDevIOCtl(JoyHandle, GameCategory, GameFunctionSetConfig, &config, sizeof config, &parameters, nullptr, 0,
+                       nullptr) == NO_ERROR;
+}
+
 bool JoyRead(JoyReport& report)
 {
     if (JoyHandle == 0) return false;

@@ -51,6 +51,10 @@ APIRET JoyOpen();
 bool JoyClose();
 // True when report was filled from a reading.
 bool JoyRead(JoyReport& report);
+// Has the driver sample both sticks from now on, found at its start or not (functions 0x02 and
+// 0x03), so that a stick plugged in later counts at once; an absent one's axes count to the
+// sampling limit and rest in the centre. True when the driver took the configuration.
+bool JoySampleBothSticks();
 // One reading (function 0x10) from an open handle; length goes in as offered and comes back as
 // the driver left it. True when the driver answered.
 bool JoyReadDevice(HFILE handle, GameReading& reading, ULONG& length);

@@ -29,6 +29,7 @@ constexpr unsigned DeviceTypeShift = 8;
 constexpr unsigned DeviceMask = (1u << DeviceTypeShift) - 1;
 constexpr unsigned DeviceNone = 0;
 constexpr unsigned DeviceJoypad = 1;
+constexpr unsigned DeviceMouse = 2;
 constexpr unsigned DeviceAnalog = 5;
 constexpr unsigned DeviceSubclass(unsigned base, unsigned id)
 {
@@ -50,12 +51,21 @@ constexpr unsigned JoypadL = 10;
 constexpr unsigned JoypadR = 11;
 constexpr unsigned JoypadL2 = 12;
 constexpr unsigned JoypadR2 = 13;
-constexpr unsigned JoypadButtons = 16;  // L3 and R3 are 14 and 15
+constexpr unsigned JoypadL3 = 14;
+constexpr unsigned JoypadR3 = 15;
+constexpr unsigned JoypadButtons = 16;
 
 // Sticks (the indexes and ids of DeviceAnalog): -0x8000 to 0x7FFF, negative up and left.
 constexpr unsigned AnalogLeft = 0;
+constexpr unsigned AnalogRight = 1;
 constexpr unsigned AnalogX = 0;
 constexpr unsigned AnalogY = 1;
+
+// The mouse (the ids of DeviceMouse): X and Y are the pixels moved since the last poll.
+constexpr unsigned MouseX = 0;
+constexpr unsigned MouseY = 1;
+constexpr unsigned MouseLeft = 2;
+constexpr unsigned MouseRight = 3;
 
 constexpr unsigned RegionNtsc = 0;
 constexpr unsigned RegionPal = 1;

@@ -39,25 +39,55 @@ constexpr const char* OptionBorder = "pelkor_border";
 constexpr const char* OptionPicture = "pelkor_picture";
 constexpr const char* OptionAllSprites = "pelkor_all_sprites";
 constexpr const char* OptionPal = "pelkor_pal";
+constexpr const char* OptionMouseSpeed = "pelkor_mouse_speed";
 const retro::Variable Variables[] = {
     {OptionBios, "BIOS (at the next reset or load); file when present|built-in"},
     {OptionPicture, "Video chip; accurate|simplified"},
     {OptionAllSprites, "All sprites on a line (accurate chip); disabled|enabled"},
     {OptionPal, "PAL (50 Hz, accurate chip); disabled|enabled"},
     {OptionBorder, "Show the border; disabled|enabled"},
+    {OptionMouseSpeed, "Mouse on the roller and wheel (hundredths of a step a pixel); 50|25|100|200"},
     {nullptr, nullptr},
 };
 
+// The controllers a port can have, each a kind of RetroPad: the others add a spinner (the Super
+// Action Controller's speed roller, the roller controller's ball, the driving wheel).
 const unsigned HandController = retro::DeviceSubclass(retro::DeviceJoypad, 0);
+const unsigned SuperActionController = retro::DeviceSubclass(retro::DeviceJoypad, 1);
+const unsigned RollerController = retro::DeviceSubclass(retro::DeviceJoypad, 2);
+const unsigned DrivingWheel = retro::DeviceSubclass(retro::DeviceJoypad, 3);
 const retro::ControllerDescription PortTypes[] = {
     {"ColecoVision hand controller", HandController},
+    {"Super Action Controller", SuperActionController},
+    {"Roller controller (trackball)", RollerController},
+    {"Driving wheel (Expansion Module 2)", DrivingWheel},
     {"None", retro::DeviceNone},
 };
 const retro::ControllerInfo ControllerInfos[] = {
-    {PortTypes, 2},
-    {PortTypes, 2},
+    {PortTypes, 5},
+    {PortTypes, 5},
     {nullptr, 0},
 };
+
+ControllerKind KindOf(unsigned device)
+{
+    if (device == SuperActionController) return ControllerKind::SuperAction;
+    if (device == RollerController) return ControllerKind::Roller;
+    if (device == DrivingWheel) return ControllerKind::Wheel;
+    return ControllerKind::Hand;
+}
+
+// How the spinners turn: the pad's direction buttons at a fixed speed, a stick in proportion
+// beyond a quarter of its travel, the mouse at the option's hundredths of a step a pixel.
+constexpr int DpadSpinSteps = 6;
+constexpr int StickSpinSteps = 16;
+constexpr int32_t StickDeadZone = 0x2000;
+constexpr int32_t StickTravel = 0x8000;
+constexpr int32_t Hundredths = 100;
+
+// The Super Action Controller's purple and blue buttons, keys 12 and 13, on the stick clicks.
+constexpr uint8_t KeyPurple = 12;
+constexpr uint8_t KeyBlue = 13;
 
 // The keypad on a RetroPad: the button gives the first key, or the second while R2 is held.
 struct KeypadButton {
@@ -82,7 +112,7 @@ struct StickButton {
 };
 const StickButton StickButtons[] = {
     {retro::JoypadUp, JoyUp},       {retro::JoypadDown, JoyDown}, {retro::JoypadLeft, JoyLeft},
-    {retro::JoypadRight, JoyRight}, {retro::JoypadB, JoyFireA},   {retro::JoypadA, JoyFireB},
+    {retro::JoypadRight, JoyRight}, {retro::JoypadB, JoyFireB},   {retro::JoypadA, JoyFireA},
 };
 
 // What each control of a port does, for the frontend's input menus (the same for both ports).
@@ -97,8 +127,8 @@ const ControlName PortControls[] = {
     {retro::DeviceJoypad, 0, retro::JoypadDown, "Stick down"},
     {retro::DeviceJoypad, 0, retro::JoypadLeft, "Stick left"},
     {retro::DeviceJoypad, 0, retro::JoypadRight, "Stick right"},
-    {retro::DeviceJoypad, 0, retro::JoypadB, "Left fire"},
-    {retro::DeviceJoypad, 0, retro::JoypadA, "Right fire"},
+    {retro::DeviceJoypad, 0, retro::JoypadB, "Left fire (Super Action yellow, wheel pedal)"},
+    {retro::DeviceJoypad, 0, retro::JoypadA, "Right fire (Super Action orange)"},
     {retro::DeviceJoypad, 0, retro::JoypadY, "Keypad 1 (6 with R2)"},
     {retro::DeviceJoypad, 0, retro::JoypadX, "Keypad 2 (7 with R2)"},
     {retro::DeviceJoypad, 0, retro::JoypadL, "Keypad 3 (8 with R2)"},
@@ -107,8 +137,11 @@ const ControlName PortControls[] = {
     {retro::DeviceJoypad, 0, retro::JoypadR2, "Keypad shift (6-9, 0)"},
     {retro::DeviceJoypad, 0, retro::JoypadSelect, "Keypad *"},
     {retro::DeviceJoypad, 0, retro::JoypadStart, "Keypad #"},
-    {retro::DeviceAnalog, retro::AnalogLeft, retro::AnalogX, "Stick (X)"},
-    {retro::DeviceAnalog, retro::AnalogLeft, retro::AnalogY, "Stick (Y)"},
+    {retro::DeviceJoypad, 0, retro::JoypadL3, "Super Action purple"},
+    {retro::DeviceJoypad, 0, retro::JoypadR3, "Super Action blue"},
+    {retro::DeviceAnalog, retro::AnalogLeft, retro::AnalogX, "Stick (X; roller ball X, wheel)"},
+    {retro::DeviceAnalog, retro::AnalogLeft, retro::AnalogY, "Stick (Y; roller ball Y)"},
+    {retro::DeviceAnalog, retro::AnalogRight, retro::AnalogY, "Super Action speed roller"},
 };
 
 // The save state as the frontend keeps it: the console's state, its length and the sound's carried
@@ -125,6 +158,7 @@ struct Settings {
     bool Accurate = true;
     bool AllSprites = false;
     bool Pal = false;
+    int32_t MouseSpeed = 50;
 };
 
 // Everything a loaded cartridge needs; the console's views point into Cartridge and BiosFile.
@@ -152,6 +186,8 @@ struct Frontend {
     // The keypad keys held on the keyboard, a bit a key: set by the keyboard callback, which a
     // frontend may call from a thread of its own.
     std::atomic<uint32_t> KeyboardKeys{0};
+    // Hundredths of a step of the mouse's motion carried to the next frame, X and Y.
+    int32_t MouseRemainder[2] = {0, 0};
     std::vector<retro::InputDescriptor> Descriptors;
     std::unique_ptr<Session> Game;
 };
@@ -206,6 +242,10 @@ Settings ReadSettings()
     settings.Accurate = VariableValue(OptionPicture) != "simplified";
     settings.AllSprites = VariableValue(OptionAllSprites) == "enabled";
     settings.Pal = VariableValue(OptionPal) == "enabled";
+    const std::string speed = VariableValue(OptionMouseSpeed);
+    for (int32_t value : {25, 50, 100, 200}) {
+        if (speed == std::to_string(value)) settings.MouseSpeed = value;
+    }
     return settings;
 }
 
@@ -214,6 +254,7 @@ ConsoleOptions OptionsOf(const Settings& settings, ConsoleOptions options)
     options.AccurateVideo = settings.Accurate;
     options.AllSprites = settings.AllSprites;
     options.Pal = settings.Pal;
+    for (int port = 0; port < Ports; ++port) options.Controllers[port] = KindOf(frontend.Devices[port]);
     return options;
 }
 
@@ -352,11 +393,79 @@ bool Pressed(unsigned port, unsigned button)
     return frontend.InputState(port, retro::DeviceJoypad, 0, button) != 0;
 }
 
+// Which pad turns a port's spinner, and along which axis: the roller's ball is one device, so
+// with both ports on it the first pad steers both its X (port 1) and its Y (port 2); the Super
+// Action Controller's speed roller is its pad's right stick (its left one is its joystick).
+enum class SpinAxis { None, X, Y, RightY };
+struct SpinSource {
+    unsigned Pad;
+    SpinAxis Axis;
+};
+
+SpinSource SourceOf(const ControllerKind kinds[Ports], unsigned port)
+{
+    switch (kinds[port]) {
+    case ControllerKind::Roller:
+        if (port == 0) return {0, SpinAxis::X};
+        return {kinds[0] == ControllerKind::Roller ? 0u : port, SpinAxis::Y};
+    case ControllerKind::Wheel: return {port, SpinAxis::X};
+    case ControllerKind::SuperAction: return {port, SpinAxis::RightY};
+    case ControllerKind::Hand: break;
+    }
+    return {port, SpinAxis::None};
+}
+
+bool Plugged(unsigned port)
+{
+    return (frontend.Devices[port] & retro::DeviceMask) == retro::DeviceJoypad && frontend.InputState != nullptr;
+}
+
+int StickSteps(int16_t value)
+{
+    const int32_t beyond = (value < 0 ? -static_cast<int32_t>(value) : value) - StickDeadZone;
+    if (beyond <= 0) return 0;
+    const int steps = static_cast<int>((beyond * StickSpinSteps + (StickTravel - StickDeadZone) / 2) /
+                                       (StickTravel - StickDeadZone));
+    return value < 0 ? -steps : steps;
+}
+
+// The mouse's steps this frame along one axis; the hundredths left over wait for the next frame,
+// more than a frame's steps are dropped so the spinner never runs on after the mouse stops.
+int MouseSteps(int32_t pixels, int32_t speed, int32_t& remainder)
+{
+    const int64_t total = static_cast<int64_t>(pixels) * speed + remainder;
+    const int64_t steps = total / Hundredths;
+    remainder = static_cast<int32_t>(total % Hundredths);
+    if (steps > SpinMax || steps < SpinMin) {
+        remainder = 0;
+        return steps > SpinMax ? SpinMax : SpinMin;
+    }
+    return static_cast<int>(steps);
+}
+
+int Clamp(int steps)
+{
+    return steps < SpinMin ? SpinMin : steps > SpinMax ? SpinMax : steps;
+}
+
+// The directions of a pad that turn a spinner instead of pressing the stick.
+uint16_t TakenDirections(const ControllerKind kinds[Ports], unsigned pad)
+{
+    uint16_t taken = 0;
+    for (unsigned port = 0; port < Ports; ++port) {
+        const SpinSource source = SourceOf(kinds, port);
+        if (source.Pad != pad) continue;
+        if (source.Axis == SpinAxis::X) taken |= JoyLeft | JoyRight;
+        if (source.Axis == SpinAxis::Y) taken |= JoyUp | JoyDown;
+    }
+    return taken;
+}
+
 // One controller's word for the frame: active-low lines, the keypad key in the low bits.
-uint16_t ControllerWord(unsigned port)
+uint16_t ControllerWord(const ControllerKind kinds[Ports], unsigned port)
 {
     uint16_t word = JoyIdle;
-    if ((frontend.Devices[port] & retro::DeviceMask) != retro::DeviceJoypad || frontend.InputState == nullptr) {
+    if (!Plugged(port)) {
         return word;
     }
     for (const StickButton& button : StickButtons) {
@@ -368,6 +477,12 @@ uint16_t ControllerWord(unsigned port)
     if (x >= StickThreshold) word &= static_cast<uint16_t>(~JoyRight);
     if (y <= -StickThreshold) word &= static_cast<uint16_t>(~JoyUp);
     if (y >= StickThreshold) word &= static_cast<uint16_t>(~JoyDown);
+    word |= TakenDirections(kinds, port);
+    if (kinds[port] == ControllerKind::Roller || kinds[port] == ControllerKind::Wheel) {
+        // The mouse's buttons are the fire buttons of the device it turns.
+        if (frontend.InputState(port, retro::DeviceMouse, 0, retro::MouseLeft) != 0) word &= ~JoyFireB;
+        if (frontend.InputState(port, retro::DeviceMouse, 0, retro::MouseRight) != 0) word &= ~JoyFireA;
+    }
 
     int key = KeyNone;
     const uint32_t typed = port == 0 ? frontend.KeyboardKeys.load() : 0;
@@ -381,8 +496,56 @@ uint16_t ControllerWord(unsigned port)
                 break;
             }
         }
+        if (key == KeyNone && kinds[port] == ControllerKind::SuperAction) {
+            if (Pressed(port, retro::JoypadL3)) key = KeyPurple;
+            if (Pressed(port, retro::JoypadR3)) key = KeyBlue;
+        }
     }
     return static_cast<uint16_t>((word & ~JoyKeyMask) | key);
+}
+
+// This frame's steps for a port's spinner, from its source pad's directions, sticks and mouse.
+int SpinnerSteps(const ControllerKind kinds[Ports], unsigned port, const int mouse[2])
+{
+    const SpinSource source = SourceOf(kinds, port);
+    if (source.Axis == SpinAxis::None || !Plugged(source.Pad)) return 0;
+    const unsigned pad = source.Pad;
+    int steps = 0;
+    switch (source.Axis) {
+    case SpinAxis::X:
+        if (Pressed(pad, retro::JoypadLeft)) steps -= DpadSpinSteps;
+        if (Pressed(pad, retro::JoypadRight)) steps += DpadSpinSteps;
+        steps += StickSteps(frontend.InputState(pad, retro::DeviceAnalog, retro::AnalogLeft, retro::AnalogX));
+        steps += mouse[0];
+        break;
+    case SpinAxis::Y:
+        if (Pressed(pad, retro::JoypadUp)) steps -= DpadSpinSteps;
+        if (Pressed(pad, retro::JoypadDown)) steps += DpadSpinSteps;
+        steps += StickSteps(frontend.InputState(pad, retro::DeviceAnalog, retro::AnalogLeft, retro::AnalogY));
+        steps += mouse[1];
+        break;
+    case SpinAxis::RightY:
+        steps += StickSteps(frontend.InputState(pad, retro::DeviceAnalog, retro::AnalogRight, retro::AnalogY));
+        steps += mouse[1];
+        break;
+    case SpinAxis::None: break;
+    }
+    return Clamp(steps);
+}
+
+// The frame's words of both ports; the mouse is the first port's (a frontend has one).
+void ControllerWords(const ControllerKind kinds[Ports], const Settings& settings, FrameInput& input)
+{
+    int mouse[2] = {0, 0};
+    if (Plugged(0)) {
+        mouse[0] = MouseSteps(frontend.InputState(0, retro::DeviceMouse, 0, retro::MouseX), settings.MouseSpeed,
+                              frontend.MouseRemainder[0]);
+        mouse[1] = MouseSteps(frontend.InputState(0, retro::DeviceMouse, 0, retro::MouseY), settings.MouseSpeed,
+                              frontend.MouseRemainder[1]);
+    }
+    for (unsigned port = 0; port < Ports; ++port) {
+        input.Words[port] = JoySpin(ControllerWord(kinds, port), SpinnerSteps(kinds, port, mouse));
+    }
 }
 
 void ShowPicture(Session& game)
@@ -478,6 +641,7 @@ void retro_init(void)
     retro::LogCallback log{nullptr};
     frontend.Log = Environment(retro::EnvGetLogInterface, &log) ? log.Log : nullptr;
     frontend.KeyboardKeys = 0;
+    frontend.MouseRemainder[0] = frontend.MouseRemainder[1] = 0;
 }
 
 void retro_deinit(void)
@@ -507,8 +671,15 @@ void retro_get_system_av_info(retro::SystemAvInfo* info)
 
 void retro_set_controller_port_device(unsigned port, unsigned device)
 {
-    if (port < Ports) {
-        frontend.Devices[port] = device;
+    if (port >= Ports) {
+        return;
+    }
+    frontend.Devices[port] = device;
+    // The running console gets the new controller at once, as a player swaps one on the console.
+    if (frontend.Game != nullptr && frontend.Game->Console != nullptr) {
+        ConsoleOptions options = GetConsoleOptions(*frontend.Game->Console);
+        options.Controllers[port] = KindOf(device);
+        SetConsoleOptions(*frontend.Game->Console, options);
     }
 }
 
@@ -542,9 +713,8 @@ void retro_run(void)
         frontend.InputPoll();
     }
     FrameInput input;
-    for (unsigned port = 0; port < Ports; ++port) {
-        input.Words[port] = ControllerWord(port);
-    }
+    const ConsoleOptions& options = GetConsoleOptions(*game->Console);
+    ControllerWords(options.Controllers, game->Current, input);
     RunFrame(*game->Console, input, game->Sound);
     ShowPicture(*game);
     PlaySound(*game);

@@ -48,9 +48,10 @@ enum class BoardChoice : uint8_t { Auto, Activision24C02, Activision24C256 };
 // two fire buttons in its word; the others add a spinner, read as the console reads one: each
 // step pulls the port's bit 4 low for a while (bit 5 too when it turns backwards, in the stick's
 // half) and raises the processor's maskable interrupt. The Super Action Controller's speed roller
-// is its port's spinner (its purple and blue buttons are keys 12 and 13, its yellow and orange fire
-// A and B); the roller controller is one on each port (X on port 1, Y on port 2, each port
-// set to Roller); the driving wheel's wheel is its port's spinner, its pedal fire B.
+// is its port's spinner (its purple and blue buttons are keys 12 and 13, its yellow and orange
+// the left and right fire buttons, fire B and A); the roller controller is one on each port
+// (X on port 1, Y on port 2, each port set to Roller); the driving wheel's wheel is its port's
+// spinner, its pedal fire B.
 enum class ControllerKind : uint8_t { Hand, SuperAction, Roller, Wheel };
 
 // How the console runs. A period of 0 is the picture's own: 228 cycles a line and 262 lines a

@@ -84,6 +84,8 @@ struct BackendOps {
     // Null, or the host's side of PlatformSetPictureFilter and PlatformSetFullscreen.
     void (*PictureFilterChanged)(PictureFilter filter);
     void (*FullscreenChanged)(bool fullscreen);
+    // Null, or the host's side of WinSetCapture: hold and hide the host's pointer, or let it go.
+    void (*PointerCaptured)(bool captured);
 };
 
 const BackendOps& ActiveBackend();
@@ -118,6 +120,9 @@ void HostCloseEvent();
 void HostQuitEvent();
 // WM_COMMAND from the frame's menu bar.
 void HostMenuCommand(USHORT command);
+// The host's pointer moved by dx, dy pixels (PM's sense: y upwards): its position moves on, and
+// WM_MOUSEMOVE goes to the window that has the capture (none without one).
+void HostPointerMoved(LONG dx, LONG dy);
 // Files dropped on the client of the active frame: DM_DRAGOVER, then DM_DROP when it is accepted.
 bool HostDropFiles(const std::vector<std::string>& paths);
 // The user clicks a button of the dialog that has the focus, or moves one of its sliders to a

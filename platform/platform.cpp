@@ -73,6 +73,8 @@ void ResetCore()
     }
     FocusWindow = NULLHANDLE;
     ActiveFrame = NULLHANDLE;
+    CaptureWindow = NULLHANDLE;
+    PointerPosition = {0, 0};
     for (WindowClass& windowClass : WindowClasses) windowClass = WindowClass{};
     WindowClassCount = 0;
     AnchorReferences = 0;

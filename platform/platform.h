@@ -78,8 +78,9 @@ void PlatformSetShotHandler(PlatformShotHandler handler);
 // the frame's FramePoll); the tool installs it (it knows the machine). path is empty for a
 // rewind, frames 0 for the others. Debug carries a debugger line (break, watch, vwatch, until,
 // regs, dump, trace, expect) whole in path. It answers false with a message when it could not.
-// Controller: path names the kind, frames the port (1, 2); Spin: path is "PORT DX [DY]".
-enum class PlatformStateAction { Save, Load, Rewind, Debug, Controller, Spin };
+// Controller: path names the kind, frames the port (1, 2); Spin: path is "PORT DX [DY]"; Press
+// and Release: path names the button, frames the port.
+enum class PlatformStateAction { Save, Load, Rewind, Debug, Controller, Spin, Press, Release };
 typedef bool (*PlatformStateHandler)(PlatformStateAction action, const std::string& path, int64_t frames,
                                      std::string& error);
 void PlatformSetStateHandler(PlatformStateHandler handler);
@@ -115,6 +116,10 @@ struct HostStick {
     // (A, B, X, Y, Back, Guide, Start, left and right stick, left and right shoulder, pad up,
     // down, left, right), another device's in its own numbering.
     uint32_t PadButtons = 0;
+    // A game controller's second (right) stick, as X and Y; 0 for a device without one. The game
+    // port has no wires for it: the front end reads it for the Super Action Controller's roller.
+    double SecondX = 0.0;
+    double SecondY = 0.0;
 };
 
 constexpr int HostStickCount = 2;  // stick A, stick B

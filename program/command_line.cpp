@@ -44,6 +44,7 @@ enum class Option {
     Board,
     Controller1,
     Controller2,
+    MouseSpeed,
 };
 
 struct OptionEntry {
@@ -80,6 +81,7 @@ constexpr OptionEntry OptionTable[] = {
     {"board", Option::Board, "%s: No board supplied\n"},
     {"controller1", Option::Controller1, "%s: No controller supplied\n"},
     {"controller2", Option::Controller2, "%s: No controller supplied\n"},
+    {"mousespeed", Option::MouseSpeed, "%s: No mouse speed supplied\n"},
 };
 
 constexpr char HelpBanner[] = "Pelkor OS/2 1.0 - ColecoVision emulator for the desktop";
@@ -109,6 +111,8 @@ constexpr const char* HelpText[] = {
     "                        EEPROM, kept in saves/NAME.eeprom) [auto]",
     "  -controller1 <name> - What port 1 (2) has: hand, sac (Super Action),",
     "  -controller2 <name>   roller or wheel [hand]",
+    "  -mousespeed <n>     - Spinner steps the mouse turns, in hundredths of a",
+    "                        step a pixel (1 to 400) [mousespeed, 50]",
     "  -sound [<number>]   - Accepted for compatibility, no effect; sound is",
     "  -nosound              switched on and off in the settings dialog",
     "\nController 1 keys:",
@@ -126,6 +130,7 @@ constexpr const char* HelpText[] = {
     "  Q                    - Keypad *",
     "  W                    - Keypad #",
     "  (the keys and pad buttons of both: Settings, Controls...)",
+    "\nOn a roller or wheel port the direction keys turn the spinner instead.",
     "\nEmulator keys (on release):",
     "  Esc                  - Quit (filling the screen: back to the window)",
     "  P                    - Pause and resume",
@@ -144,6 +149,8 @@ constexpr const char* HelpText[] = {
     "  S                    - Slow motion: 1/2, 1/4, normal speed",
     "  Space                - While paused: run one frame",
     "  Ctrl+R               - Reset the console (the reset button)",
+    "  Ctrl+M               - Mouse on the spinners (roller, wheel, Super Action)",
+    "                         or given back",
     "  F11 or Alt+Enter     - Fill the screen / back to the window",
     "  F12                  - Screenshot into screenshots/ beside the profile",
     "  Shift+F12            - Start/stop a WAV recording into recordings/",
@@ -293,6 +300,13 @@ void ApplyValue(Option option, const char* value)
         }
         break;
     }
+    case Option::MouseSpeed:
+        if (number >= MouseSpeedMin && number <= MouseSpeedMax) {
+            MouseSpeedOption = static_cast<int32_t>(number);
+        } else {
+            std::printf("Mouse speed '%s' is not 1 to 400\n", value);
+        }
+        break;
     case Option::Board: {
         const int32_t board = BoardNamed(value);
         if (board >= 0) {
@@ -320,6 +334,7 @@ void SetDefaultSettings()
     VideoOption = NoVideoOption;
     BoardOption = NoBoardOption;
     ControllerOption[0] = ControllerOption[1] = NoControllerOption;
+    MouseSpeedOption = NoMouseSpeedOption;
     HPeriodGiven = false;
     VPeriodGiven = false;
     VPeriodLines = 0;
@@ -413,6 +428,7 @@ CommandLine ReadCommandLine(int argc, char** argv)
         case Option::Board:
         case Option::Controller1:
         case Option::Controller2:
+        case Option::MouseSpeed:
             if (i + 1 >= argc || argv[i + 1] == nullptr) {
                 std::printf(entry->MissingValue, program);
                 return result;

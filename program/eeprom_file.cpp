@@ -12,6 +12,8 @@
 #include "file_io.h"
 
 char EepromNote[320] = "";
+char EepromStatus[96] = "";
+uint32_t EepromStatusCount = 0;
 
 namespace {
 
@@ -75,9 +77,17 @@ size_t FolderLength(const char* path)
     return last != nullptr ? static_cast<size_t>(last - path) + 1 : 0;
 }
 
-void Note(const char* text)
+// The file's own name, without its folders.
+const char* FileNameOf(const char* path)
+{
+    return path + FolderLength(path);
+}
+
+void Note(const char* text, const char* problem)
 {
     std::snprintf(EepromNote, sizeof EepromNote, "%s", text);
+    std::snprintf(EepromStatus, sizeof EepromStatus, "%.32s %s", FileNameOf(TheFile.Path), problem);
+    ++EepromStatusCount;
     if (TheFile.Log != nullptr) {
         char line[sizeof EepromNote + 2];
         std::snprintf(line, sizeof line, "%s\n", text);
@@ -102,7 +112,9 @@ void Write(std::span<const uint8_t> contents)
     if (error != nullptr) {
         char text[sizeof EepromNote];
         std::snprintf(text, sizeof text, "EEPROM not saved to %.200s: %.80s", TheFile.Path, error);
-        Note(text);
+        char problem[sizeof EepromStatus];
+        std::snprintf(problem, sizeof problem, "not saved: %s", error);
+        Note(text, problem);
         return;
     }
     std::memcpy(TheFile.OnDisk.data(), contents.data(), contents.size());
@@ -171,6 +183,7 @@ void EepromFileStart(Console& console, const char* cartridgeName, void (*log)(vo
     TheFile.Log = log;
     TheFile.Context = context;
     EepromNote[0] = '\0';
+    EepromStatus[0] = '\0';
     const std::span<const uint8_t> blank = ConsoleEeprom(console);
     if (blank.empty() || cartridgeName == nullptr ||
         !EepromFilePath(TheFile.Path, sizeof TheFile.Path, ProfilePath, cartridgeName)) {
@@ -195,7 +208,9 @@ void EepromFileStart(Console& console, const char* cartridgeName, void (*log)(vo
         char text[sizeof EepromNote];
         std::snprintf(text, sizeof text, "EEPROM file %.180s refused (%.80s): kept as it is, not written this run",
                       TheFile.Path, error);
-        Note(text);
+        char problem[sizeof EepromStatus];
+        std::snprintf(problem, sizeof problem, "refused: %s", error);
+        Note(text, problem);
         return;
     }
     const std::span<const uint8_t> contents(TheFile.Encoded.data() + EepromFileHeaderSize, blank.size());

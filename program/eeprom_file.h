@@ -7,7 +7,8 @@
 // chip completed a write, at the end of the run (which a change of cartridge also is) and
 // whenever the contents differ from the file's, the file is replaced whole through FileWriter.
 // A file that is not such a file for this cartridge and chip (another size, magic, version,
-// cartridge, or a damaged checksum) is refused: the reason goes to the log and to EepromNote,
+// cartridge, or a damaged checksum) is refused: the reason goes to the log, to EepromNote and,
+// shorter, to EepromStatus for the status line,
 // the file is kept as it is, and the run goes on with a blank EEPROM that is never written
 // back, so nothing the user had is lost silently.
 //
@@ -37,8 +38,11 @@ const char* EepromFileProblem(const uint8_t* bytes, size_t size, size_t contentS
 // The file of a cartridge, beside the profile; false when the path does not fit.
 bool EepromFilePath(char* path, size_t size, const char* profilePath, const char* cartridgeName);
 
-// The last refusal or failure of the EEPROM file, for the status line and the log; empty if none.
+// The last refusal or failure of the EEPROM file, for the log; empty if none.
 extern char EepromNote[320];
+// The same, short enough for the status line ("NAME.eeprom refused: REASON"); empty if none.
+extern char EepromStatus[96];
+extern uint32_t EepromStatusCount;  // one more at each new refusal or failure
 
 void EepromFileStart(Console& console, const char* cartridgeName, void (*log)(void*, const char*), void* context);
 void EepromFileFrame(const Console& console);

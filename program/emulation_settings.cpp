@@ -27,6 +27,8 @@ int8_t BoardOption = NoBoardOption;
 
 int32_t ControllerSetting[ControllerCount] = {DefaultControllerSetting, DefaultControllerSetting};
 int8_t ControllerOption[ControllerCount] = {NoControllerOption, NoControllerOption};
+int32_t MouseSpeedSetting = DefaultMouseSpeed;
+int32_t MouseSpeedOption = NoMouseSpeedOption;
 
 int32_t ControllerNamed(const char* name)
 {

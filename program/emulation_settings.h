@@ -52,6 +52,14 @@ extern int8_t ControllerOption[ControllerCount];  // NoControllerOption: the com
 constexpr int32_t DefaultControllerSetting = 0;
 constexpr int32_t ControllerSettingMax = 3;
 constexpr int8_t NoControllerOption = -1;
+// How far the mouse turns a spinner: hundredths of a step a pixel, the profile's "mousespeed",
+// outranked by -mousespeed.
+extern int32_t MouseSpeedSetting;
+extern int32_t MouseSpeedOption;  // NoMouseSpeedOption: the command line chose none
+constexpr int32_t DefaultMouseSpeed = 50;
+constexpr int32_t MouseSpeedMin = 1;
+constexpr int32_t MouseSpeedMax = 400;
+constexpr int32_t NoMouseSpeedOption = 0;
 // The value of a controller's name ("hand", "sac", "roller", "wheel"), -1 for none.
 int32_t ControllerNamed(const char* name);
 // The value of a board's name ("auto", "activision24c02", "activision24c256"), -1 for no board.

@@ -84,6 +84,13 @@ bool ActOnState(PlatformStateAction action, const std::string& path, int64_t fra
         if (read == 3) SpinSteps[2 - port] = static_cast<int8_t>(dy);
         return true;
     }
+    case PlatformStateAction::Press:
+    case PlatformStateAction::Release:
+        if (!HoldButtonNamed(static_cast<int>(frames) - 1, path.c_str(), action == PlatformStateAction::Press)) {
+            error = "no button " + path;
+            return false;
+        }
+        return true;
     case PlatformStateAction::Rewind:
         if (RunningConsole == nullptr || RewindAvailable(*RunningConsole) < frames) {
             const int64_t available = RunningConsole != nullptr ? RewindAvailable(*RunningConsole) : 0;

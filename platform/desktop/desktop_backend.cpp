@@ -112,6 +112,7 @@ const BackendOps DesktopBackend = {
     ShowMainPicture,
     SetMainPictureFilter,
     SetMainFullscreen,
+    SetMainPointerCaptured,
 };
 
 void UseDesktopBackend()

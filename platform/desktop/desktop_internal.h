@@ -23,6 +23,9 @@ SDL_Window* MainSdlWindow();
 bool ShowMainPicture(HWND client, const HostPicture* picture);
 void SetMainPictureFilter(PictureFilter filter);
 void SetMainFullscreen(bool fullscreen);
+// WinSetCapture's host side: SDL's relative mode holds and hides the pointer, and its motion
+// goes to the capture as WM_MOUSEMOVE.
+void SetMainPointerCaptured(bool captured);
 
 // dialog_window.cpp: PM dialogs as windows of their own.
 void MirrorDialog(HWND dialog);

@@ -38,6 +38,11 @@ double Axis(SDL_Joystick* device, int axis)
     return std::fmax(-1.0, std::fmin(1.0, value));
 }
 
+double PadAxis(SDL_GameController* pad, SDL_GameControllerAxis axis)
+{
+    return std::fmax(-1.0, std::fmin(1.0, SDL_GameControllerGetAxis(pad, axis) / AxisScale));
+}
+
 void Publish(int slot)
 {
     HostStick stick;
@@ -51,6 +56,8 @@ void Publish(int slot)
             if (SDL_JoystickGetButton(device, b)) stick.Buttons |= 1u << b;
         }
         if (SDL_GameController* pad = Slots[slot].Pad) {
+            stick.SecondX = PadAxis(pad, SDL_CONTROLLER_AXIS_RIGHTX);
+            stick.SecondY = PadAxis(pad, SDL_CONTROLLER_AXIS_RIGHTY);
             for (int b = 0; b < SDL_CONTROLLER_BUTTON_MAX && b < PublishedButtons; ++b) {
                 if (SDL_GameControllerGetButton(pad, static_cast<SDL_GameControllerButton>(b)))
                     stick.PadButtons |= 1u << b;
@@ -123,10 +130,15 @@ bool HandleStickEvent(const SDL_Event& event)
         if (slot >= 0) Publish(slot);
         return true;
     }
+    case SDL_CONTROLLERAXISMOTION: {
+        // The second stick's axes are the game controller's: its mapping says which they are.
+        int slot = SlotOf(event.caxis.which);
+        if (slot >= 0) Publish(slot);
+        return true;
+    }
     case SDL_CONTROLLERDEVICEADDED:
     case SDL_CONTROLLERDEVICEREMOVED:
     case SDL_CONTROLLERDEVICEREMAPPED:
-    case SDL_CONTROLLERAXISMOTION:
         // The same devices' joystick events already did what is needed.
         return true;
     default: return false;

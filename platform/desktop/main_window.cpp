@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <map>
 
 #include "crt_mask.h"
@@ -52,6 +53,7 @@ int CrtHeight = 0;
 int CrtLines = 0;
 bool Fullscreen = false;
 bool MouseAtTop = false;
+bool PointerHeld = false;  // WinSetCapture holds the pointer: its motion is the capture's
 // Rows at the very top of the screen that bring the hidden menu bar back.
 constexpr int TopEdgeRows = 2;
 
@@ -398,6 +400,15 @@ void SetMainFullscreen(bool fullscreen)
     }
 }
 
+void SetMainPointerCaptured(bool captured)
+{
+    PointerHeld = captured;
+    // Relative mode keeps the pointer in the window and reports motion past its edges.
+    if (SDL_SetRelativeMouseMode(captured ? SDL_TRUE : SDL_FALSE) != 0 && captured) {
+        std::fprintf(stderr, "pelkor: the pointer cannot be held: %s\n", SDL_GetError());
+    }
+}
+
 void PresentMainWindow()
 {
     if (!IsOpen(Main) || (SDL_GetWindowFlags(Main.Window) & SDL_WINDOW_SHOWN) == 0) return;
@@ -466,6 +477,11 @@ bool HandleMainWindowEvent(const SDL_Event& event)
     case SDL_KEYDOWN:
     case SDL_KEYUP: HandleKey(event.key); return true;
     case SDL_MOUSEMOTION:
+        if (PointerHeld) {
+            // SDL's y runs downwards, PM's upwards.
+            HostPointerMoved(event.motion.xrel, -event.motion.yrel);
+            return true;
+        }
         if (Fullscreen) {
             HostWindowInfo frame;
             const int shownRows = QueryHostWindow(Frame, frame) ? MenuHeight(frame) : 0;
@@ -492,6 +508,7 @@ void CloseMainWindow()
     }
     Frame = NULLHANDLE;
     Client = NULLHANDLE;
+    if (PointerHeld) SetMainPointerCaptured(false);
     AppliedWidth = AppliedHeight = 0;
     AppliedX = AppliedY = -1;
     AppliedTitle.clear();

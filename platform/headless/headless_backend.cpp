@@ -66,20 +66,30 @@ void Act(const ScriptEvent& event)
         }
         return;
     }
+    case ScriptVerb::Mouse:
+        // A script's y runs down the screen, PM's up.
+        HostPointerMoved(static_cast<LONG>(event.X), -static_cast<LONG>(event.Y));
+        return;
     case ScriptVerb::SaveState:
     case ScriptVerb::LoadState:
     case ScriptVerb::Rewind:
     case ScriptVerb::Controller:
     case ScriptVerb::Spin:
+    case ScriptVerb::Press:
+    case ScriptVerb::Release:
     case ScriptVerb::Debug: {
         const bool rewind = event.Verb == ScriptVerb::Rewind;
         const bool debug = event.Verb == ScriptVerb::Debug;
-        const bool input = event.Verb == ScriptVerb::Controller || event.Verb == ScriptVerb::Spin;
+        const bool press = event.Verb == ScriptVerb::Press || event.Verb == ScriptVerb::Release;
+        const bool input = event.Verb == ScriptVerb::Controller || event.Verb == ScriptVerb::Spin || press;
         const std::string what = rewind  ? "rewind " + std::to_string(event.Number)
+                                 : press ? (event.Verb == ScriptVerb::Press ? "press " : "release ") + event.Text
                                  : debug || input ? event.Text
                                          : (event.Verb == ScriptVerb::SaveState ? "save " : "load ") + event.Text;
         const PlatformStateAction action = event.Verb == ScriptVerb::Controller  ? PlatformStateAction::Controller
                                            : event.Verb == ScriptVerb::Spin      ? PlatformStateAction::Spin
+                                           : event.Verb == ScriptVerb::Press     ? PlatformStateAction::Press
+                                           : event.Verb == ScriptVerb::Release   ? PlatformStateAction::Release
                                            : rewind                              ? PlatformStateAction::Rewind
                                            : debug                               ? PlatformStateAction::Debug
                                            : event.Verb == ScriptVerb::SaveState ? PlatformStateAction::Save
@@ -231,6 +241,7 @@ const BackendOps HeadlessBackend = {
     nullptr,  // the exact blit on the processor, which golden pictures and tests read
     nullptr,
     nullptr,
+    nullptr,  // no host pointer: the script's mouse lines move the captured one
 };
 
 bool HeadlessStart(const PlatformOptions& options, std::string& error)

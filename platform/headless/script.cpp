@@ -61,6 +61,18 @@ std::string_view StripComment(std::string_view line)
     return line;
 }
 
+// The console buttons a press line names (the front end knows what each presses).
+bool IsButtonName(const std::string& name)
+{
+    static constexpr const char* Names[] = {"0",    "1",    "2",      "3",      "4",      "5",      "6",
+                                            "7",    "8",    "9",      "*",      "star",   "hash",   "yellow",
+                                            "orange", "purple", "blue", "pedal"};
+    for (const char* known : Names) {
+        if (name == known) return true;
+    }
+    return false;
+}
+
 // Reads one line's verb and arguments; an empty problem means it is good.
 std::string ParseVerb(std::string_view rest, ScriptEvent& event)
 {
@@ -93,6 +105,29 @@ std::string ParseVerb(std::string_view rest, ScriptEvent& event)
         if (!rest.empty()) return "unexpected text after the stick buttons";
         event.Buttons = static_cast<uint32_t>(mask);
         event.Verb = ScriptVerb::Stick;
+        return {};
+    }
+    if (verb == "press" || verb == "release") {
+        int64_t port = 0;
+        if (!ReadInteger(NextWord(rest), 1, 2, port)) return "expected the port, 1 or 2";
+        const std::string name(NextWord(rest));
+        if (!IsButtonName(name))
+            return "unknown button '" + name + "': 0-9, * (or star), hash, yellow, orange, purple, blue or pedal";
+        if (!rest.empty()) return "unexpected text after the button";
+        event.Text = name;
+        event.Number = port;
+        event.Verb = verb == "press" ? ScriptVerb::Press : ScriptVerb::Release;
+        return {};
+    }
+    if (verb == "mouse") {
+        constexpr int64_t Farthest = 32767;
+        int64_t dx = 0, dy = 0;
+        if (!ReadInteger(NextWord(rest), -Farthest, Farthest, dx) || !ReadInteger(NextWord(rest), -Farthest, Farthest, dy))
+            return "expected mouse DX DY, pixels from -32767 to 32767";
+        if (!rest.empty()) return "unexpected text after the mouse's motion";
+        event.X = static_cast<double>(dx);
+        event.Y = static_cast<double>(dy);
+        event.Verb = ScriptVerb::Mouse;
         return {};
     }
     if (verb == "controller" || verb == "spin") {

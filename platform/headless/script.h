@@ -5,7 +5,10 @@
 // additions filedialog PATH|cancel and messagebox N (answers to the next file dialog or message
 // box), click ID and slide ID POS (the dialog that has the focus), save FILE and load FILE (the
 // console's state to and from a file), rewind N (the console N frames back), controller PORT
-// KIND and spin PORT DX [DY] (a port's controller kind; spinner steps a frame, held), and the
+// KIND and spin PORT DX [DY] (a port's controller kind; spinner steps a frame, held), press PORT
+// BUTTON and release PORT BUTTON (a console button by name, held until released: the keypad's
+// 0-9, * or star, and hash (a '#' would start a comment), the Super Action Controller's yellow, orange, purple and blue, the wheel's
+// pedal), mouse DX DY (the host pointer moved, in pixels, y downwards as a screen's), and the
 // debugger's lines break ADDR [CONDITION], watch ADDR [r|w|rw] [CONDITION], vwatch ADDR [r|w|rw],
 // until ADDR, regs, dump ram|vram|module FILE, trace FILE N and expect ADDR VALUE (their
 // addresses and values, which may be symbols, are read by the tool that acts on them). '#' at the start of a line or
@@ -46,6 +49,9 @@ enum class ScriptVerb {
     Rewind,
     Controller,  // Number: the port (1, 2); Text: the kind's name
     Spin,        // Text: "PORT DX" or "PORT DX DY" (DY for the other port), steps a frame
+    Press,       // Number: the port; Text: the button's name
+    Release,
+    Mouse,       // X, Y: pixels
     Debug,  // break, watch, vwatch, until, regs, dump, trace, expect: Text holds the line
 };
 

@@ -1,4 +1,5 @@
-// Host input turned into the messages PM would post: keys, focus, close and menu clicks.
+// Host input turned into the messages PM would post: keys, focus, close, menu clicks and the
+// captured pointer's motion.
 #include "backend.h"
 #include "keyboard.h"
 #include "pm_core.h"
@@ -42,4 +43,17 @@ void HostMenuCommand(USHORT command)
     if (client != NULLHANDLE && TakesInput(client)) {
         WinPostMsg(client, WM_COMMAND, MPFROMSHORT(command), MPFROM2SHORT(CMDSRC_MENU, FALSE));
     }
+}
+
+void HostPointerMoved(LONG dx, LONG dy)
+{
+    PointerPosition.x += dx;
+    PointerPosition.y += dy;
+    WindowRecord* window = FindWindow(CaptureWindow);
+    if (window == nullptr) return;
+    const POINTL origin = DesktopOrigin(*window);
+    // PM's positions are 16-bit: a pointer held by a capture runs on past the window and wraps.
+    const auto x = static_cast<USHORT>(static_cast<uint32_t>(PointerPosition.x - origin.x));
+    const auto y = static_cast<USHORT>(static_cast<uint32_t>(PointerPosition.y - origin.y));
+    WinPostMsg(CaptureWindow, WM_MOUSEMOVE, MPFROM2SHORT(x, y), nullptr);
 }

@@ -40,6 +40,7 @@ constexpr ULONG WM_QUIT = 0x002A;
 constexpr ULONG WM_CONTROL = 0x0030;
 constexpr ULONG WM_INITDLG = 0x003B;
 constexpr ULONG WM_REALIZEPALETTE = 0x005E;
+constexpr ULONG WM_MOUSEMOVE = 0x0070;
 constexpr ULONG WM_CHAR = 0x007A;
 constexpr ULONG WM_VRNDISABLED = 0x007E;
 constexpr ULONG WM_VRNENABLED = 0x007F;
@@ -199,6 +200,15 @@ BOOL WinSetWindowText(HWND hwnd, PCSZ pszText);
 LONG WinQueryWindowText(HWND hwnd, LONG cchBufferMax, PCH pchBuffer);
 BOOL WinSetFocus(HWND hwndDesktop, HWND hwndFocus);
 HWND WinQueryFocus(HWND hwndDesktop);
+// The pointer's motion goes to hwnd alone (NULLHANDLE: released), as WM_MOUSEMOVE with the
+// pointer's position relative to that window in parameter 1 (x low, y high, PM's y upwards).
+// The host's pointer is held inside the window and hidden meanwhile, so the position moves on
+// without bound and wraps in its 16 bits: a program reads the motion as the difference of two
+// positions. Without a capture Pelkor's windows get no pointer messages.
+BOOL WinSetCapture(HWND hwndDesktop, HWND hwnd);
+HWND WinQueryCapture(HWND hwndDesktop);
+// The pointer's position on the desktop, as the last motion left it.
+BOOL WinQueryPointerPos(HWND hwndDesktop, PPOINTL pptl);
 HWND WinQueryActiveWindow(HWND hwndDesktop);
 LONG WinQuerySysValue(HWND hwndDesktop, LONG iSysValue);
 

@@ -121,6 +121,9 @@ constexpr LONG MaxSurfaceSide = 8192;
 // Which window gets keyboard input, and which frame is active.
 extern HWND FocusWindow;
 extern HWND ActiveFrame;
+// The window that has the pointer (WinSetCapture), and the pointer's position on the desktop.
+extern HWND CaptureWindow;
+extern POINTL PointerPosition;
 void ActivateFrame(HWND frame);
 HWND ActiveClient();
 

@@ -9,6 +9,8 @@ namespace os2core {
 WindowRecord Windows[MaxWindows];
 HWND FocusWindow = NULLHANDLE;
 HWND ActiveFrame = NULLHANDLE;
+HWND CaptureWindow = NULLHANDLE;
+POINTL PointerPosition = {0, 0};
 WindowClass WindowClasses[MaxWindowClasses];
 int WindowClassCount = 0;
 
@@ -85,6 +87,7 @@ void ReleaseWindow(WindowRecord& window)
     window.Generation = generation;  // the next user of the slot gets a fresh generation
     if (FocusWindow == handle) FocusWindow = NULLHANDLE;
     if (ActiveFrame == handle) ActiveFrame = NULLHANDLE;
+    if (CaptureWindow == handle) WinSetCapture(HWND_DESKTOP, NULLHANDLE);
     QueueForget(handle);
 }
 
@@ -245,6 +248,27 @@ BOOL WinSetFocus(HWND, HWND hwndFocus)
 HWND WinQueryFocus(HWND)
 {
     return FindWindow(FocusWindow) != nullptr ? FocusWindow : NULLHANDLE;
+}
+
+BOOL WinSetCapture(HWND, HWND hwnd)
+{
+    if (hwnd != NULLHANDLE && FindWindow(hwnd) == nullptr) return FALSE;
+    const bool changed = (hwnd != NULLHANDLE) != (CaptureWindow != NULLHANDLE);
+    CaptureWindow = hwnd;
+    if (changed && ActiveBackend().PointerCaptured != nullptr) ActiveBackend().PointerCaptured(hwnd != NULLHANDLE);
+    return TRUE;
+}
+
+HWND WinQueryCapture(HWND)
+{
+    return FindWindow(CaptureWindow) != nullptr ? CaptureWindow : NULLHANDLE;
+}
+
+BOOL WinQueryPointerPos(HWND, PPOINTL pptl)
+{
+    if (pptl == nullptr) return FALSE;
+    *pptl = PointerPosition;
+    return TRUE;
 }
 
 HWND WinQueryActiveWindow(HWND)

@@ -102,6 +102,36 @@ TEST_F(DesktopSticks, AllButtonsOfAGameControllerInTheStandardLayout)
     SDL_JoystickDetachVirtual(index);
 }
 
+// A game controller's right stick is published as the second stick, wherever SDL's mapping puts
+// its axes; the game port's X and Y stay the device's first two axes.
+TEST_F(DesktopSticks, TheRightStickIsTheSecondStick)
+{
+    int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15, 0);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    Pump();
+    ASSERT_TRUE(SDL_IsGameController(index)) << "SDL has no mapping for its virtual pad";
+    SDL_GameController* controller = SDL_GameControllerOpen(index);
+    ASSERT_NE(controller, nullptr);
+    SDL_Joystick* pad = Handle(index);
+    const SDL_GameControllerButtonBind rightX = SDL_GameControllerGetBindForAxis(controller, SDL_CONTROLLER_AXIS_RIGHTX);
+    const SDL_GameControllerButtonBind rightY = SDL_GameControllerGetBindForAxis(controller, SDL_CONTROLLER_AXIS_RIGHTY);
+    ASSERT_EQ(rightX.bindType, SDL_CONTROLLER_BINDTYPE_AXIS);
+    ASSERT_EQ(rightY.bindType, SDL_CONTROLLER_BINDTYPE_AXIS);
+    EXPECT_DOUBLE_EQ(HostSticks[0].SecondY, 0.0);
+    SDL_JoystickSetVirtualAxis(pad, rightY.value.axis, -32768);
+    SDL_JoystickSetVirtualAxis(pad, rightX.value.axis, 32767);
+    SDL_JoystickUpdate();
+    Pump();
+    EXPECT_DOUBLE_EQ(HostSticks[0].SecondY, -1.0);
+    EXPECT_DOUBLE_EQ(HostSticks[0].SecondX, 1.0);
+    EXPECT_DOUBLE_EQ(HostSticks[0].X, 0.0) << "the first stick did not move";
+    EXPECT_DOUBLE_EQ(HostSticks[0].Y, 0.0);
+    SDL_GameControllerClose(controller);
+    SDL_JoystickDetachVirtual(index);
+    Pump();
+    EXPECT_DOUBLE_EQ(HostSticks[0].SecondY, 0.0) << "a pad pulled out holds nothing";
+}
+
 TEST_F(DesktopSticks, PadsComeAndGoWhileTheProgramRuns)
 {
     int first = Plug();

@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "eeprom_file.h"
 #include "joystick.h"
 #include "sound.h"
 
@@ -28,6 +29,15 @@ void ResetFrontEndState()
     MasterVolume = 0;
     SaveSlot = 0;
     SlotNote = "";
+    Spinners = SpinnerInput{};
+    PadWatch = PadWatchState{};
+    BriefNotes = BriefNoteState{};
+    BriefNotes.EepromSeen = EepromStatusCount;
+    SpinSteps[0] = SpinSteps[1] = 0;
+    ControllerSetting[0] = ControllerSetting[1] = DefaultControllerSetting;
+    ControllerOption[0] = ControllerOption[1] = NoControllerOption;
+    MouseSpeedSetting = DefaultMouseSpeed;
+    MouseSpeedOption = NoMouseSpeedOption;
 }
 
 std::unique_ptr<TestConsole> MakeTestConsole(std::initializer_list<uint8_t> program, ConsoleOptions options)

@@ -145,6 +145,11 @@ struct Host {
     uint32_t Buttons[2] = {0, 0};
     int16_t StickX[2] = {0, 0};
     int16_t StickY[2] = {0, 0};
+    int16_t RightY[2] = {0, 0};  // the right stick's Y
+    // The mouse: pixels moved since the last poll, and its buttons (bit 0 left, bit 1 right).
+    int16_t MouseX = 0;
+    int16_t MouseY = 0;
+    uint32_t MouseButtons = 0;
 
     bool Logged(retro::LogLevel atLeast, const std::string& part) const
     {
@@ -241,6 +246,19 @@ int16_t HostInputState(unsigned port, unsigned device, unsigned index, unsigned 
     if (device == retro::DeviceAnalog && index == retro::AnalogLeft) {
         return id == retro::AnalogX ? host->StickX[port] : host->StickY[port];
     }
+    if (device == retro::DeviceAnalog && index == retro::AnalogRight && id == retro::AnalogY) {
+        return host->RightY[port];
+    }
+    // One mouse, the first port's, as a frontend has it.
+    if (device == retro::DeviceMouse && port == 0) {
+        switch (id) {
+        case retro::MouseX: return host->MouseX;
+        case retro::MouseY: return host->MouseY;
+        case retro::MouseLeft: return (host->MouseButtons & 1) != 0 ? 1 : 0;
+        case retro::MouseRight: return (host->MouseButtons & 2) != 0 ? 1 : 0;
+        default: return 0;
+        }
+    }
     return 0;
 }
 
@@ -289,6 +307,10 @@ protected:
     void TearDown() override
     {
         if (core.Complete()) {
+            // The core keeps its ports' devices: the next test starts with hand controllers.
+            for (unsigned port = 0; port < 2; ++port) {
+                core.retro_set_controller_port_device(port, retro::DeviceSubclass(retro::DeviceJoypad, 0));
+            }
             core.retro_unload_game();
             core.retro_deinit();
         }
@@ -351,10 +373,14 @@ TEST_F(CoreTest, DescribesItselfAsTheFrontendExpects)
     EXPECT_STREQ(info.ValidExtensions, "rom|col|bin");
     EXPECT_FALSE(info.NeedFullpath);
     const std::set<std::string> keys = {"pelkor_bios", "pelkor_border", "pelkor_picture", "pelkor_all_sprites",
-                                        "pelkor_pal"};
+                                        "pelkor_pal", "pelkor_mouse_speed"};
     EXPECT_EQ(frontend.Keys, keys);
-    ASSERT_FALSE(frontend.PortTypes.empty());
-    EXPECT_EQ(frontend.PortTypes[0].Id, retro::DeviceSubclass(retro::DeviceJoypad, 0));
+    // Hand, Super Action, roller, wheel (kinds of RetroPad), and none.
+    ASSERT_EQ(frontend.PortTypes.size(), 5u);
+    for (unsigned kind = 0; kind < 4; ++kind) {
+        EXPECT_EQ(frontend.PortTypes[kind].Id, retro::DeviceSubclass(retro::DeviceJoypad, kind));
+    }
+    EXPECT_EQ(frontend.PortTypes[4].Id, retro::DeviceNone);
 }
 
 struct CartCase {
@@ -639,8 +665,9 @@ const Control Controls[] = {
     {"R2L2", Shift | Button(retro::JoypadL2), 0, 0, 0, KeyWord(0)},
     {"Select", Button(retro::JoypadSelect), 0, 0, 0, KeyWord(KeyStar)},
     {"Start", Button(retro::JoypadStart), 0, 0, 0, KeyWord(KeyHash)},
-    {"B", Button(retro::JoypadB), 0, 0, 0, Without(JoyFireA)},
-    {"A", Button(retro::JoypadA), 0, 0, 0, Without(JoyFireB)},
+    // B the left fire button (the word's fire B, read in the stick's half), A the right one.
+    {"B", Button(retro::JoypadB), 0, 0, 0, Without(JoyFireB)},
+    {"A", Button(retro::JoypadA), 0, 0, 0, Without(JoyFireA)},
     {"UpRight", Button(retro::JoypadUp) | Button(retro::JoypadRight), 0, 0, 0, Without(JoyUp | JoyRight)},
     {"StickDownLeft", 0, -0x6000, 0x6000, 0, Without(JoyDown | JoyLeft)},
     {"StickResting", 0, 0x1000, -0x1000, 0, JoyIdle},
@@ -701,6 +728,97 @@ TEST_F(CoreTest, EmptyPortGivesAnIdleController)
     EXPECT_TRUE(reads == ConsoleReads(JoyIdle));
     core.retro_set_controller_port_device(0, retro::DeviceSubclass(retro::DeviceJoypad, 0));
 }
+
+// The Super Action Controller's purple and blue buttons (keys 12 and 13) on the stick clicks;
+// a hand controller's clicks press nothing.
+TEST_F(CoreTest, SuperActionButtonsOnTheStickClicks)
+{
+    struct Click {
+        unsigned Device;
+        uint32_t Buttons;
+        uint16_t Expected;
+    };
+    const unsigned Sac = retro::DeviceSubclass(retro::DeviceJoypad, 1);
+    const Click clicks[] = {
+        {Sac, Button(retro::JoypadL3), KeyWord(12)},
+        {Sac, Button(retro::JoypadR3) | Button(retro::JoypadB), static_cast<uint16_t>(KeyWord(13) & ~JoyFireB)},
+        {Sac, Button(retro::JoypadL3) | Button(retro::JoypadY), KeyWord(1)},  // a keypad key goes first
+        {retro::DeviceSubclass(retro::DeviceJoypad, 0), Button(retro::JoypadL3), JoyIdle},
+    };
+    for (const Click& click : clicks) {
+        ASSERT_TRUE(LoadCart("controllers.rom"));
+        core.retro_set_controller_port_device(0, click.Device);
+        Frames(30);
+        frontend.Buttons[0] = click.Buttons;
+        Frames(4);
+        frontend.Buttons[0] = 0;
+        Reads reads{};
+        std::memcpy(reads.Bytes, core.retro_get_memory_data(retro::MemorySystemRam), sizeof reads.Bytes);
+        EXPECT_TRUE(reads == ConsoleReads(click.Expected)) << std::hex << click.Expected;
+    }
+}
+
+struct SpinCase {
+    const char* Name;
+    unsigned Kind1;  // the ports' devices: kinds of RetroPad (0 hand, 1 Super Action, 2 roller, 3 wheel)
+    unsigned Kind2;
+    uint32_t Buttons;  // held on the first pad
+    int16_t StickX;    // its left stick
+    int16_t StickY;
+    int16_t RightY;  // its right stick
+    int16_t MouseX;  // the mouse's pixels a frame
+    int16_t MouseY;
+    const char* MouseSpeed;  // the option, null for the default
+    int16_t Count1;          // the spinner cartridge's counts after four frames
+    int16_t Count2;
+};
+
+const SpinCase SpinCases[] = {
+    {"HandTurnsNothing", 0, 0, Button(retro::JoypadRight), 0x7FFF, 0, 0x7FFF, 20, 20, nullptr, 0, 0},
+    {"WheelDpad", 3, 0, Button(retro::JoypadRight) | Button(retro::JoypadUp), 0, 0, 0, 0, 0, nullptr, 24, 0},
+    {"WheelStickEdge", 3, 0, 0, -0x8000, 0, 0, 0, 0, nullptr, -64, 0},
+    {"WheelStickDeadZone", 3, 0, 0, 0x1F00, 0, 0, 0, 0, nullptr, 0, 0},
+    // The ball is one device: the first pad turns its X (port 1) and its Y (port 2).
+    {"RollerBallX", 2, 2, 0, 0x7FFF, 0, 0, 0, 0, nullptr, 64, 0},
+    {"RollerBallYFromTheFirstPad", 2, 2, Button(retro::JoypadUp), 0, 0, 0, 0, 0, nullptr, 0, -24},
+    {"RollerMouse", 2, 2, 0, 0, 0, 0, 10, -4, nullptr, 20, -8},
+    {"RollerMouseCarriesHundredths", 2, 0, 0, 0, 0, 0, 3, 0, nullptr, 6, 0},
+    {"WheelMouseFaster", 3, 0, 0, 0, 0, 0, 3, 0, "200", 24, 0},
+    {"SuperActionRightStick", 1, 1, Button(retro::JoypadLeft), -0x8000, 0, 0x7FFF, 0, 0, nullptr, 64, 0},
+    {"SuperActionMouseY", 1, 0, 0, 0, 0, 0, 9, 8, nullptr, 16, 0},
+};
+
+class Spinners : public CoreTest, public testing::WithParamInterface<SpinCase> {};
+
+// The ports' devices chosen after the cartridge runs reach its console; each turns its spinner
+// from the pads, sticks and mouse that drive that kind, counted by the spinner cartridge.
+TEST_P(Spinners, DeviceChangeReachesTheConsoleAndTurnsItsSpinner)
+{
+    const SpinCase& c = GetParam();
+    if (c.MouseSpeed != nullptr) SetOption("pelkor_mouse_speed", c.MouseSpeed);
+    ASSERT_TRUE(LoadCart("spinner.rom"));
+    Frames(40);
+    core.retro_set_controller_port_device(0, retro::DeviceSubclass(retro::DeviceJoypad, c.Kind1));
+    core.retro_set_controller_port_device(1, retro::DeviceSubclass(retro::DeviceJoypad, c.Kind2));
+    frontend.Buttons[0] = c.Buttons;
+    frontend.StickX[0] = c.StickX;
+    frontend.StickY[0] = c.StickY;
+    frontend.RightY[0] = c.RightY;
+    frontend.MouseX = c.MouseX;
+    frontend.MouseY = c.MouseY;
+    Frames(4);
+    frontend.Buttons[0] = 0;
+    frontend.StickX[0] = frontend.StickY[0] = frontend.RightY[0] = 0;
+    frontend.MouseX = frontend.MouseY = 0;
+    Frames(5);
+    const uint8_t* ram = static_cast<const uint8_t*>(core.retro_get_memory_data(retro::MemorySystemRam));
+    const auto count = [&](int at) { return static_cast<int16_t>(ram[at] | ram[at + 1] << 8); };
+    EXPECT_EQ(count(0), c.Count1);
+    EXPECT_EQ(count(2), c.Count2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Devices, Spinners, testing::ValuesIn(SpinCases),
+                         [](const auto& row) { return std::string(row.param.Name); });
 
 struct TimingCase {
     const char* Name;

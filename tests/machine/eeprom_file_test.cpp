@@ -114,6 +114,7 @@ TEST_F(EepromFileRuns, ARunFindsWhatTheRunBeforeWrote)
     EXPECT_EQ(RunOnce(), 0x00) << "the first run's count";
     EXPECT_EQ(RunOnce(), 0x01) << "the second run's count";
     EXPECT_STREQ(EepromNote, "");
+    EXPECT_STREQ(EepromStatus, "");
 }
 
 TEST_F(EepromFileRuns, AnotherCartridgesFileIsRefusedAndKept)
@@ -130,6 +131,9 @@ TEST_F(EepromFileRuns, AnotherCartridgesFileIsRefusedAndKept)
     }
     EXPECT_EQ(RunOnce(), 0xFF) << "the run starts blank";
     EXPECT_NE(std::strstr(EepromNote, "another cartridge's EEPROM"), nullptr) << EepromNote;
+    // The status line's shorter form: the file's own name and the reason.
+    const std::string name = std::filesystem::path(file_).filename().string();
+    EXPECT_EQ(std::string(EepromStatus), name + " refused: another cartridge's EEPROM");
     const std::vector<uint8_t> after = ReadImage(file_);
     EXPECT_TRUE(after == foreign) << "the refused file was overwritten";
 }

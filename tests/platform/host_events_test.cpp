@@ -76,6 +76,40 @@ TEST_F(HostEvents, KeysArriveAsCharMessages)
     EXPECT_NE(SHORT1FROMMP(keys[1].Param1) & KC_KEYUP, 0);
 }
 
+// The pointer's motion reaches only the window that captured it; its 16-bit position runs on past
+// any edge and wraps, so successive positions differ by the motion however far it went.
+TEST_F(HostEvents, PointerMotionGoesToTheCaptureAndWrapsInSixteenBits)
+{
+    RunScript("0 mouse 7 7\n1 mouse 5 -3\n2 mouse 30000 0\n3 mouse 30000 0\n4 mouse -1 1\n", 1);
+    EXPECT_TRUE(Only(WM_MOUSEMOVE).empty()) << "no capture, no pointer messages";
+    ASSERT_TRUE(WinSetCapture(HWND_DESKTOP, Client));
+    EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), Client);
+    for (int i = 0; i < 4; ++i) {
+        PlatformFrameBoundary();
+        Drain();
+    }
+    std::vector<Received> moves = Only(WM_MOUSEMOVE);
+    ASSERT_EQ(moves.size(), 4u);
+    for (const Received& move : moves) EXPECT_EQ(move.Window, Client);
+    auto dx = [&](int i) {
+        return static_cast<int16_t>(static_cast<uint16_t>(SHORT1FROMMP(moves[i].Param1) - SHORT1FROMMP(moves[i - 1].Param1)));
+    };
+    auto dy = [&](int i) {
+        return static_cast<int16_t>(static_cast<uint16_t>(SHORT2FROMMP(moves[i].Param1) - SHORT2FROMMP(moves[i - 1].Param1)));
+    };
+    POINTL at = {0, 0};
+    ASSERT_TRUE(WinQueryPointerPos(HWND_DESKTOP, &at));
+    EXPECT_EQ(at.x, 7 + 5 + 30000 + 30000 - 1) << "the desktop's position is not cut to 16 bits";
+    EXPECT_EQ(at.y, -7 + 3 + 0 + 0 - 1);
+    EXPECT_EQ(dx(1), 30000);
+    EXPECT_EQ(dx(2), 30000) << "past 32767 the position wraps";
+    EXPECT_EQ(dx(3), -1);
+    EXPECT_EQ(dy(3), -1) << "a script's y runs down the screen, PM's up";
+    ASSERT_TRUE(WinSetCapture(HWND_DESKTOP, NULLHANDLE));
+    EXPECT_EQ(WinQueryCapture(HWND_DESKTOP), NULLHANDLE);
+    EXPECT_FALSE(WinSetCapture(HWND_DESKTOP, 0x7777)) << "no such window";
+}
+
 TEST_F(HostEvents, TheRunEndsWithEscapeAtTheStartOfItsLastFrame)
 {
     RunScript("", 2, 3);

@@ -41,6 +41,13 @@ const BadLineCase BadLines[] = {
     {"1 rewind 0\n", 1, "a number of frames from 1"},
     {"1 rewind 5 frames\n", 1, "a number of frames from 1"},
     {"0 close\n1 menu 1\n2 menu x\n", 3, "one number"},
+    {"1 press 3 yellow\n", 1, "the port, 1 or 2"},
+    {"1 press 1 green\n", 1, "unknown button 'green'"},
+    {"1 release 2\n", 1, "unknown button ''"},
+    {"1 press 1 blue now\n", 1, "unexpected text after the button"},
+    {"1 mouse 5\n", 1, "mouse DX DY"},
+    {"1 mouse 40000 0\n", 1, "mouse DX DY"},
+    {"1 mouse 1 2 3\n", 1, "unexpected text after the mouse"},
 };
 
 TEST(ScriptParse, ABadLineNamesItsFileAndLine)
@@ -219,12 +226,14 @@ TEST_F(ScriptRun, StateLinesCallTheInstalledHandlerAtTheirFrame)
             error = "the save state belongs to another cartridge";
             return action != PlatformStateAction::Load;
         });
-    StartWith("1 save /s/a b.state\n1 rewind 30\n2 load /s/c.state\n");
+    StartWith("1 save /s/a b.state\n1 rewind 30\n1 press 2 pedal\n2 release 1 star\n2 load /s/c.state\n");
     for (int i = 0; i < 3; ++i) PlatformFrameBoundary();
     PlatformSetStateHandler(nullptr);
     const std::vector<Call> expected = {
         {1, PlatformStateAction::Save, "/s/a b.state", 0},
         {1, PlatformStateAction::Rewind, "", 30},
+        {1, PlatformStateAction::Press, "pedal", 2},
+        {2, PlatformStateAction::Release, "star", 1},
         {2, PlatformStateAction::Load, "/s/c.state", 0},
     };
     EXPECT_TRUE(calls == expected);

@@ -413,3 +413,28 @@ TEST(ControllerOption, NamesEachPortsKindAndOutranksTheProfile)
 }
 
 }  // namespace
+
+namespace {
+
+// -mousespeed takes 1 to 400 hundredths of a step a pixel; another value is refused with a line
+// and chooses nothing, and each reading of the command line starts without a choice.
+TEST(MouseSpeedOption, TakesOneToFourHundred)
+{
+    std::vector<std::string> storage;
+    Read({"-mousespeed", "200"}, storage);
+    EXPECT_EQ(MouseSpeedOption, 200);
+    Read({}, storage);
+    EXPECT_EQ(MouseSpeedOption, NoMouseSpeedOption);
+    for (const char* bad : {"0", "401", "fast"}) {
+        const Parsed parsed = Read({"-mousespeed", bad}, storage);
+        EXPECT_EQ(MouseSpeedOption, NoMouseSpeedOption) << bad;
+        EXPECT_NE(parsed.Output.find("is not 1 to 400"), std::string::npos) << parsed.Output;
+    }
+    Read({"-mousespeed", "1"}, storage);
+    EXPECT_EQ(MouseSpeedOption, 1);
+    const Parsed missing = Read({"-mousespeed"}, storage);
+    EXPECT_NE(missing.Output.find("No mouse speed supplied"), std::string::npos) << missing.Output;
+    Read({}, storage);
+}
+
+}  // namespace
