@@ -18,6 +18,8 @@
 #include <string>
 #include <thread>
 
+#include <unistd.h>
+
 #include "audio_device.h"
 #include "audio_stream.h"
 #include "desktop.h"
@@ -35,7 +37,9 @@ class DesktopAudio : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        OutputPath = ::testing::TempDir() + "pelkor_disk_audio.raw";
+        // The process's own file: two runs at once (two build flavours, two checkouts) must not
+        // write into each other's.
+        OutputPath = ::testing::TempDir() + "pelkor_disk_audio." + std::to_string(getpid()) + ".raw";
         std::remove(OutputPath.c_str());
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "disk", 1);
@@ -58,6 +62,7 @@ protected:
         WinTerminate(0);
         std::string error;
         PlatformStop(error);
+        std::remove(OutputPath.c_str());
     }
 
     ULONG Open()
