@@ -407,6 +407,31 @@ const uint8_t* ConsoleModuleRam(const Console& c)
     return c.Module.Ram;
 }
 
+const uint8_t* ConsoleVideoRegisters(const Console& c)
+{
+    return c.Video.Vdp.Regs;
+}
+
+const VdpState& ConsoleVideoState(const Console& c)
+{
+    return c.Video.Vdp;
+}
+
+bool ConsoleVideoAccurate(const Console& c)
+{
+    return c.Video.Accurate;
+}
+
+SynthChip ConsoleSoundChip(const Console& c)
+{
+    return SynthChipAsWritten(c.Synth);
+}
+
+const AyState& ConsoleModuleSound(const Console& c)
+{
+    return c.Module.Ay;
+}
+
 bool DebugConditionHolds(const Console& c, const DebugCondition& condition)
 {
     if (condition.Operand == DebugOperand::None) return true;

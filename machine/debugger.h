@@ -34,6 +34,7 @@
 
 #include "console.h"
 #include "cpu.h"
+#include "sound.h"
 
 enum class BreakKind : uint8_t {
     Execute,        // the instruction at Address..Last is next
@@ -135,3 +136,15 @@ uint32_t DebugMemorySize(DebugMemory memory);
 
 // Whether a condition holds on the console as it stands.
 bool DebugConditionHolds(const Console& console, const DebugCondition& condition);
+
+// The chips as the debugger reads them (debug/chip_views.h draws and decodes them), with no side
+// effect: the video chip's eight registers as it keeps them; its whole record (status, the mode
+// and table positions the registers give); whether it draws the accurate picture (the table masks,
+// colour 0 and magnification follow it); the console's sound chip as the processor has written it
+// (the writes still queued for the frame's samples applied); the Super Game Module's AY-3-8910
+// (its Latched registers are the processor's side).
+const uint8_t* ConsoleVideoRegisters(const Console& console);
+const VdpState& ConsoleVideoState(const Console& console);
+bool ConsoleVideoAccurate(const Console& console);
+SynthChip ConsoleSoundChip(const Console& console);
+const AyState& ConsoleModuleSound(const Console& console);

@@ -222,6 +222,9 @@ void SynthReset(SynthState& synth);
 void SynthSetFrameCycles(SynthState& synth, uint32_t cycles);
 // One byte written to the chip, `cycle` processor cycles after the last render.
 void SynthWrite(SynthState& synth, uint8_t value, uint32_t cycle);
+// The console chip's registers as the processor has written them: Chip with the writes still
+// queued for the frame's samples applied (a debugger's view; nothing changes).
+SynthChip SynthChipAsWritten(const SynthState& synth);
 // The AY the synthesizer plays beside the console chip (the caller owns it); null for none.
 void SynthAttachAy(SynthState& synth, AyState* ay);
 // The accurate picture's sound: both chips mixed at fixed shares from power-on (each channel at

@@ -34,9 +34,10 @@ bool IsDataOfTone(uint8_t reg)
     return (reg & 1) == 0 && reg < NoiseChannelRegister;
 }
 
-void ApplyWrite(SynthState& synth, uint8_t value)
+// The byte into the chip's registers; true when it was a noise-control write (which restarts the
+// noise register).
+bool ApplyChipWrite(SynthChip& chip, uint8_t value)
 {
-    SynthChip& chip = synth.Chip;
     uint8_t reg;
     uint8_t bits;
     if ((value & LatchBit) != 0) {
@@ -46,21 +47,28 @@ void ApplyWrite(SynthState& synth, uint8_t value)
         if (IsDataOfTone(reg)) {
             uint16_t& divider = chip.Divider[reg >> 1];
             divider = static_cast<uint16_t>((divider & 0x3F0) | bits);
-            return;
+            return false;
         }
     } else {
         reg = chip.Latched;
         if (IsDataOfTone(reg)) {
             uint16_t& divider = chip.Divider[reg >> 1];
             divider = static_cast<uint16_t>((divider & 0x00F) | ((value & 0x3F) << 4));
-            return;
+            return false;
         }
         bits = value & 0x0F;
     }
     if ((reg & 1) != 0) {
         chip.Attenuation[reg >> 1] = bits;
-    } else {
-        chip.NoiseControl = bits & NoiseControlMask;
+        return false;
+    }
+    chip.NoiseControl = bits & NoiseControlMask;
+    return true;
+}
+
+void ApplyWrite(SynthState& synth, uint8_t value)
+{
+    if (ApplyChipWrite(synth.Chip, value)) {
         synth.NoiseRegister = NoiseRegisterStart;
     }
 }
@@ -301,6 +309,17 @@ void SynthReset(SynthState& synth)
 void SynthSetFrameCycles(SynthState& synth, uint32_t cycles)
 {
     synth.FrameCycles = cycles;
+}
+
+SynthChip SynthChipAsWritten(const SynthState& synth)
+{
+    SynthChip chip = synth.Chip;
+    for (uint32_t i = 0; i < synth.Queued; ++i) {
+        if (synth.Queue[i].Target == SynthTargetConsoleChip) {
+            ApplyChipWrite(chip, synth.Queue[i].Value);
+        }
+    }
+    return chip;
 }
 
 void SynthWrite(SynthState& synth, uint8_t value, uint32_t cycle)
