@@ -25,7 +25,7 @@
 // The declarations are split by concern: window.h (window, pump, artwork), display.h (picture,
 // frame skipping and pacing, status bar, scope), input.h (keyboard, controllers, pads),
 // settings.h (settings, selection, settings dialog), save_states.h (slots and rewind) and
-// captures.h (screenshots and recordings). This header gathers them for the program entry.
+// captures.h (screenshots and recordings), debugger_hold.h (the debugger's window and hold). This header gathers them for the program entry.
 #pragma once
 
 #include "window.h"
@@ -34,3 +34,4 @@
 #include "settings.h"
 #include "save_states.h"
 #include "captures.h"
+#include "debugger_hold.h"

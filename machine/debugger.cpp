@@ -407,6 +407,11 @@ const uint8_t* ConsoleModuleRam(const Console& c)
     return c.Module.Ram;
 }
 
+std::span<const uint8_t> ConsoleCartridge(const Console& c)
+{
+    return c.Cartridge;
+}
+
 const uint8_t* ConsoleVideoRegisters(const Console& c)
 {
     return c.Video.Vdp.Regs;

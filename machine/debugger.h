@@ -31,6 +31,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "console.h"
 #include "cpu.h"
@@ -116,6 +117,8 @@ const CpuState& ConsoleCpu(const Console& console);
 uint8_t DebugPeek(const Console& console, uint16_t address);
 const uint8_t* ConsoleVideoMemory(const Console& console);
 const uint8_t* ConsoleModuleRam(const Console& console);
+// The cartridge's bytes as the caller gave them: every bank of a MegaCart, read-only.
+std::span<const uint8_t> ConsoleCartridge(const Console& console);
 
 // The debugger's writes, for an editor of registers and memory, between RunFrame calls (at a stop
 // or a frame's end). The registers the processor goes on with: every field is taken as given, so

@@ -204,6 +204,11 @@ const PlatformOptions& PlatformCurrentOptions()
     return Options;
 }
 
+void PlatformWaitEvents()
+{
+    ActiveBackend().WaitEvents();
+}
+
 void PlatformFrameBoundary()
 {
     ActiveBackend().FrameBoundary();
