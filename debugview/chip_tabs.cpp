@@ -2,6 +2,7 @@
 // chips' channels and registers.
 #include <imgui.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "disassembler.h"
@@ -56,16 +57,22 @@ void DrawVideoTab(DebuggerView& view, Console& console, const DebugTextures& tex
     ViewImage& image = view.State->Image;
     for (const std::string& line : DescribeVideoRegisters(console)) ImGui::TextUnformatted(line.c_str());
     ImGui::Separator();
+    // Side by side, as large as the pane lets them be, up to twice their size.
+    constexpr float Gap = 8.0f;
+    const float room = ImGui::GetContentRegionAvail().x - Gap;
     ImGui::BeginGroup();
     ImGui::TextUnformatted("Name table");
     DrawNameTable(console, image);
-    ShowImage(textures, NameSlot, image, 1.5f);
+    const float nameWidth = static_cast<float>(image.Width);
+    DrawPatternTable(console, view.State->SecondImage);
+    const float total = nameWidth + static_cast<float>(view.State->SecondImage.Width);
+    const float scale = total > 0 ? std::clamp(room / total, 0.5f, 2.0f) : 1.0f;
+    ShowImage(textures, NameSlot, image, scale);
     ImGui::EndGroup();
-    ImGui::SameLine();
+    ImGui::SameLine(0, Gap);
     ImGui::BeginGroup();
     ImGui::TextUnformatted("Pattern and colour tables");
-    DrawPatternTable(console, image);
-    ShowImage(textures, PatternSlot, image, 1.5f);
+    ShowImage(textures, PatternSlot, view.State->SecondImage, scale);
     ImGui::EndGroup();
 }
 

@@ -42,6 +42,7 @@ struct DebuggerViewState {
     int AskedTab = -1;
     int SpriteShown = 0;
     ViewImage Image;  // reused for each picture
+    ViewImage SecondImage;
 };
 
 // cpu_views.cpp

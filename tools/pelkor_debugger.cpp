@@ -109,10 +109,15 @@ void Carry(Console& console)
             ArmStep(console, command);
             HoldForDebugger(false);
             return;
-        case DebugCommand::RunFrame: LetDebuggerFrames(1); return;
+        case DebugCommand::RunFrame:
+            // A frame whole, as from a stop: its breakpoints are passed over.
+            DebugRunFrame(console);
+            LetDebuggerFrames(1);
+            return;
         case DebugCommand::BackFrame:
             // Two back and one on, as the front end's rewind goes: the frame run again is shown.
             if (RewindAvailable(console) >= 2 && RewindFrames(console, 2)) {
+                DebugRunFrame(console);
                 LetDebuggerFrames(1);
             } else {
                 w.View.Note = "no frame to go back to";
