@@ -143,6 +143,7 @@ constexpr const char* HelpText[] = {
     "  S                    - Slow motion: 1/2, 1/4, normal speed",
     "  Space                - While paused: run one frame",
     "  Ctrl+R               - Reset the console (the reset button)",
+    "  F10                  - The debugger's window (also the Debug menu item)",
     "  F11 or Alt+Enter     - Fill the screen / back to the window",
     "  F12                  - Screenshot into screenshots/ beside the profile",
     "  Shift+F12            - Start/stop a WAV recording into recordings/",

@@ -88,6 +88,7 @@ const std::string HelpLines =
     "  S                    - Slow motion: 1/2, 1/4, normal speed\n"
     "  Space                - While paused: run one frame\n"
     "  Ctrl+R               - Reset the console (the reset button)\n"
+    "  F10                  - The debugger's window (also the Debug menu item)\n"
     "  F11 or Alt+Enter     - Fill the screen / back to the window\n"
     "  F12                  - Screenshot into screenshots/ beside the profile\n"
     "  Shift+F12            - Start/stop a WAV recording into recordings/\n";
