@@ -146,5 +146,8 @@ bool HandleToolWindowEvent(const SDL_Event& event)
     default: break;
     }
     FeedGui(Tool.Host, event);
+    // ImGui of this version reads keys as held or not once a frame: a press and its release
+    // handled before the next frame would never be seen. Each gets a frame of its own.
+    if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) PresentToolWindow();
     return true;
 }

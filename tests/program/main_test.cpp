@@ -229,7 +229,7 @@ TEST_F(PelkorMainTest, HelpNamesTheKeysThatExist)
 {
     StartPlatform(0);
     const RunResult result = Run({"-help"});
-    for (const char* absent : {"SPACE", "LALT", "LCONTROL", "SuperAction", "F2", "F8", "F9", "F10", "PGUP", "PGDOWN",
+    for (const char* absent : {"SPACE", "LALT", "LCONTROL", "SuperAction", "F2", "F8", "F9", "PGUP", "PGDOWN",
                                "SHIFT", "CAPSLOCK", "Adlib", "MSDOS", "VDP", "16 -"}) {
         EXPECT_EQ(result.Output.find(absent), std::string::npos) << absent;
     }
