@@ -48,7 +48,8 @@ void DrawTrace(DebuggerView& view, Console& console)
                         entry.AF, entry.BC, entry.DE, entry.HL, entry.IX, entry.IY, entry.SP);
         }
     }
-    if (view.Place != DebugPlace::Running || ImGui::GetScrollY() >= ImGui::GetScrollMaxY()) ImGui::SetScrollHereY(1.0f);
+    // At the bottom it stays there as instructions come; scrolled up, it stays where it is put.
+    if (ImGui::GetScrollY() >= ImGui::GetScrollMaxY()) ImGui::SetScrollHereY(1.0f);
     ImGui::EndChild();
 }
 

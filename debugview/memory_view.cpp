@@ -150,7 +150,12 @@ void DrawMemoryEditor(DebuggerView& view, Console& console)
                 ImGui::PushID(static_cast<int>(address));
                 if (state.EditingByte == static_cast<int32_t>(address)) {
                     ImGui::SetNextItemWidth(byteWidth);
-                    ImGui::SetKeyboardFocusHere();
+                    // Once: a field given the focus again every frame would select its text
+                    // again, and the second digit typed would replace the first.
+                    if (state.FocusByte) {
+                        ImGui::SetKeyboardFocusHere();
+                        state.FocusByte = false;
+                    }
                     if (ImGui::InputText("##byte", state.ByteText, sizeof state.ByteText,
                                          ImGuiInputTextFlags_CharsHexadecimal | ImGuiInputTextFlags_EnterReturnsTrue |
                                              ImGuiInputTextFlags_AutoSelectAll)) {
@@ -160,7 +165,7 @@ void DrawMemoryEditor(DebuggerView& view, Console& console)
                             state.MemoryNote = "the console keeps that byte read-only";
                         }
                         state.EditingByte = -1;
-                    } else if (ImGui::IsItemDeactivated()) {
+                    } else if (ImGui::IsItemDeactivated() && !state.FocusByte) {
                         state.EditingByte = -1;
                     }
                 } else {
@@ -173,6 +178,7 @@ void DrawMemoryEditor(DebuggerView& view, Console& console)
                             state.MemoryNote = "the cartridge's bytes are shown, not written";
                         } else {
                             state.EditingByte = static_cast<int32_t>(address);
+                            state.FocusByte = true;
                             std::snprintf(state.ByteText, sizeof state.ByteText, "%02X", value);
                         }
                     }

@@ -34,6 +34,7 @@ struct DebuggerViewState {
     uint32_t MemoryCursor = 0;
     bool ScrollToCursor = false;
     int32_t EditingByte = -1;
+    bool FocusByte = false;
     char ByteText[4] = {};
     char MemoryGoto[64] = {};
     char Search[96] = {};

@@ -25,6 +25,7 @@ struct DebuggerWindow {
     Console* Attached = nullptr;
     bool Resume = false;  // the stop in a frame is over
     bool BackAfterFrame = false;  // once the frame is finished, back to its start
+    bool TraceArmed = false;      // the attached console keeps its trace
     std::string Title;
 };
 
@@ -63,6 +64,7 @@ void Attach(Console* console)
     if (console != nullptr) {
         LoadSymbolsBeside(w.View.Symbols, RunningCartridge);
         SetDebugTrace(*console, w.View.TraceOn ? TraceEntries : 0);
+        w.TraceArmed = w.View.TraceOn;
     }
 }
 
@@ -176,10 +178,10 @@ void Draw(void*)
         w.BackAfterFrame = false;
         if (!RewindFrames(console, 1)) w.View.Note = "no frame to go back to";
     }
-    const bool traced = DebugTraceCount(console) != 0 || w.View.TraceOn;
     DrawDebuggerView(w.View, console, {nullptr, Texture});
-    if (traced != w.View.TraceOn || (w.View.TraceOn && DebugTraceCount(console) == 0)) {
+    if (w.View.TraceOn != w.TraceArmed) {
         SetDebugTrace(console, w.View.TraceOn ? TraceEntries : 0);
+        w.TraceArmed = w.View.TraceOn;
     }
     Carry(console);
     w.View.Place = PlaceNow(console);

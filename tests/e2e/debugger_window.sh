@@ -47,6 +47,17 @@ check "the next round stops there again" wait_until "$ChangeTimeout" debug_title
 xdo key --window "$Debug" F11
 check "F11 steps one instruction" wait_until "$ChangeTimeout" debug_title_matches ' - stopped at [0-9A-F]{4} StirNext\+1$'
 
+# PC written in its field while the console is stopped: the processor goes on from there, and
+# the title says so.
+PcFieldX=268
+PcFieldY=90
+stir_next=$(sed -n 's/^StirNext[[:space:]]*EQU 0*\([0-9A-F]\{4\}\)H.*/\1/p' "$CARTS/bench.sym")
+[ -n "$stir_next" ] || die "no StirNext in bench.sym"
+click "$Debug" "$PcFieldX" "$PcFieldY"
+xdo type --window "$Debug" --delay 30 "$stir_next"
+xdo key --window "$Debug" Return
+check "PC typed in is where the console stands" wait_until "$ChangeTimeout" debug_title_matches " - stopped at $stir_next StirNext\$"
+
 # Each tab by its key, shot once it is drawn (the right pane no longer what it was); the memory
 # editor, shown first, comes last.
 for tab in 2:trace 3:video 4:sprites 5:sound 6:breakpoints 1:memory; do
