@@ -30,12 +30,11 @@ constexpr uint8_t LargeNameMask = 0xFC;
 constexpr int SpriteCount = 32;
 constexpr uint8_t White = 15;
 
-const char* const ColourNames[16] = {"transparent", "black",        "medium green", "light green",
-                                     "dark blue",   "light blue",   "dark red",     "cyan",
-                                     "medium red",  "light red",    "dark yellow",  "light yellow",
-                                     "dark green",  "magenta",      "grey",         "white"};
+const char* const ColourNames[16] = {
+    "transparent", "black",     "medium green", "light green",  "dark blue",  "light blue", "dark red", "cyan",
+    "medium red",  "light red", "dark yellow",  "light yellow", "dark green", "magenta",    "grey",     "white"};
 
-// What the views read: the chip's record, its memory, its palette, its picture.
+// What the views read: the chip's record and memory, the palette in use, which picture it draws.
 struct Chip {
     const VdpState& Vdp;
     const uint8_t* Ram;
@@ -43,10 +42,11 @@ struct Chip {
     bool Accurate;
 
     explicit Chip(const Console& console)
-        : Vdp(ConsoleVideoState(console)), Ram(ConsoleVideoMemory(console)), Palette(ConsolePalette(console)),
+        : Vdp(ConsoleVideoState(console)),
+          Ram(ConsoleVideoMemory(console)),
+          Palette(ConsolePalette(console)),
           Accurate(ConsoleVideoAccurate(console))
-    {
-    }
+    {}
 
     uint8_t At(uint32_t position) const { return Ram[position & VideoRamMask]; }
     // A table's colour nibble as the picture shows it.
@@ -120,8 +120,8 @@ void PutCell(ViewImage& image, const Chip& chip, int x, int y, uint32_t tile)
     for (int row = 0; row < TileSize; ++row) {
         switch (vdp.ScrMode) {
         case ModeGraphics1:
-            PutPatternByte(image, chip, x, y + row, chip.At(vdp.ChrGen + tile * 8 + row), chip.At(vdp.ColTab + tile / 8),
-                           TileSize);
+            PutPatternByte(image, chip, x, y + row, chip.At(vdp.ChrGen + tile * 8 + row),
+                           chip.At(vdp.ColTab + tile / 8), TileSize);
             break;
         case ModeGraphics2:
             PutPatternByte(image, chip, x, y + row, chip.At(vdp.ChrGen + (tile & PatternTileMask(chip)) * 8 + row),
@@ -201,10 +201,10 @@ int AyTonePeriod(const AyState& ay, int channel)
 
 const char* const PsgChannelNames[PsgChannels] = {"Tone 1", "Tone 2", "Tone 3", "Noise"};
 const char* const AyChannelNames[AyChannels] = {"A", "B", "C"};
-const char* const AyShapeNames[16] = {"fall, then 0",   "fall, then 0",     "fall, then 0",      "fall, then 0",
-                                      "rise, then 0",   "rise, then 0",     "rise, then 0",      "rise, then 0",
-                                      "falling saw",    "fall, then 0",     "fall-rise triangle", "fall, then 15",
-                                      "rising saw",     "rise, then 15",    "rise-fall triangle", "rise, then 0"};
+const char* const AyShapeNames[16] = {"fall, then 0", "fall, then 0",  "fall, then 0",       "fall, then 0",
+                                      "rise, then 0", "rise, then 0",  "rise, then 0",       "rise, then 0",
+                                      "falling saw",  "fall, then 0",  "fall-rise triangle", "fall, then 15",
+                                      "rising saw",   "rise, then 15", "rise-fall triangle", "rise, then 0"};
 
 std::string NoiseRate(const SynthChip& chip)
 {
@@ -270,6 +270,44 @@ void DrawPatternTable(const Console& console, ViewImage& image)
         for (int name = 0; name < PatternCount; ++name) {
             PutCell(image, chip, (name % TileColumns) * cellWidth, (band * RowsPerBand + name / TileColumns) * TileSize,
                     static_cast<uint32_t>(band * PatternCount + name));
+        }
+    }
+}
+
+void DrawColourTable(const Console& console, ViewImage& image)
+{
+    const Chip chip(console);
+    const VdpState& vdp = chip.Vdp;
+    // One pair of colours at (x, y): each half its colour, colour 0 the checker.
+    const auto pair = [&image, &chip](int x, int y, uint8_t colours) {
+        for (int pixel = 0; pixel < TileSize; ++pixel) {
+            const uint8_t colour = pixel < TileSize / 2 ? colours >> 4 : colours & 0x0F;
+            if (colour != 0) {
+                Put(image, chip, x + pixel, y, colour);
+            } else {
+                PutChecker(image, x + pixel, y, false);
+            }
+        }
+    };
+    if (vdp.ScrMode == ModeGraphics1) {
+        constexpr int Groups = PatternCount / 8;
+        Start(image, Groups * TileSize, TileSize);
+        for (int group = 0; group < Groups; ++group) {
+            for (int row = 0; row < TileSize; ++row) pair(group * TileSize, row, chip.At(vdp.ColTab + group));
+        }
+        return;
+    }
+    if (vdp.ScrMode != ModeGraphics2) {
+        Start(image, 0, 0);
+        return;
+    }
+    constexpr int RowsPerBand = PatternCount / TileColumns;
+    Start(image, TileColumns * TileSize, BandCount * RowsPerBand * TileSize);
+    for (uint32_t tile = 0; tile < BandCount * PatternCount; ++tile) {
+        const int x = static_cast<int>(tile % TileColumns) * TileSize;
+        const int y = static_cast<int>(tile / TileColumns) * TileSize;
+        for (int row = 0; row < TileSize; ++row) {
+            pair(x, y + row, chip.At(vdp.ColTab + (tile & ColourTileMask(chip)) * 8 + row));
         }
     }
 }
@@ -357,18 +395,18 @@ std::vector<std::string> DescribeVideoRegisters(const Console& console)
     const bool text = vdp.ScrMode == ModeText;
     const bool graphics2 = vdp.ScrMode == ModeGraphics2;
     std::vector<std::string> lines;
-    lines.push_back(Format("R0 = %02X: M3 %s, external video %s", r[0], OnOff((r[0] & 0x02) != 0),
-                           OnOff((r[0] & 0x01) != 0)));
+    lines.push_back(
+        Format("R0 = %02X: M3 %s, external video %s", r[0], OnOff((r[0] & 0x02) != 0), OnOff((r[0] & 0x01) != 0)));
     lines.push_back(Format("R1 = %02X: %s, display %s, interrupts %s, sprites %s, magnified %s, %s", r[1],
                            (r[1] & 0x80) != 0 ? "16K" : "4K", OnOff((r[1] & Reg1DisplayEnable) != 0),
                            OnOff((r[1] & Reg1FrameInterrupt) != 0), (r[1] & Reg1LargeSprites) != 0 ? "16x16" : "8x8",
                            OnOff((r[1] & Reg1Magnify) != 0), ModeName(vdp.ScrMode)));
     lines.push_back(Format("R2 = %02X: name table %04X", r[2], Wrapped(vdp.ChrTab)));
     if (graphics2) {
-        lines.push_back(Format("R3 = %02X: colour table %04X, tile mask %03X", r[3], Wrapped(vdp.ColTab),
-                               ColourTileMask(chip)));
-        lines.push_back(Format("R4 = %02X: pattern table %04X, tile mask %03X", r[4], Wrapped(vdp.ChrGen),
-                               PatternTileMask(chip)));
+        lines.push_back(
+            Format("R3 = %02X: colour table %04X, tile mask %03X", r[3], Wrapped(vdp.ColTab), ColourTileMask(chip)));
+        lines.push_back(
+            Format("R4 = %02X: pattern table %04X, tile mask %03X", r[4], Wrapped(vdp.ChrGen), PatternTileMask(chip)));
     } else {
         if (vdp.ScrMode == ModeGraphics1) {
             lines.push_back(Format("R3 = %02X: colour table %04X", r[3], Wrapped(vdp.ColTab)));
@@ -384,8 +422,8 @@ std::vector<std::string> DescribeVideoRegisters(const Console& console)
         lines.push_back(Format("R5 = %02X: sprite attributes %04X", r[5], Wrapped(vdp.SprTab)));
         lines.push_back(Format("R6 = %02X: sprite patterns %04X", r[6], Wrapped(vdp.SprGen)));
     }
-    lines.push_back(Format("R7 = %02X: text colour %X %s, backdrop %X %s", r[7], vdp.FgColour, ColourNames[vdp.FgColour],
-                           vdp.BgColour, ColourNames[vdp.BgColour]));
+    lines.push_back(Format("R7 = %02X: text colour %X %s, backdrop %X %s", r[7], vdp.FgColour,
+                           ColourNames[vdp.FgColour], vdp.BgColour, ColourNames[vdp.BgColour]));
     const uint8_t s = vdp.Status;
     lines.push_back(Format("Status = %02X: frame %s, fifth sprite %s, collision %s, sprite number %02X", s,
                            OnOff((s & VdpStatusFrame) != 0), OnOff((s & VdpStatusFifthSprite) != 0),
@@ -435,7 +473,9 @@ std::vector<std::string> DescribeSoundRegisters(const Console& console)
                            chip.Attenuation[PsgNoiseChannel]));
     const uint8_t latched = chip.Latched;
     lines.push_back(Format("SN76489 latched: %s %s", PsgChannelNames[latched >> 1],
-                           (latched & 1) != 0 ? "attenuation" : (latched >> 1) == PsgNoiseChannel ? "control" : "divider"));
+                           (latched & 1) != 0                  ? "attenuation"
+                           : (latched >> 1) == PsgNoiseChannel ? "control"
+                                                               : "divider"));
 
     const AyState& ay = ConsoleModuleSound(console);
     const uint8_t* reg = ay.Latched;
@@ -443,12 +483,12 @@ std::vector<std::string> DescribeSoundRegisters(const Console& console)
         const int period = AyTonePeriod(ay, channel);
         lines.push_back(Format("AY R%d = %02X: tone %s fine, period %03X (%d) %.1f Hz", 2 * channel, reg[2 * channel],
                                AyChannelNames[channel], period, period, AyHertz(period)));
-        lines.push_back(Format("AY R%d = %02X: tone %s coarse", 2 * channel + 1, reg[2 * channel + 1],
-                               AyChannelNames[channel]));
+        lines.push_back(
+            Format("AY R%d = %02X: tone %s coarse", 2 * channel + 1, reg[2 * channel + 1], AyChannelNames[channel]));
     }
     const int noise = reg[6] & 0x1F;
-    lines.push_back(Format("AY R6 = %02X: noise period %02X (%d), shift %.1f Hz", reg[6], noise, noise,
-                           AyHertz(noise)));
+    lines.push_back(
+        Format("AY R6 = %02X: noise period %02X (%d), shift %.1f Hz", reg[6], noise, noise, AyHertz(noise)));
     const uint8_t m = reg[AyMixerRegister];
     lines.push_back(Format("AY R7 = %02X: tone A %s, B %s, C %s; noise A %s, B %s, C %s; port A %s, port B %s", m,
                            OnOff((m & 0x01) == 0), OnOff((m & 0x02) == 0), OnOff((m & 0x04) == 0),

@@ -11,13 +11,14 @@
 // the simplified one, so that the name table's picture is the console's wherever no sprite
 // covers it. Colour 0 of a sprite is transparent: the sprite views show a grey checker there
 // (CheckerLight, CheckerDark), so that a sprite's shape shows whatever its colour. The sound
-// chips as the processor has written them (what the next sample plays, queued writes included):
-// the SN76489's three tone dividers, four attenuations and noise control, and the Super Game
-// Module's AY-3-8910, whose registers are read back as the chip keeps them.
+// chips' registers as the processor has written them (writes still queued for the frame's
+// samples included): the SN76489's three tone dividers, four attenuations and noise control, and
+// the Super Game Module's AY-3-8910 as its registers read back (the bits the chip keeps).
 //
-// Deliberately not: the sprites over the name table (ConsolePicture shows them), the fifth-sprite
-// limit in the sprite list (the list is the table, not a line), any table position from video
-// memory read at another time than now.
+// Deliberately not: the sprites over the name table (ConsolePicture shows them), the limit of four
+// sprites a line in the sprite list (the list is the table, not a line), the picture as it was
+// earlier in the frame (a program that changes a table between lines shows its last state), the
+// envelope's level ahead of the AY's generators (up to a frame behind the writes when sound plays).
 //
 // How it is called: any time between frames or at a debugger stop; every function reads the
 // console and changes nothing. The images are filled afresh (the vector reused), rows top to
@@ -49,6 +50,13 @@ constexpr int CheckerSize = 2;
 // pixels the high nibble's colour, the right four the low's, 256 x 64. Text: the patterns' six
 // shown columns in register 7's colours, 192 x 64.
 void DrawPatternTable(const Console& console, ViewImage& image);
+// The colour table as the chip reads it, each colour byte a pair: set bits' colour on the left
+// half, clear bits' on the right, colour 0 as the checker (the table's own byte, not the
+// backdrop it shows as). Graphics I: the 32 groups of eight names, 8 x 8 pixels each, 256 x 8.
+// Graphics II: every tile's eight rows as the three bands' names 0-255 reach them (register 3's
+// mask applied), 32 a row, band under band, 256 x 192. Text and multicolour have no colour table:
+// an empty image.
+void DrawColourTable(const Console& console, ViewImage& image);
 // The screen as the name table builds it, 256 x 192: the picture field of ConsolePicture without
 // the sprites, drawn whether the display is on or off. Text mode's 240 columns sit where the
 // console puts them (6 pixels in for the accurate picture, 8 for the simplified one's centring),
@@ -96,7 +104,7 @@ struct SoundChannelRow {
     bool Noise;
     int Level = 0;
     bool Tone = true;
-    bool Envelope = false;  // AY: the level follows the envelope
+    bool Envelope = false;    // AY: the level follows the envelope
     bool WhiteNoise = false;  // SN76489 noise: white (else periodic)
 };
 // The SN76489's four channels, then the AY's three (the Super Game Module is always fitted).

@@ -10,7 +10,7 @@
 
 namespace {
 
-enum TextureSlot : int { PatternSlot = 1, NameSlot, SpritePatternSlot, FirstSpriteSlot };
+enum TextureSlot : int { PatternSlot = 1, NameSlot, ColourSlot, SpritePatternSlot, FirstSpriteSlot };
 
 void ShowImage(const DebugTextures& textures, int slot, const ViewImage& image, float scale)
 {
@@ -72,9 +72,16 @@ void DrawVideoTab(DebuggerView& view, Console& console, const DebugTextures& tex
     ImGui::EndGroup();
     ImGui::SameLine(0, Gap);
     ImGui::BeginGroup();
-    ImGui::TextUnformatted("Pattern and colour tables");
+    ImGui::TextUnformatted("Pattern table");
     ShowImage(textures, PatternSlot, view.State->SecondImage, scale);
     ImGui::EndGroup();
+    ImGui::TextUnformatted("Colour table (set bits' colour left, clear bits' right)");
+    DrawColourTable(console, image);
+    if (image.Width == 0) {
+        ImGui::TextUnformatted("(none in this mode)");
+    } else {
+        ShowImage(textures, ColourSlot, image, scale);
+    }
 }
 
 void DrawSpritesTab(DebuggerView& view, Console& console, const DebugTextures& textures)
