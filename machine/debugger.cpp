@@ -412,6 +412,12 @@ std::span<const uint8_t> ConsoleCartridge(const Console& c)
     return c.Cartridge;
 }
 
+int32_t ConsoleShownBank(const Console& c)
+{
+    if (c.MegaCartBanks == 0 && c.ActivisionImageBanks == 0) return -1;
+    return static_cast<int32_t>(c.Mapper.SelectedBank);
+}
+
 const uint8_t* ConsoleVideoRegisters(const Console& c)
 {
     return c.Video.Vdp.Regs;

@@ -119,6 +119,9 @@ const uint8_t* ConsoleVideoMemory(const Console& console);
 const uint8_t* ConsoleModuleRam(const Console& console);
 // The cartridge's bytes as the caller gave them: every bank of a MegaCart, read-only.
 std::span<const uint8_t> ConsoleCartridge(const Console& console);
+// The bank a MegaCart or the Activision board shows at 0xC000-0xFFFF now; -1 for a cartridge
+// without banks.
+int32_t ConsoleShownBank(const Console& console);
 
 // The debugger's writes, for an editor of registers and memory, between RunFrame calls (at a stop
 // or a frame's end). The registers the processor goes on with: every field is taken as given, so

@@ -178,6 +178,7 @@ void Draw(void*)
         w.BackAfterFrame = false;
         if (!RewindFrames(console, 1)) w.View.Note = "no frame to go back to";
     }
+    w.View.Symbols.SetBank(ConsoleShownBank(console));
     DrawDebuggerView(w.View, console, {nullptr, Texture});
     if (w.View.TraceOn != w.TraceArmed) {
         SetDebugTrace(console, w.View.TraceOn ? TraceEntries : 0);
@@ -241,6 +242,7 @@ void Stopped(void*, Console& console, bool ending)
         return;
     }
     Attach(&console);
+    w.View.Symbols.SetBank(ConsoleShownBank(console));
     if (!DebugFrameUnfinished(console)) {
         // A watch hit by the frame's last instruction: the frame is done, the hold is between.
         HoldForDebugger(true);
