@@ -97,7 +97,8 @@ void DrawSpritesTab(DebuggerView& view, Console& console, const DebugTextures& t
     const std::vector<SpriteRow> sprites = ListSprites(console);
     if (sprites.empty()) ImGui::TextUnformatted("No sprites (the list ends at its first entry, or text mode).");
     if (ImGui::BeginTable("##spritelist", 8, ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingFixedFit)) {
-        for (const char* heading : {"#", "Y", "X", "Name", "Colour", "EC", "Screen", "Sprite"}) ImGui::TableSetupColumn(heading);
+        for (const char* heading : {"#", "Y", "X", "Name", "Colour", "EC", "Screen", "Sprite"})
+            ImGui::TableSetupColumn(heading);
         ImGui::TableHeadersRow();
         for (const SpriteRow& row : sprites) {
             ImGui::TableNextRow();
@@ -127,7 +128,8 @@ void DrawSpritesTab(DebuggerView& view, Console& console, const DebugTextures& t
 void DrawSoundTab(DebuggerView&, Console& console)
 {
     if (ImGui::BeginTable("##channels", 6, ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingFixedFit)) {
-        for (const char* heading : {"Chip", "Channel", "Period", "Hertz", "Plays", "Level"}) ImGui::TableSetupColumn(heading);
+        for (const char* heading : {"Chip", "Channel", "Period", "Hertz", "Plays", "Level"})
+            ImGui::TableSetupColumn(heading);
         ImGui::TableHeadersRow();
         for (const SoundChannelRow& row : ListSoundChannels(console)) {
             ImGui::TableNextRow();
@@ -140,8 +142,9 @@ void DrawSoundTab(DebuggerView&, Console& console)
             ImGui::TableNextColumn();
             ImGui::Text("%.1f", row.Hertz);
             ImGui::TableNextColumn();
-            ImGui::Text("%s%s%s%s", row.Tone ? "tone " : "", row.Noise ? (row.WhiteNoise ? "white noise " : "noise ") : "",
-                        row.Envelope ? "envelope" : "", !row.Tone && !row.Noise ? "-" : "");
+            ImGui::Text("%s%s%s%s", row.Tone ? "tone " : "",
+                        row.Noise ? (row.WhiteNoise ? "white noise " : "noise ") : "", row.Envelope ? "envelope" : "",
+                        !row.Tone && !row.Noise ? "-" : "");
             ImGui::TableNextColumn();
             char level[16];
             std::snprintf(level, sizeof level, "%d", row.Level);

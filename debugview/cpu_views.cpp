@@ -26,7 +26,7 @@ struct FlagField {
     const char* Name;
     uint8_t Bit;
 };
-const FlagField Flags[] = {{"S", FlagS}, {"Z", FlagZ}, {"Y", Flag5}, {"H", FlagH},
+const FlagField Flags[] = {{"S", FlagS}, {"Z", FlagZ},    {"Y", Flag5}, {"H", FlagH},
                            {"X", Flag3}, {"P/V", FlagPV}, {"N", FlagN}, {"C", FlagC}};
 
 constexpr int DisassemblyLines = 28;
@@ -177,7 +177,8 @@ void DrawDisassembly(DebuggerView& view, Console& console)
         const char* name = view.Symbols.NameAt(address);
         char bytes[16] = {};
         for (int i = 0; i < text.Length && i < MaxInstructionLength; ++i) {
-            std::snprintf(bytes + i * 3, sizeof bytes - i * 3, "%02X ", DebugPeek(console, static_cast<uint16_t>(address + i)));
+            std::snprintf(bytes + i * 3, sizeof bytes - i * 3, "%02X ",
+                          DebugPeek(console, static_cast<uint16_t>(address + i)));
         }
         std::snprintf(row, sizeof row, "%s%s %04X  %-12s %s%s%s", isBreak ? "*" : " ", isPc ? ">" : " ", address, bytes,
                       text.Text, name != nullptr ? "   ; " : "", name != nullptr ? name : "");

@@ -168,14 +168,20 @@ bool DebuggerViewKey(DebuggerView& view, std::string_view name, bool down, bool 
     DebuggerViewState& state = *view.State;
     DebugCommand command = DebugCommand::None;
     if (!ctrl) {
-        if (name == "F5") command = shift ? DebugCommand::Stop : DebugCommand::Run;
-        else if (name == "F10" && !shift) command = DebugCommand::StepOver;
-        else if (name == "F11") command = shift ? DebugCommand::StepOut : DebugCommand::Step;
-        else if (name == "F8") command = shift ? DebugCommand::BackFrame : DebugCommand::RunFrame;
-        else if (name != "F9") return false;
+        if (name == "F5")
+            command = shift ? DebugCommand::Stop : DebugCommand::Run;
+        else if (name == "F10" && !shift)
+            command = DebugCommand::StepOver;
+        else if (name == "F11")
+            command = shift ? DebugCommand::StepOut : DebugCommand::Step;
+        else if (name == "F8")
+            command = shift ? DebugCommand::BackFrame : DebugCommand::RunFrame;
+        else if (name != "F9")
+            return false;
         if (!down) return true;
         if (name == "F9") {
-            if (state.SelectedValid && state.Attached != nullptr) ToggleBreakpoint(view, *state.Attached, state.Selected);
+            if (state.SelectedValid && state.Attached != nullptr)
+                ToggleBreakpoint(view, *state.Attached, state.Selected);
             return true;
         }
         view.Command = command;

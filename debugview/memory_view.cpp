@@ -72,7 +72,8 @@ void Search(DebuggerViewState& state, const Console& console, uint32_t size)
     for (uint32_t step = 1; step <= size; ++step) {
         const uint32_t start = (state.MemoryCursor + step) % size;
         bool match = start + wanted.size() <= size;
-        for (size_t i = 0; match && i < wanted.size(); ++i) match = ByteOf(console, state.Memory, start + static_cast<uint32_t>(i)) == wanted[i];
+        for (size_t i = 0; match && i < wanted.size(); ++i)
+            match = ByteOf(console, state.Memory, start + static_cast<uint32_t>(i)) == wanted[i];
         if (match) {
             state.MemoryCursor = start;
             state.ScrollToCursor = true;
@@ -103,7 +104,8 @@ void DrawMemoryEditor(DebuggerView& view, Console& console)
     ImGui::TextUnformatted("Go to");
     ImGui::SameLine();
     ImGui::SetNextItemWidth(120);
-    if (ImGui::InputText("##memgoto", state.MemoryGoto, sizeof state.MemoryGoto, ImGuiInputTextFlags_EnterReturnsTrue)) {
+    if (ImGui::InputText("##memgoto", state.MemoryGoto, sizeof state.MemoryGoto,
+                         ImGuiInputTextFlags_EnterReturnsTrue)) {
         uint32_t address = 0;
         if (size != 0 && ParseAddress(view.Symbols, state.MemoryGoto, size - 1, address)) {
             state.MemoryCursor = address;

@@ -23,7 +23,7 @@ constexpr int WindowHeight = 740;
 struct DebuggerWindow {
     DebuggerView View;
     Console* Attached = nullptr;
-    bool Resume = false;  // the stop in a frame is over
+    bool Resume = false;          // the stop in a frame is over
     bool BackAfterFrame = false;  // once the frame is finished, back to its start
     bool TraceArmed = false;      // the attached console keeps its trace
     std::string Title;
@@ -46,7 +46,8 @@ void LoadSymbolsBeside(SymbolTable& symbols, const char* cartridge)
     const std::string path = cartridge;
     const size_t dot = path.find_last_of('.');
     const size_t slash = path.find_last_of("/\\");
-    const std::string stem = dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(0, dot) : path;
+    const std::string stem =
+        dot != std::string::npos && (slash == std::string::npos || dot > slash) ? path.substr(0, dot) : path;
     for (const char* extension : {".sym", ".noi"}) {
         std::string ignored;
         if (LoadSymbols(stem + extension, symbols, ignored)) return;

@@ -101,8 +101,8 @@ void* ToolWindowTexture(int slot, int width, int height, const uint8_t* rgba)
     Texture& texture = Tool.Textures[slot];
     if (texture.Handle == nullptr || texture.Width != width || texture.Height != height) {
         if (texture.Handle != nullptr) SDL_DestroyTexture(texture.Handle);
-        texture.Handle = SDL_CreateTexture(Tool.Host.Renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING,
-                                           width, height);
+        texture.Handle =
+            SDL_CreateTexture(Tool.Host.Renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STREAMING, width, height);
         texture.Width = width;
         texture.Height = height;
         if (texture.Handle == nullptr) return nullptr;

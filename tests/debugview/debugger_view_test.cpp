@@ -60,9 +60,9 @@ TEST(DebuggerViewAddresses, HexOrSymbolsWithinTheMemory)
         uint32_t Address;
     };
     const Case cases[] = {
-        {"8060", 0xFFFF, true, 0x8060},  {"$8060", 0xFFFF, true, 0x8060}, {"0x8060", 0xFFFF, true, 0x8060},
-        {" Loop ", 0xFFFF, true, 0x8060}, {"3fff", 0x3FFF, true, 0x3FFF},   {"4000", 0x3FFF, false, 0},
-        {"Loop", 0x3FFF, false, 0},       {"Table", 0x3FFF, true, 0x3900},  {"loop", 0xFFFF, false, 0},
+        {"8060", 0xFFFF, true, 0x8060},   {"$8060", 0xFFFF, true, 0x8060}, {"0x8060", 0xFFFF, true, 0x8060},
+        {" Loop ", 0xFFFF, true, 0x8060}, {"3fff", 0x3FFF, true, 0x3FFF},  {"4000", 0x3FFF, false, 0},
+        {"Loop", 0x3FFF, false, 0},       {"Table", 0x3FFF, true, 0x3900}, {"loop", 0xFFFF, false, 0},
         {"", 0xFFFF, false, 0},           {"12 34", 0xFFFF, false, 0},
     };
     for (const Case& test : cases) {
