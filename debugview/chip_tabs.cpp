@@ -37,7 +37,7 @@ void DrawTrace(DebuggerView& view, Console& console)
         return;
     }
     ImGui::Text("The last %zu instructions, the newest at the bottom; registers before each.", count);
-    ImGui::BeginChild("##trace");
+    ImGui::BeginChild("##trace", ImVec2(0, 0), false, ImGuiWindowFlags_HorizontalScrollbar);
     ImGuiListClipper clipper;
     clipper.Begin(static_cast<int>(count));
     while (clipper.Step()) {
