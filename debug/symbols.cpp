@@ -64,8 +64,20 @@ bool Digits(std::string_view text, int base, uint32_t& value)
     return true;
 }
 
+// ADDR or BANK:ADDR, both written alike.
+bool ParseValue(std::string_view text, bool plainIsHex, uint32_t& value, int32_t& bank)
+{
+    bank = AnyBank;
+    const size_t colon = text.find(':');
+    if (colon == std::string_view::npos) return ParseSymbolNumber(text, plainIsHex, value);
+    uint32_t banked = 0;
+    if (!ParseSymbolNumber(text.substr(0, colon), plainIsHex, banked) || banked > INT32_MAX) return false;
+    bank = static_cast<int32_t>(banked);
+    return ParseSymbolNumber(text.substr(colon + 1), plainIsHex, value);
+}
+
 // One line's symbol, if it is one.
-bool ParseLine(std::string_view line, std::string& name, uint16_t& address)
+bool ParseLine(std::string_view line, std::string& name, uint16_t& address, int32_t& bank)
 {
     const size_t comment = line.find(';');
     if (comment != std::string_view::npos) line = line.substr(0, comment);
@@ -75,7 +87,7 @@ bool ParseLine(std::string_view line, std::string& name, uint16_t& address)
     if (SameLetters(first, "DEF")) {
         std::string_view symbol = NextWord(rest);
         std::string_view number = NextWord(rest);
-        if (!IsName(symbol) || !rest.empty() || !ParseSymbolNumber(number, true, value)) return false;
+        if (!IsName(symbol) || !rest.empty() || !ParseValue(number, true, value, bank)) return false;
         name = std::string(symbol);
         address = static_cast<uint16_t>(value);
         return true;
@@ -103,7 +115,7 @@ bool ParseLine(std::string_view line, std::string& name, uint16_t& address)
         if (!SameLetters(equ, "EQU")) return false;
     }
     if (!symbol.empty() && symbol.back() == ':') symbol.remove_suffix(1);
-    if (!IsName(symbol) || !ParseSymbolNumber(number, false, value)) return false;
+    if (!IsName(symbol) || !ParseValue(number, false, value, bank)) return false;
     name = std::string(symbol);
     address = static_cast<uint16_t>(value);
     return true;
@@ -122,29 +134,37 @@ bool ParseSymbolNumber(std::string_view text, bool plainIsHex, uint32_t& value)
     return Digits(text, plainIsHex ? 16 : 10, value);
 }
 
-void SymbolTable::Add(std::string name, uint16_t address)
+void SymbolTable::Add(std::string name, uint16_t address, int32_t bank)
 {
     auto at = std::upper_bound(byAddress_.begin(), byAddress_.end(), address,
                                [](uint16_t wanted, const Symbol& symbol) { return wanted < symbol.Address; });
-    byAddress_.insert(at, Symbol{address, std::move(name)});
+    byAddress_.insert(at, Symbol{address, std::move(name), bank});
 }
 
 const char* SymbolTable::NameAt(uint16_t address) const
 {
     auto at = std::lower_bound(byAddress_.begin(), byAddress_.end(), address,
                                [](const Symbol& symbol, uint16_t wanted) { return symbol.Address < wanted; });
-    return at != byAddress_.end() && at->Address == address ? at->Name.c_str() : nullptr;
+    for (; at != byAddress_.end() && at->Address == address; ++at) {
+        if (Shown(*at)) return at->Name.c_str();
+    }
+    return nullptr;
 }
 
 const Symbol* SymbolTable::Nearest(uint16_t address, uint16_t maxDistance) const
 {
     auto above = std::upper_bound(byAddress_.begin(), byAddress_.end(), address,
                                   [](uint16_t wanted, const Symbol& symbol) { return wanted < symbol.Address; });
-    if (above == byAddress_.begin()) return nullptr;
-    auto below = above - 1;
-    // The first name of that address, as NameAt gives it.
-    while (below != byAddress_.begin() && (below - 1)->Address == below->Address) --below;
-    return address - below->Address <= maxDistance ? &*below : nullptr;
+    // Down from the address to the closest symbol of the bank shown, then to the first name of
+    // that address, as NameAt gives it.
+    const Symbol* found = nullptr;
+    for (auto below = above; below != byAddress_.begin();) {
+        --below;
+        if (address - below->Address > maxDistance) break;
+        if (found != nullptr && below->Address != found->Address) break;
+        if (Shown(*below)) found = &*below;
+    }
+    return found;
 }
 
 bool SymbolTable::Find(std::string_view name, uint16_t& address) const
@@ -167,8 +187,9 @@ size_t ParseSymbols(std::string_view text, SymbolTable& table)
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         std::string name;
         uint16_t address = 0;
-        if (ParseLine(line, name, address)) {
-            table.Add(std::move(name), address);
+        int32_t bank = AnyBank;
+        if (ParseLine(line, name, address, bank)) {
+            table.Add(std::move(name), address, bank);
             ++count;
         }
     }

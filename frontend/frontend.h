@@ -25,8 +25,9 @@
 // The declarations are split by concern: window.h (window, pump, artwork), display.h (picture,
 // frame skipping and pacing, status bar, scope), input.h (keyboard, controllers, pads),
 // settings.h (settings, selection, settings dialog), bindings.h and controls_dialog.h (what each
-// console input is bound to, and the dialog that changes it), save_states.h (slots and rewind) and
-// captures.h (screenshots and recordings). This header gathers them for the program entry.
+// console input is bound to, and the dialog that changes it), save_states.h (slots and rewind),
+// captures.h (screenshots and recordings) and debugger_hold.h (the debugger's window and its
+// hold). This header gathers them for the program entry.
 #pragma once
 
 #include "window.h"
@@ -36,3 +37,4 @@
 #include "controls_dialog.h"
 #include "save_states.h"
 #include "captures.h"
+#include "debugger_hold.h"

@@ -25,8 +25,9 @@ bool RegisterResources()
     const Picture icon = DrawWindowIcon();
     ok = PlatformRegisterPointer(MainWindowResources, icon.Width, icon.Height, icon.Rgb.data()) && ok;
 
-    // Left to right; the empty text item keeps the two help items apart from the others.
-    constexpr size_t MenuItems = 5;
+    // Left to right; the empty text item keeps the two help items apart from the others; the
+    // debugger's item comes last, so that the others stay where they have always been.
+    constexpr size_t MenuItems = 6;
     MenuItemResource menu[MenuItems];
     menu[0].Kind = MenuItemKind::Bitmap;
     menu[0].BitmapId = MenuBitmapCartridges;
@@ -43,6 +44,9 @@ bool RegisterResources()
     menu[4].Kind = MenuItemKind::Bitmap;
     menu[4].BitmapId = MenuBitmapHelp;
     menu[4].Command = CommandIdHelp;
+    menu[5].Kind = MenuItemKind::Text;
+    menu[5].Text = "Debug";
+    menu[5].Command = CommandIdDebugger;
     ok = PlatformRegisterMenu(MainWindowResources, menu, MenuItems) && ok;
     ok = RegisterSettingsDialog() && ok;
     ok = RegisterControlsDialog() && ok;

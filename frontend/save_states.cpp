@@ -57,6 +57,10 @@ const char* SaveStateFile(const char* path)
     if (RunningConsole == nullptr) {
         return "no cartridge is running";
     }
+    // Refused before the file is touched, so that the slot keeps the state it had.
+    if (const char* held = ConsoleHeldMidFrame(*RunningConsole)) {
+        return held;
+    }
     const size_t size = EncodeSaveState(*RunningConsole, FileBytes().data());
     // A fresh temporary file of its own, synced and renamed over the old one: a second save to
     // the same file, a crash or a power cut leaves one whole state there, never a part.
@@ -67,6 +71,9 @@ const char* LoadStateFile(const char* path)
 {
     if (RunningConsole == nullptr) {
         return "no cartridge is running";
+    }
+    if (const char* held = ConsoleHeldMidFrame(*RunningConsole)) {
+        return held;
     }
     size_t size = 0;
     if (const char* error = ReadRegularFile(path, FileBytes().data(), FileBytes().size(), size)) {

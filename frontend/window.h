@@ -38,6 +38,7 @@ constexpr USHORT CommandIdNewCartridge = 1;
 constexpr USHORT CommandIdSettings = 2;
 constexpr USHORT CommandIdDocumentation = 3;
 constexpr USHORT CommandIdHelp = 4;
+constexpr USHORT CommandIdDebugger = 5;
 
 extern HAB AnchorBlock;
 extern HMQ MessageQueue;

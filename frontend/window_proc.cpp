@@ -13,7 +13,7 @@ MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_ACTIVATE:
         // Losing the focus pauses; regaining it resumes unless the user paused with the P key.
         if (LONGFROMMP(mp1) != 0) {
-            PauseState &= PausedByUser;
+            PauseState &= PausedByUser | PausedByDebugger;
         } else {
             PauseState |= PausedInactive;
             // The release of a key held now goes to another window.
@@ -29,6 +29,7 @@ MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         case CommandIdSettings: CommandSettings(); break;
         case CommandIdDocumentation: CommandDocumentation(); break;
         case CommandIdHelp: CommandHelp(); break;
+        case CommandIdDebugger: CommandDebugger(); break;
         default: break;
         }
         return nullptr;

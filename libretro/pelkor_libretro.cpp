@@ -733,6 +733,9 @@ bool retro_serialize(void* data, size_t size)
     }
     uint8_t* bytes = static_cast<uint8_t*>(data);
     const size_t length = EncodeSaveState(*game->Console, bytes + StateHeaderSize);
+    if (length == 0) {
+        return false;
+    }
     PutU64(bytes + StateLengthAt, length);
     PutU64(bytes + StateCarryAt, static_cast<uint64_t>(game->Sound.Carry));
     std::memset(bytes + StateHeaderSize + length, 0, size - StateHeaderSize - length);

@@ -202,6 +202,7 @@ uint8_t* ConsoleRam(Console& console);
 // A save state: magic, format version, payload length, the cartridge's hash and a checksum, then
 // the snapshot and the picture of its frame. Bytes must hold at least SaveStateMaxSize.
 size_t SaveStateMaxSize();
+// 0, nothing written, while ConsoleHeldMidFrame says why not.
 size_t EncodeSaveState(Console& console, uint8_t* bytes);
 // Null when loaded; otherwise why it was refused (another cartridge, another version, too short,
 // damaged, a value the console cannot have), with the console unchanged.
@@ -221,3 +222,6 @@ uint64_t ConsoleCartridgeHash(const Console& console);
 // history does not reach that far).
 int64_t RewindAvailable(const Console& console);
 bool RewindFrames(Console& console, int64_t frames);
+// Why the console cannot be saved, loaded or sent back now: the debugger stopped it in the middle
+// of a frame, whose rest belongs to the state it stands in (debugger.h). Null when it can.
+const char* ConsoleHeldMidFrame(const Console& console);

@@ -407,6 +407,17 @@ const uint8_t* ConsoleModuleRam(const Console& c)
     return c.Module.Ram;
 }
 
+std::span<const uint8_t> ConsoleCartridge(const Console& c)
+{
+    return c.Cartridge;
+}
+
+int32_t ConsoleShownBank(const Console& c)
+{
+    if (c.MegaCartBanks == 0 && c.ActivisionImageBanks == 0) return -1;
+    return static_cast<int32_t>(c.Mapper.SelectedBank);
+}
+
 const uint8_t* ConsoleVideoRegisters(const Console& c)
 {
     return c.Video.Vdp.Regs;
@@ -445,4 +456,68 @@ bool DebugConditionHolds(const Console& c, const DebugCondition& condition)
     case DebugCompare::GreaterOrEqual: return value >= condition.Value;
     }
     return false;
+}
+
+void SetConsoleCpu(Console& c, const CpuState& cpu)
+{
+    c.Cpu = cpu;
+}
+
+uint32_t DebugMemorySize(DebugMemory memory)
+{
+    switch (memory) {
+    case DebugMemory::Cpu: return CpuMemorySize;
+    case DebugMemory::ConsoleRam: return RamSize;
+    case DebugMemory::ModuleRam: return ModuleRamSize;
+    case DebugMemory::Video: return VideoRamSize;
+    }
+    return 0;
+}
+
+uint8_t DebugRead(const Console& c, DebugMemory memory, uint32_t address)
+{
+    if (address >= DebugMemorySize(memory)) return 0;
+    switch (memory) {
+    case DebugMemory::Cpu: return c.Memory[address];
+    case DebugMemory::ConsoleRam:
+        return c.Module.UpperOn ? c.Module.HiddenConsoleRam[address] : c.Memory[RamBase + address];
+    case DebugMemory::ModuleRam: return c.Module.Ram[address];
+    case DebugMemory::Video: return c.Video.Ram[address];
+    }
+    return 0;
+}
+
+bool DebugPoke(Console& c, DebugMemory memory, uint32_t address, uint8_t value)
+{
+    if (address >= DebugMemorySize(memory)) return false;
+    switch (memory) {
+    case DebugMemory::Cpu:
+        // The console's map decides, as for an instruction's write; a board's own writes (bank
+        // latches, the EEPROM's lines) are not its bytes and are never made here.
+        if (c.PageWrites[address >> PageShift] == PageWrite::Ignored) return false;
+        BusWrite(c, static_cast<uint16_t>(address), value);
+        return true;
+    case DebugMemory::ConsoleRam:
+        if (c.Module.UpperOn) {
+            c.Module.HiddenConsoleRam[address] = value;
+        } else {
+            for (int mirror = 0; mirror < RamMirrors; ++mirror) c.Memory[RamBase + mirror * RamSize + address] = value;
+        }
+        return true;
+    case DebugMemory::ModuleRam: {
+        c.Module.Ram[address] = value;
+        // Where the module's RAM is mapped, the processor's space shows the same byte.
+        const bool mapped = address < ModuleUpperBase ? c.Module.LowerOn : c.Module.UpperOn;
+        if (mapped) c.Memory[address] = value;
+        return true;
+    }
+    case DebugMemory::Video: c.Video.Ram[address] = value; return true;
+    }
+    return false;
+}
+
+const char* ConsoleHeldMidFrame(const Console& c)
+{
+    return DebugFrameUnfinished(c) ? "the debugger holds the console in the middle of a frame; run it to the frame's end first"
+                                   : nullptr;
 }

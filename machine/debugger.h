@@ -16,8 +16,9 @@
 //
 // Deliberately not: a stop inside an instruction, interrupts' own pushes at the start of a frame
 // counted as an instruction, anything in the rewind's replay (which runs without the debugger),
-// save states taken at a stop (a console that stopped in a frame is saved or sent back only
-// after that frame is finished), breakpoints kept in save states.
+// save states taken at a stop (a console that stopped in a frame is saved, loaded or sent back
+// only after that frame is finished: EncodeSaveState, DecodeSaveState and RewindFrames refuse
+// it, ConsoleHeldMidFrame says why), breakpoints kept in save states.
 //
 // How it is called: beside console.h. Arm what is wanted (AddBreakpoint, DebugStep...,
 // SetDebugTrace), then RunFrame as always: it returns either at the frame's end or at a stop
@@ -30,6 +31,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "console.h"
 #include "cpu.h"
@@ -115,6 +117,28 @@ const CpuState& ConsoleCpu(const Console& console);
 uint8_t DebugPeek(const Console& console, uint16_t address);
 const uint8_t* ConsoleVideoMemory(const Console& console);
 const uint8_t* ConsoleModuleRam(const Console& console);
+// The cartridge's bytes as the caller gave them: every bank of a MegaCart, read-only.
+std::span<const uint8_t> ConsoleCartridge(const Console& console);
+// The bank a MegaCart or the Activision board shows at 0xC000-0xFFFF now; -1 for a cartridge
+// without banks.
+int32_t ConsoleShownBank(const Console& console);
+
+// The debugger's writes, for an editor of registers and memory, between RunFrame calls (at a stop
+// or a frame's end). The registers the processor goes on with: every field is taken as given, so
+// a caller changes a copy of ConsoleCpu. A byte of one of the memories as the debugger sees them:
+// Cpu is the processor's space through the console's map, so that it writes where an instruction
+// would (RAM and its mirrors, the module's RAM where it is mapped) and refuses what no write
+// changes there (the BIOS, the cartridge, unmapped pages); ConsoleRam is the console's own 1 KB
+// (0-0x3FF), also while the module's RAM hides it; ModuleRam is the module's 32 KB, also while
+// it is not mapped; Video is the video chip's 16 KB. No write has a side effect (no bank switch,
+// no register of a chip touched). False, nothing written, for an address out of the memory or a
+// byte the console keeps read-only.
+void SetConsoleCpu(Console& console, const CpuState& cpu);
+enum class DebugMemory : uint8_t { Cpu, ConsoleRam, ModuleRam, Video };
+bool DebugPoke(Console& console, DebugMemory memory, uint32_t address, uint8_t value);
+// The byte DebugPoke would change, read without a side effect; 0 out of the memory's range.
+uint8_t DebugRead(const Console& console, DebugMemory memory, uint32_t address);
+uint32_t DebugMemorySize(DebugMemory memory);
 
 // Whether a condition holds on the console as it stands.
 bool DebugConditionHolds(const Console& console, const DebugCondition& condition);

@@ -81,6 +81,7 @@ int64_t RewindAvailable(const Console& c)
 bool RewindFrames(Console& c, int64_t frames)
 {
     RewindHistory& h = *c.Rewind;
+    if (ConsoleHeldMidFrame(c) != nullptr) return false;
     if (frames <= 0 || h.Replaying) {
         return frames == 0;
     }

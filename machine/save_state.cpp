@@ -63,6 +63,7 @@ size_t SaveStateMaxSize()
 
 size_t EncodeSaveState(Console& c, uint8_t* bytes)
 {
+    if (ConsoleHeldMidFrame(c) != nullptr) return 0;
     // Taken in the console's own room, so that an 84 KB record needs no stack and no allocation.
     ConsoleSnapshot& staged = c.Rewind->Staged;
     CaptureConsole(c, staged);
@@ -88,6 +89,8 @@ size_t EncodeSaveState(Console& c, uint8_t* bytes)
 
 const char* DecodeSaveState(Console& c, const uint8_t* bytes, size_t size)
 {
+    // Loaded into a stopped frame, the state would be finished by the rest of that frame's run.
+    if (const char* held = ConsoleHeldMidFrame(c)) return held;
     if (size < sizeof SaveStateMagic || std::memcmp(bytes, SaveStateMagic, sizeof SaveStateMagic) != 0) {
         return "not a Pelkor save state";
     }

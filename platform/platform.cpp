@@ -206,6 +206,11 @@ const PlatformOptions& PlatformCurrentOptions()
     return Options;
 }
 
+void PlatformWaitEvents()
+{
+    ActiveBackend().WaitEvents();
+}
+
 void PlatformFrameBoundary()
 {
     ActiveBackend().FrameBoundary();

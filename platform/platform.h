@@ -58,8 +58,11 @@ bool PlatformStop(std::string& error);
 const PlatformOptions& PlatformCurrentOptions();
 
 // Once per emulated frame, at the start of FramePoll: the headless backend counts the frame and
-// queues that frame's scripted input; the desktop backend does nothing here.
+// queues that frame's scripted input; the desktop backend draws its tool window here.
 void PlatformFrameBoundary();
+// For a wait of the program's own on something beside PM messages (the debugger's stop): host
+// events taken in and the windows drawn, returning after at most a tenth of a second.
+void PlatformWaitEvents();
 
 // Monotonic microseconds (headless: the virtual clock, which only sleeps advance).
 uint64_t PlatformMicroseconds();

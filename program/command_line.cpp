@@ -151,6 +151,7 @@ constexpr const char* HelpText[] = {
     "  Ctrl+R               - Reset the console (the reset button)",
     "  Ctrl+M               - Mouse on the spinners (roller, wheel, Super Action)",
     "                         or given back",
+    "  F10                  - The debugger's window (also the Debug menu item)",
     "  F11 or Alt+Enter     - Fill the screen / back to the window",
     "  F12                  - Screenshot into screenshots/ beside the profile",
     "  Shift+F12            - Start/stop a WAV recording into recordings/",

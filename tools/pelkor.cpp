@@ -14,6 +14,7 @@
 #include "arguments.h"
 #include "desktop.h"
 #include "machine.h"
+#include "pelkor_debugger.h"
 #include "program.h"
 #include "platform.h"
 
@@ -85,6 +86,7 @@ int main(int argc, char** argv)
         return 1;
     }
     SetPathOverrides(bios.empty() ? nullptr : bios.c_str(), profile.empty() ? nullptr : profile.c_str());
+    UseDebuggerWindow();
     int status = PelkorMain(static_cast<int>(programArgs.size()), programArgs.data());
     std::string stopError;
     PlatformStop(stopError);

@@ -97,7 +97,10 @@ bool ActOnState(PlatformStateAction action, const std::string& path, int64_t fra
             error = "only " + std::to_string(available) + " frames to go back";
             return false;
         }
-        if (!RewindFrames(*RunningConsole, frames)) failure = "the console could not go back";
+        if (!RewindFrames(*RunningConsole, frames)) {
+            failure = ConsoleHeldMidFrame(*RunningConsole) != nullptr ? ConsoleHeldMidFrame(*RunningConsole)
+                                                                      : "the console could not go back";
+        }
         break;
     }
     if (failure != nullptr) error = failure;

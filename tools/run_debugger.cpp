@@ -196,6 +196,8 @@ bool ActOnDebugLine(Console* console, const std::string& line, std::string& erro
         error = "no console is running";
         return false;
     }
+    // A banked name is the bank's that the cartridge shows now.
+    Symbols.SetBank(ConsoleShownBank(*console));
     std::string rest = line;
     const std::string verb = NextWord(rest);
     if (verb == "regs") {
@@ -262,6 +264,7 @@ bool ActOnDebugLine(Console* console, const std::string& line, std::string& erro
 
 void RunDebuggerHook(void*, Console& console, bool ending)
 {
+    Symbols.SetBank(ConsoleShownBank(console));
     if (!ending) {
         std::printf("%s\n", RegisterLine("break", console).c_str());
         const DebugStop& stop = DebugLastStop(console);

@@ -16,9 +16,11 @@
 // RunTextViewer is the help viewer's own program (`pelkor --view FILE`).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "backend.h"
+#include "keyboard.h"
 #include "platform.h"
 
 extern const BackendOps DesktopBackend;
@@ -30,6 +32,27 @@ void UseDesktopBackend();
 // one line saying why (no display).
 bool DesktopStart(PlatformOptions& options, std::string& error);
 void DesktopStop();
+
+// The tool window (tool_window.cpp): one window of the program's own beside the main frame, whose
+// contents the program draws with Dear ImGui in Draw (called whenever the desktop presents its
+// windows: every frame the game runs, and while the program waits). Key gets the window's keys
+// before ImGui does and answers whether it took them; Closed follows the close box or
+// CloseToolWindow. Textures are for ImGui::Image in Draw: a slot's picture of width x height
+// pixels of R, G, B, A bytes, null when none could be made; they last until the window closes.
+struct ToolWindowHooks {
+    void* Context = nullptr;
+    void (*Draw)(void* context) = nullptr;
+    bool (*Key)(void* context, const HostKey& key) = nullptr;
+    void (*Closed)(void* context) = nullptr;
+};
+// Opened, or raised when it is open; false with SDL's reason.
+bool OpenToolWindow(const char* title, int width, int height, const ToolWindowHooks& hooks, std::string& error);
+void CloseToolWindow();
+bool ToolWindowOpen();
+void SetToolWindowTitle(const char* title);
+// The SDL window id (0 when closed): the tests' way to find it.
+uint32_t ToolWindowId();
+void* ToolWindowTexture(int slot, int width, int height, const uint8_t* rgba);
 
 // Shows a text file in a window of its own until it is closed; the exit status.
 int RunTextViewer(const std::string& path);

@@ -37,6 +37,7 @@ void Dispatch(const SDL_Event& event)
     if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
         PresentMainWindow();
         PresentDialogs();
+        PresentToolWindow();
     }
 }
 
@@ -58,9 +59,14 @@ void WaitEvents()
     ReapViewers();
     PresentMainWindow();
     PresentDialogs();
+    PresentToolWindow();
 }
 
-void FrameBoundary() {}
+// The game's frames are the main window's presents; the tool window follows each.
+void FrameBoundary()
+{
+    PresentToolWindow();
+}
 
 bool Pacing()
 {
@@ -135,7 +141,7 @@ void KeyFromSdl(const SDL_KeyboardEvent& event, HostKey& key)
 void DispatchEvent(const SDL_Event& event)
 {
     if (HandleStickEvent(event)) return;
-    if (!HandleDialogEvent(event) && !HandleMainWindowEvent(event)) {
+    if (!HandleDialogEvent(event) && !HandleToolWindowEvent(event) && !HandleMainWindowEvent(event)) {
         // Ctrl+C or a signal to end: as the close box would, also with a dialog open.
         if (event.type == SDL_QUIT) HostQuitEvent();
     }
@@ -172,6 +178,7 @@ bool DesktopStart(PlatformOptions& options, std::string& error)
 
 void DesktopStop()
 {
+    CloseToolWindow();
     CloseDialogs();
     CloseMainWindow();
     ReapViewers();

@@ -33,6 +33,10 @@ void PresentDialogs();
 bool HandleDialogEvent(const SDL_Event& event);
 void CloseDialogs();
 
+// tool_window.cpp: the program's tool window, drawn with the others and handed its own events.
+void PresentToolWindow();
+bool HandleToolWindowEvent(const SDL_Event& event);
+
 // A key event as PM's keyboard translation wants it (the name points into SDL's own storage).
 struct HostKey;
 void KeyFromSdl(const SDL_KeyboardEvent& event, HostKey& key);

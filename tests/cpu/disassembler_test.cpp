@@ -285,4 +285,45 @@ TEST(Symbols, NearestNamesTheRoutineAnAddressIsIn)
     EXPECT_EQ(table.Nearest(0x8045, 4), nullptr);
 }
 
+TEST(Symbols, ABankedNameIsFoundOnlyWhileItsBankIsShown)
+{
+    SymbolTable table;
+    const size_t count = ParseSymbols("Far1: EQU 1:$C010\n"
+                                      "Far3 = 3:0xC010\n"
+                                      "DEF Near2 2:C000\n"
+                                      "Fixed: EQU $8000\n"
+                                      "NoAddress = 1:\n"
+                                      "NoBank = :$C000\n",
+                                      table);
+    EXPECT_EQ(count, 4u);
+    struct Case {
+        int32_t Bank;
+        uint16_t Address;
+        const char* Name;     // NameAt's, or null
+        const char* Nearest;  // within 0x100 below, or null
+    };
+    const Case cases[] = {
+        {AnyBank, 0xC010, nullptr, nullptr}, {1, 0xC010, "Far1", "Far1"}, {3, 0xC010, "Far3", "Far3"},
+        {2, 0xC010, nullptr, "Near2"},       {2, 0xC000, "Near2", "Near2"}, {0, 0xC012, nullptr, nullptr},
+        {3, 0x8000, "Fixed", "Fixed"},       {AnyBank, 0x8004, nullptr, "Fixed"},
+    };
+    for (const Case& test : cases) {
+        table.SetBank(test.Bank);
+        const char* name = table.NameAt(test.Address);
+        EXPECT_STREQ(name != nullptr ? name : "(none)", test.Name != nullptr ? test.Name : "(none)")
+            << "bank " << test.Bank << " at " << std::hex << test.Address;
+        const Symbol* near = table.Nearest(test.Address, 0x100);
+        EXPECT_STREQ(near != nullptr ? near->Name.c_str() : "(none)", test.Nearest != nullptr ? test.Nearest : "(none)")
+            << "bank " << test.Bank << " near " << std::hex << test.Address;
+    }
+    // A name is found by name in every bank; the disassembler names the bank's own.
+    uint16_t address = 0;
+    ASSERT_TRUE(table.Find("Far3", address));
+    EXPECT_EQ(address, 0xC010);
+    table.SetBank(3);
+    EXPECT_EQ(TextOf({0xCD, 0x10, 0xC0}, 0x8000, &table), "CALL Far3");
+    table.SetBank(1);
+    EXPECT_EQ(TextOf({0xCD, 0x10, 0xC0}, 0x8000, &table), "CALL Far1");
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 // a call comes back after it, into it goes in, out of it comes back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -297,6 +298,121 @@ TEST_F(BenchLabels, RunFramePassesOverBreakpointsAndAClearedConsoleRunsPlain)
     RunFrame(C(), FrameInput{});
     EXPECT_FALSE(DebugStopped(C()));
     EXPECT_EQ(AddBreakpoint(C(), {BreakKind::PortIn, 0x10, 0x100, {}}), -1);
+}
+
+TEST_F(BenchLabels, RegistersWrittenAtAStopAreTheOnesTheProcessorGoesOnWith)
+{
+    const uint16_t stirNext = Label("StirNext");
+    ASSERT_GE(AddBreakpoint(C(), {BreakKind::Execute, stirNext, stirNext, {}}), 0);
+    ASSERT_TRUE(RunToStop());
+    ASSERT_EQ(ConsoleCpu(C()).HL, Label("StirArea"));
+    // The loop stirs one byte a round: from 0x40 bytes further on, with two rounds left.
+    CpuState changed = ConsoleCpu(C());
+    changed.HL = static_cast<uint16_t>(Label("StirArea") + 0x40);
+    changed.BC = static_cast<uint16_t>((2 << 8) | (changed.BC & 0xFF));
+    SetConsoleCpu(C(), changed);
+    EXPECT_EQ(ConsoleCpu(C()).HL, changed.HL);
+    RunFrame(C(), FrameInput{});
+    ASSERT_TRUE(DebugStopped(C()));
+    EXPECT_EQ(ConsoleCpu(C()).PC, stirNext);
+    EXPECT_EQ(ConsoleCpu(C()).HL, Label("StirArea") + 0x41);
+    EXPECT_EQ(ConsoleCpu(C()).BC >> 8, 1);
+}
+
+// Every memory of the editor, at its edges and where the console keeps bytes read-only.
+TEST_F(BenchLabels, PokesWriteWhereTheConsoleWouldAndRefuseItsReadOnlyBytes)
+{
+    struct Case {
+        DebugMemory Memory;
+        uint32_t Address;
+        bool Written;
+    };
+    const Case cases[] = {
+        {DebugMemory::Cpu, RamBase + 0x10, true},  {DebugMemory::Cpu, RamEnd, true},
+        {DebugMemory::Cpu, BiosBase, false},       {DebugMemory::Cpu, CartridgeBase, false},
+        {DebugMemory::Cpu, 0xFFFF, false},         {DebugMemory::Cpu, 0x4000, false},
+        {DebugMemory::Cpu, 0x10000, false},        {DebugMemory::ConsoleRam, 0, true},
+        {DebugMemory::ConsoleRam, 0x3FF, true},    {DebugMemory::ConsoleRam, 0x400, false},
+        {DebugMemory::ModuleRam, 0, true},         {DebugMemory::ModuleRam, 0x7FFF, true},
+        {DebugMemory::ModuleRam, 0x8000, false},   {DebugMemory::Video, 0, true},
+        {DebugMemory::Video, 0x3FFF, true},        {DebugMemory::Video, 0x4000, false},
+    };
+    for (const Case& test : cases) {
+        const uint8_t before = DebugRead(C(), test.Memory, test.Address);
+        const uint8_t value = static_cast<uint8_t>(before ^ 0x5A);
+        EXPECT_EQ(DebugPoke(C(), test.Memory, test.Address, value), test.Written)
+            << static_cast<int>(test.Memory) << " " << std::hex << test.Address;
+        if (test.Address < DebugMemorySize(test.Memory)) {
+            EXPECT_EQ(DebugRead(C(), test.Memory, test.Address), test.Written ? value : before)
+                << static_cast<int>(test.Memory) << " " << std::hex << test.Address;
+        }
+    }
+    // The console's RAM is one kilobyte seen eight times; the chip's memory is what it reads.
+    EXPECT_EQ(DebugPeek(C(), RamBase + 0x410), DebugPeek(C(), RamBase + 0x10));
+    EXPECT_EQ(DebugRead(C(), DebugMemory::ConsoleRam, 0x10), DebugPeek(C(), RamBase + 0x10));
+    EXPECT_EQ(DebugRead(C(), DebugMemory::Video, 0x3FFF), ConsoleVideoMemory(C())[0x3FFF]);
+    EXPECT_EQ(DebugRead(C(), DebugMemory::ModuleRam, 0x7FFF), ConsoleModuleRam(C())[0x7FFF]);
+}
+
+TEST_F(BenchLabels, PokesFollowTheModuleWhileItsRamHidesTheConsoles)
+{
+    ASSERT_TRUE(DebugPoke(C(), DebugMemory::ConsoleRam, 0x20, 0x11));
+    ASSERT_TRUE(DebugPoke(C(), DebugMemory::ModuleRam, RamBase + 0x20, 0x22));
+    EXPECT_EQ(DebugPeek(C(), RamBase + 0x20), 0x11);
+    PortOut(C(), PortModuleUpper, ModuleUpperOn);
+    EXPECT_EQ(DebugPeek(C(), RamBase + 0x20), 0x22);
+    // Hidden, the console's RAM is still the editor's; the processor's space is the module's.
+    ASSERT_TRUE(DebugPoke(C(), DebugMemory::ConsoleRam, 0x20, 0x33));
+    ASSERT_TRUE(DebugPoke(C(), DebugMemory::Cpu, RamBase + 0x21, 0x44));
+    ASSERT_TRUE(DebugPoke(C(), DebugMemory::Cpu, ModuleUpperBase, 0x55));
+    EXPECT_EQ(DebugPeek(C(), RamBase + 0x20), 0x22);
+    EXPECT_EQ(DebugRead(C(), DebugMemory::ModuleRam, RamBase + 0x21), 0x44);
+    EXPECT_EQ(DebugRead(C(), DebugMemory::ModuleRam, ModuleUpperBase), 0x55);
+    EXPECT_EQ(DebugRead(C(), DebugMemory::ConsoleRam, 0x20), 0x33);
+    PortOut(C(), PortModuleUpper, 0);
+    EXPECT_EQ(DebugPeek(C(), RamBase + 0x20), 0x33);
+    EXPECT_EQ(DebugPeek(C(), RamBase + 0x420), 0x33);
+    EXPECT_EQ(DebugRead(C(), DebugMemory::ConsoleRam, 0x21), DebugPeek(C(), RamBase + 0x21));
+    EXPECT_NE(DebugPeek(C(), ModuleUpperBase), 0x55);  // the page is no one's again
+}
+
+TEST_F(BenchLabels, AStopInAFrameRefusesSavesLoadsAndRewindAndLosesNothing)
+{
+    for (int frame = 0; frame < 20; ++frame) RunFrame(C(), FrameInput{});
+    std::vector<uint8_t> saved(SaveStateMaxSize());
+    const size_t savedSize = EncodeSaveState(C(), saved.data());
+    ASSERT_GT(savedSize, 0u);
+    saved.resize(savedSize);
+
+    const uint16_t stirNext = Label("StirNext");
+    const int number = AddBreakpoint(C(), {BreakKind::Execute, stirNext, stirNext, {}});
+    ASSERT_GE(number, 0);
+    ASSERT_TRUE(RunToStop());
+    ASSERT_TRUE(DebugFrameUnfinished(C()));
+    ASSERT_NE(ConsoleHeldMidFrame(C()), nullptr);
+    const CpuState held = ConsoleCpu(C());
+    const int64_t available = RewindAvailable(C());
+    ASSERT_GT(available, 2);
+
+    std::vector<uint8_t> bytes(SaveStateMaxSize(), 0xA5);
+    EXPECT_EQ(EncodeSaveState(C(), bytes.data()), 0u);
+    EXPECT_TRUE(std::all_of(bytes.begin(), bytes.end(), [](uint8_t b) { return b == 0xA5; }));
+    const char* refusal = DecodeSaveState(C(), saved.data(), saved.size());
+    ASSERT_NE(refusal, nullptr);
+    EXPECT_STREQ(refusal, ConsoleHeldMidFrame(C()));
+    EXPECT_FALSE(RewindFrames(C(), 1));
+    EXPECT_EQ(std::memcmp(&ConsoleCpu(C()), &held, RegistersSize), 0);
+    EXPECT_EQ(RewindAvailable(C()), available);
+    EXPECT_TRUE(DebugFrameUnfinished(C()));
+
+    // The frame finished, all three are the console's again.
+    RemoveBreakpoint(C(), number);
+    RunFrame(C(), FrameInput{});
+    ASSERT_FALSE(DebugFrameUnfinished(C()));
+    EXPECT_EQ(ConsoleHeldMidFrame(C()), nullptr);
+    EXPECT_GT(EncodeSaveState(C(), bytes.data()), 0u);
+    EXPECT_TRUE(RewindFrames(C(), 1));
+    EXPECT_EQ(DecodeSaveState(C(), saved.data(), saved.size()), nullptr);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cartridge_run.h"
+#include "debugger.h"
 
 namespace {
 
@@ -59,6 +60,7 @@ TEST_F(MegaCartRun, SwitchesThroughEveryBankFromTheFixedOne)
 
     // What the processor sees: the last bank fixed, bank 3 (the last selected) above it.
     EXPECT_EQ(c.Mapper.SelectedBank, 3u);
+    EXPECT_EQ(ConsoleShownBank(c), 3) << "the debugger's bank for the symbols";
     EXPECT_EQ(std::memcmp(c.Memory + FixedBankBase, image.data() + LastBank * BankSize, BankSize), 0);
     EXPECT_EQ(std::memcmp(c.Memory + SwitchedBankBase, image.data() + 3 * BankSize, BankSize), 0);
 }
@@ -72,6 +74,7 @@ TEST_F(MegaCartRun, AnotherConsoleKnowsNoBanks)
     ASSERT_NE(plain->Console, nullptr);
     EXPECT_EQ(plain->Console->MegaCartBanks, 0u);
     EXPECT_EQ(plain->Console->Mapper.SelectedBank, 0u);
+    EXPECT_EQ(ConsoleShownBank(*plain->Console), -1);
     EXPECT_EQ(Run().MegaCartBanks, static_cast<uint32_t>(Banks));
     EXPECT_EQ(Run().Mapper.SelectedBank, 3u);
 }

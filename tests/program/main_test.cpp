@@ -94,6 +94,7 @@ const std::string HelpLines =
     "  Ctrl+R               - Reset the console (the reset button)\n"
     "  Ctrl+M               - Mouse on the spinners (roller, wheel, Super Action)\n"
     "                         or given back\n"
+    "  F10                  - The debugger's window (also the Debug menu item)\n"
     "  F11 or Alt+Enter     - Fill the screen / back to the window\n"
     "  F12                  - Screenshot into screenshots/ beside the profile\n"
     "  Shift+F12            - Start/stop a WAV recording into recordings/\n";
@@ -234,7 +235,7 @@ TEST_F(PelkorMainTest, HelpNamesTheKeysThatExist)
 {
     StartPlatform(0);
     const RunResult result = Run({"-help"});
-    for (const char* absent : {"SPACE", "LALT", "LCONTROL", "SuperAction", "F2", "F8", "F9", "F10", "PGUP", "PGDOWN",
+    for (const char* absent : {"SPACE", "LALT", "LCONTROL", "SuperAction", "F2", "F8", "F9", "PGUP", "PGDOWN",
                                "SHIFT", "CAPSLOCK", "Adlib", "MSDOS", "VDP", "16 -"}) {
         EXPECT_EQ(result.Output.find(absent), std::string::npos) << absent;
     }

@@ -18,14 +18,15 @@ const std::string CartsDir = PELKOR_CARTS_DIR;
 
 class DebugRun : public ToolTest {
 protected:
-    ProgramResult Play(const std::string& script, int frames, std::vector<std::string> extra = {})
+    ProgramResult Play(const std::string& script, int frames, std::vector<std::string> extra = {},
+                       const std::string& cartridge = "bench.rom")
     {
         const fs::path path = dir / "script.txt";
         WriteWholeFile(path, script);
         std::vector<std::string> args = {PELKOR_RUN_PATH, "--profile", (dir / "pelkor.ini").string(), "--frames",
                                          std::to_string(frames), "--script", path.string()};
         args.insert(args.end(), extra.begin(), extra.end());
-        args.push_back(CartsDir + "/bench.rom");
+        args.push_back(CartsDir + "/" + cartridge);
         return Run(args);
     }
     uint16_t Label(const char* name)
@@ -132,6 +133,23 @@ TEST_F(DebugRun, AGivenSymbolFileNamesAddresses)
     const auto lines = Lines(r.Out, BreakLine);
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines[0][10].str(), " my_loop");
+}
+
+// The MegaCart test cartridge calls the routine at C100 of each bank in turn, banks 0 to 7, as
+// soon as it starts (before the script's first frame: Ctrl+R starts it again): a name given to
+// bank 0's and one to bank 5's name those stops only.
+TEST_F(DebugRun, ABankedSymbolNamesItsBanksStopsOnly)
+{
+    WriteWholeFile(dir / "banks.noi", "DEF EntryOfBank0 0:C100\nDEF EntryOfBank5 5:C100\n");
+    ProgramResult r = Play("0 break C100\n2 key down Ctrl+R\n3 key up Ctrl+R\n", 60, {"--symbols", (dir / "banks.noi").string()}, "megacart.rom");
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    const auto lines = Lines(r.Out, BreakLine);
+    ASSERT_GE(lines.size(), 8u) << r.Out;
+    const char* const names[] = {" EntryOfBank0", "", "", "", "", " EntryOfBank5", "", ""};
+    for (size_t bank = 0; bank < std::size(names); ++bank) {
+        EXPECT_EQ(HexOf(lines[bank][1]), 0xC100u) << bank;
+        EXPECT_EQ(lines[bank][10].str(), names[bank]) << "the stop in bank " << bank;
+    }
 }
 
 TEST_F(DebugRun, BadDebuggerLinesAreRefused)

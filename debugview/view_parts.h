@@ -1,0 +1,64 @@
+// What the debugger's views share: the view's own state and the parts each file draws.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "chip_views.h"
+#include "debugger.h"
+#include "debugger_view.h"
+
+enum class DebugTab : int { Memory, Trace, Video, Sprites, Sound, Breakpoints, Count };
+
+// The memories of the editor; Cartridge is the cartridge file's bytes, read-only.
+enum class EditorMemory : int { Cpu, ConsoleRam, ModuleRam, Cartridge, Video, Count };
+
+struct DebuggerViewState {
+    Console* Attached = nullptr;
+    // Execution breakpoints set by click, by address: the console's numbers.
+    std::map<uint16_t, int> Breakpoints;
+    // The disassembly: its first line, whether it follows PC, the line clicked last.
+    uint16_t DisassemblyTop = 0;
+    bool FollowPc = true;
+    uint16_t LastPc = 0;
+    uint16_t Selected = 0;
+    bool SelectedValid = false;
+    char DisassemblyGoto[64] = {};
+    bool FocusGoto = false;
+    std::string GotoError;
+    // The register being typed into, and its text.
+    int EditingRegister = -1;
+    // The memory editor.
+    EditorMemory Memory = EditorMemory::Cpu;
+    uint32_t MemoryCursor = 0;
+    bool ScrollToCursor = false;
+    int32_t EditingByte = -1;
+    bool FocusByte = false;
+    char ByteText[4] = {};
+    char MemoryGoto[64] = {};
+    char Search[96] = {};
+    std::string MemoryNote;
+    // The tab asked for by a key, once.
+    int AskedTab = -1;
+    int SpriteShown = 0;
+    ViewImage Image;  // reused for each picture
+    ViewImage SecondImage;
+};
+
+// cpu_views.cpp
+void DrawRegisters(DebuggerView& view, Console& console);
+void DrawDisassembly(DebuggerView& view, Console& console);
+void DrawBreakpointList(DebuggerView& view, Console& console);
+void ToggleBreakpoint(DebuggerView& view, Console& console, uint16_t address);
+// memory_view.cpp
+void DrawMemoryEditor(DebuggerView& view, Console& console);
+// chip_tabs.cpp
+void DrawTrace(DebuggerView& view, Console& console);
+void DrawVideoTab(DebuggerView& view, Console& console, const DebugTextures& textures);
+void DrawSpritesTab(DebuggerView& view, Console& console, const DebugTextures& textures);
+void DrawSoundTab(DebuggerView& view, Console& console);
+
+// An instruction's text at an address of the processor's space, read as the debugger reads it.
+struct Disassembly;
+Disassembly DisassembleAt(const Console& console, uint16_t address, const SymbolTable* symbols);
