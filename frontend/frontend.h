@@ -25,7 +25,8 @@
 // The declarations are split by concern: window.h (window, pump, artwork), display.h (picture,
 // frame skipping and pacing, status bar, scope), input.h (keyboard, controllers, pads),
 // settings.h (settings, selection, settings dialog), save_states.h (slots and rewind) and
-// captures.h (screenshots and recordings). This header gathers them for the program entry.
+// captures.h (screenshots and recordings) and recent_cartridges.h (the recent-cartridges menu).
+// This header gathers them for the program entry.
 #pragma once
 
 #include "window.h"
@@ -34,3 +35,4 @@
 #include "settings.h"
 #include "save_states.h"
 #include "captures.h"
+#include "recent_cartridges.h"

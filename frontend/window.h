@@ -38,6 +38,8 @@ constexpr USHORT CommandIdNewCartridge = 1;
 constexpr USHORT CommandIdSettings = 2;
 constexpr USHORT CommandIdDocumentation = 3;
 constexpr USHORT CommandIdHelp = 4;
+// The recent-cartridges menu's entries, newest first (recent_cartridges.h).
+constexpr USHORT CommandIdRecentFirst = 10;
 
 extern HAB AnchorBlock;
 extern HMQ MessageQueue;

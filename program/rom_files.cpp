@@ -100,21 +100,18 @@ bool StartMachine(const char* cartridgePath)
     return StartMachine(files.Bios, files.Cartridge);
 }
 
-const char* CartridgeFileProblem(const char* path)
+bool CartridgeFileLoads(const char* path, ConsoleFailure& failure)
 {
-    std::vector<uint8_t> bytes;
-    const char* problem = nullptr;
-    const RomImage image = IsZipName(path) ? ReadZippedRom(path, bytes, problem) : ReadRom(path, true, bytes);
-    if (problem != nullptr) {
-        return problem;
+    const RomFiles files(path);
+    if (files.CartridgeProblem != nullptr) {
+        failure.Reason = files.CartridgeProblem;
+        failure.File = path;
+        return false;
     }
-    if (!image.Found) {
-        return "the file cannot be read";
-    }
-    if (image.Bytes.empty()) {
-        return "the file is empty";
-    }
-    return nullptr;
+    // A console built and taken down again, quietly: what it refuses is what a start would.
+    const ConsoleDescription description{files.Bios, files.Cartridge, CurrentConsoleOptions(), ConsoleLog{}};
+    const ConsolePtr console(CreateConsole(description, failure));
+    return console != nullptr;
 }
 
 ConsolePtr BuildConsole(const RomFiles& files, const ConsoleLog& log, ConsoleFailure& failure)

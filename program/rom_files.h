@@ -35,10 +35,11 @@ struct RomFiles {
 // Reads BiosPath and the cartridge file and runs the program's loop on them; false (StartFailure
 // says why) when the cartridge could not be read or the console not built.
 bool StartMachine(const char* cartridgePath);
-// Whether path can be loaded as a cartridge, read as the loader reads it: null when it can, else
-// the reason (it cannot be opened, it is empty, its zip gives no image). For a file dropped on a
-// running game, which goes on when the answer is not null.
-const char* CartridgeFileProblem(const char* path);
+// Whether path would start as a cartridge: read as the loader reads it and a console built of it
+// (and of the BIOS) with the settings' options, then taken down. False, with the reason and the
+// file it concerns in failure, when it would not. For a file offered while a game runs, which
+// then goes on.
+bool CartridgeFileLoads(const char* path, ConsoleFailure& failure);
 // A console of the files with the settings' options (CurrentConsoleOptions), or null with the
 // reason in failure.
 ConsolePtr BuildConsole(const RomFiles& files, const ConsoleLog& log, ConsoleFailure& failure);

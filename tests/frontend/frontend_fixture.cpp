@@ -27,6 +27,8 @@ void ResetFrontEndState()
     MasterVolume = 0;
     SaveSlot = 0;
     SlotNote = "";
+    CartridgeNote[0] = '\0';
+    Recent = RecentCartridges{};
 }
 
 std::unique_ptr<TestConsole> MakeTestConsole(std::initializer_list<uint8_t> program, ConsoleOptions options)
