@@ -147,7 +147,11 @@ bool RegisterMenuBar()
     menu[5].Text = RecentMenuText;
     for (size_t i = 0; i < Recent.Paths.size(); ++i) {
         MenuItemResource entry;
-        entry.Text = Recent.Paths[i];
+        // The file's name first: the folders of a list often start alike, and a narrow window
+        // cuts the entry's end.
+        const std::string& path = Recent.Paths[i];
+        const std::string name = FileName(path);
+        entry.Text = name.size() < path.size() ? name + "  " + path.substr(0, path.size() - name.size()) : path;
         entry.Command = static_cast<USHORT>(CommandIdRecentFirst + i);
         menu[5].Items.push_back(entry);
     }

@@ -5,7 +5,7 @@
 // starts goes to the top (from wherever it was). The list is kept in the profile under
 // "recent" (keys "1" to "10", each the path's bytes), written as soon as it changes so that it
 // survives however the program ends, and it is shown as the menu bar's "Recent" menu, whose
-// entries send commands CommandIdRecentFirst and on. Choosing an entry checks the file before
+// entries ("NAME  FOLDER/") send commands CommandIdRecentFirst and on. Choosing an entry checks the file before
 // the running game stops: one that is gone leaves the list, one that cannot be loaded stays,
 // and either way the status line says why and the game goes on.
 //

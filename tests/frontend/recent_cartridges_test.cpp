@@ -147,7 +147,7 @@ TEST_F(RecentProfileTest, StartedCartridgeIsKeptAsAFullPathAndMenuShowsTheList)
     const MenuItemResource& recent = menu->back();
     EXPECT_EQ(recent.Text, "Recent");
     ASSERT_EQ(recent.Items.size(), 1u);
-    EXPECT_EQ(recent.Items[0].Text, full);
+    EXPECT_EQ(recent.Items[0].Text, "game.rom  " + folder.string() + "/");
     EXPECT_EQ(recent.Items[0].Command, CommandIdRecentFirst);
 }
 
