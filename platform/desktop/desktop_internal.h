@@ -65,6 +65,8 @@ bool RunFileChooser(const std::string& title, const std::string& directory, cons
 bool MatchesPattern(const std::string& name, const std::string& patterns);
 // The patterns of such a list, empty ones left out.
 std::vector<std::string> SplitPatterns(const std::string& patterns);
+// zenity's --file-filter value for such a list: its name, then each pattern in lower and upper case.
+std::string ZenityFileFilter(const std::string& patterns);
 
 // desktop_audio.cpp: the waveaudio device on SDL audio.
 ULONG DesktopAudioOpen(WaveDevice& device);

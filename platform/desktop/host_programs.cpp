@@ -113,20 +113,12 @@ int AskZenity(const std::string& title, const std::string& directory, const std:
     if (!FindInPath("zenity")) return -1;
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0) return -1;
-    // zenity's globs are blank-separated and heed case: each pattern in both cases.
-    std::string globs;
-    for (const std::string& one : SplitPatterns(pattern)) {
-        std::string lower = one, upper = one;
-        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        globs += " " + lower + " " + upper;
-    }
     std::vector<std::string> arguments = {
         "zenity",
         "--file-selection",
         "--title=" + title,
         "--filename=" + (directory.empty() ? std::string(".") : directory) + "/" + selected,
-        "--file-filter=" + pattern + " |" + globs,
+        "--file-filter=" + ZenityFileFilter(pattern),
         "--file-filter=All files | *"};
     pid_t pid = Spawn(arguments, pipeFds[1]);
     close(pipeFds[1]);
@@ -172,6 +164,20 @@ int AskZenity(const std::string& title, const std::string& directory, const std:
 }
 
 }  // namespace
+
+std::string ZenityFileFilter(const std::string& patterns)
+{
+    // zenity's globs are blank-separated and heed case: each pattern in both cases.
+    std::string filter = patterns + " |";
+    for (const std::string& one : SplitPatterns(patterns)) {
+        std::string lower = one, upper = one;
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        filter += " " + lower;
+        if (upper != lower) filter += " " + upper;
+    }
+    return filter;
+}
 
 ULONG DesktopMessageBox(const char* title, const char* text, ULONG style)
 {

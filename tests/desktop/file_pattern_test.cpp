@@ -53,4 +53,11 @@ TEST(FilePattern, ListsSplitAtSemicolonsWithoutEmptyParts)
     EXPECT_TRUE(SplitPatterns("").empty());
 }
 
+TEST(FilePattern, ZenityGetsEveryPatternInBothCases)
+{
+    EXPECT_EQ(ZenityFileFilter("*.ROM;*.ZIP"), "*.ROM;*.ZIP | *.rom *.ROM *.zip *.ZIP");
+    EXPECT_EQ(ZenityFileFilter("*.ROM"), "*.ROM | *.rom *.ROM");
+    EXPECT_EQ(ZenityFileFilter("*"), "* | *");
+}
+
 }  // namespace
