@@ -20,10 +20,31 @@ echo "not a cartridge" >"$Home/games/notes.txt"
 
 said() { grep -qF "$1" "$E2E_OUTPUT/pelkor.out"; }
 
+# Our chooser (no zenity on PATH): one row per entry from y 56, 17 apart.
+ChooserTitle="Select Cartridge for Pelkor/2"
+FirstRowY=56
+RowStep=17
+CancelButton="151 402"
+chooser_open() { Chooser=$(find_window "^$ChooserTitle\$") && [ -n "$Chooser" ]; }
+chooser_closed() { ! chooser_open; }
+ink() { "$Convert" "$1" -crop "300x$RowStep+10+$((FirstRowY + ($2 - 1) * RowStep - RowStep / 2))" +repage \
+  -colorspace gray -threshold 50% -format '%[fx:round((1-mean)*w*h)]' info:; }
+
 start_pelkor "$Home/games/demo.col"
 check "a .col cartridge from the command line is named in the title" title_matches '^Pelkor/2- demo *$'
 wait_for_picture
 picture_stops rest || die "the demo's picture never held still"
+activate "$Win" || die "pelkor's window could not be activated"
+
+# The chooser opens in the running cartridge's folder and lists [..], the two folders, demo.col,
+# sprites.zip and two.zip: six rows, notes.txt left out.
+tap n
+wait_until "$WindowTimeout" chooser_open || die "no chooser after N"
+window_ready "$Chooser" chooser
+check "the chooser lists six rows: folders, .col and .zip files" \
+  test "$(ink "$E2E_OUTPUT/chooser.png" 6)" -gt 0 -a "$(ink "$E2E_OUTPUT/chooser.png" 7)" -eq 0
+click "$Chooser" "${CancelButton% *}" "${CancelButton#* }"
+check "Cancel closes the chooser" wait_until "$ChangeTimeout" chooser_closed
 activate "$Win" || die "pelkor's window could not be activated"
 
 # Refused drops: the title, the game and its picture stay; the reason is said.
