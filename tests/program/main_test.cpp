@@ -333,6 +333,11 @@ const BrokenFile BrokenFiles[] = {
     {"text.rom", "This is a text file, not a cartridge image.\n", "INVALID IMAGE"},
     {"noise.rom", std::string("\x37\xC2\x91\x05\xE4\x7A\x10\xFF", 8) + std::string(5000, '\x5A'), "INVALID IMAGE"},
     {"short.rom", std::string("\xAA\x55", 2) + std::string(100, '\0'), "SHORT FILE"},
+    {"missing.zip", "<none>", "NOT FOUND"},
+    {"folder.zip", "<dir>", "NOT FOUND"},
+    {"text.ZIP", "This is a text file, not a zip.\n", "not a zip file"},
+    // An end record alone: a zip with no file in it.
+    {"hollow.zip", std::string("PK\x05\x06", 4) + std::string(18, '\0'), "the zip holds no file"},
 };
 
 void MakeBroken(const std::filesystem::path& path, const BrokenFile& file)
