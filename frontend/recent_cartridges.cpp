@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "artwork.h"
 #include "frontend.h"
 #include "platform.h"
 

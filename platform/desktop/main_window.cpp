@@ -244,7 +244,7 @@ void DrawMenuBar(const HostWindowInfo& frame, int width)
             chosen = ImGui::Button(label.c_str(), ImVec2(0, height - 2.0f));
         }
         if (!item.Items.empty()) {
-            // A drop-down: opened under its button, closed by a choice, Esc or a click elsewhere.
+            // A drop-down: opened under its button, closed by a choice or a click elsewhere.
             const ImVec2 below(ImGui::GetItemRectMin().x, ImGui::GetItemRectMax().y);
             if (chosen) ImGui::OpenPopup("##dropdown");
             ImGui::SetNextWindowPos(below);
