@@ -375,12 +375,13 @@ MRESULT DragOver(MPARAM mp1)
     const MRESULT never = MRFROM2SHORT(DOR_NEVERDROP, DropOperation);
     PDRAGINFO info = nullptr;
     PDRAGITEM item = FirstDragItem(mp1, info);
-    if (item == nullptr || info->cditem > 1) {
+    if (item == nullptr) {
         return never;
     }
     // A path that would not fit the cartridge slots cannot be loaded under its own name. Any
-    // other file may be dropped: the drop itself says why one that is no cartridge is refused.
-    if (DroppedPathLength(*item) >= CCHMAXPATH) {
+    // other drop is taken: the drop itself says why files that are no cartridge, or more than
+    // one, are refused.
+    if (info->cditem == 1 && DroppedPathLength(*item) >= CCHMAXPATH) {
         return never;
     }
     return MRFROM2SHORT(DOR_DROP, DropOperation);
@@ -390,7 +391,11 @@ void Drop(MPARAM mp1)
 {
     PDRAGINFO info = nullptr;
     PDRAGITEM item = FirstDragItem(mp1, info);
-    if (item != nullptr) {
+    if (item != nullptr && info->cditem > 1) {
+        char count[16];
+        std::snprintf(count, sizeof count, "%u files", static_cast<unsigned>(info->cditem));
+        SetCartridgeNote(count, "drop one cartridge at a time");
+    } else if (item != nullptr) {
         if (DroppedPathLength(*item) >= CCHMAXPATH) {
             char source[CCHMAXPATH];
             DrgQueryStrName(item->hstrSourceName, sizeof source, source);

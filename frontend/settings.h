@@ -131,8 +131,9 @@ bool OfferCartridge(const char* path, const char* shownName);
 void CommandNewCartridge();
 void CommandDocumentation();
 void CommandHelp();
-// DM_DRAGOVER: one file whose path fits may be dropped; DM_DROP takes it as the next cartridge
-// when its name is a cartridge's and it can be loaded, else the status line says why not.
+// DM_DRAGOVER: anything but one file whose path does not fit may be dropped; DM_DROP takes one
+// file as the next cartridge when its name is a cartridge's and it can be loaded, else (and for
+// several files) the status line says why not.
 MRESULT DragOver(MPARAM mp1);
 void Drop(MPARAM mp1);
 // Starts program on argument as a separate session, with the joystick device closed meanwhile;

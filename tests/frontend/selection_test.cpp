@@ -420,15 +420,17 @@ TEST_F(SelectionTest, DropWithoutABiosIsRefusedNamingTheBios)
     EXPECT_EQ(std::string(CartridgeNote), (folder / "coleco.rom").string() + ": NOT FOUND");
 }
 
-TEST_F(SelectionTest, TwoFilesAreNeverDroppedEvenBothRoms)
+TEST_F(SelectionTest, TwoFilesAreNeverLoadedEvenBothRomsAndTheStatusLineSaysWhy)
 {
     // A script drops one file per line; two at once come from the host as one drag.
-    ASSERT_TRUE(HostDropFiles({"/g/a.rom", "/g/b.rom"}));
+    ASSERT_TRUE(HostDropFiles({Cartridge("a.rom"), Cartridge("b.rom")}));
     Pump();
     ASSERT_EQ(DragOvers, 1);
-    EXPECT_EQ(LONGFROMMR(LastDragOver) & 0xFFFF, DOR_NEVERDROP);
-    EXPECT_EQ(Drops, 0);
+    EXPECT_EQ(LONGFROMMR(LastDragOver) & 0xFFFF, DOR_DROP);
+    EXPECT_EQ(Drops, 1);
     EXPECT_FALSE(QuitRequested);
+    EXPECT_STREQ(PendingCartridge, "nada");
+    EXPECT_STREQ(CartridgeNote, "2 files: drop one cartridge at a time");
 }
 
 TEST_F(SelectionTest, OverlongDropThatSkipsTheDragOverIsRefusedWithABox)
