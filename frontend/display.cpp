@@ -116,6 +116,16 @@ bool ShowFastPicture()
 
 }  // namespace
 
+void ShowConsolePicture()
+{
+    if (RunningConsole == nullptr || !ImageBufferAllocated) {
+        return;
+    }
+    std::memcpy(DisplayImage, ConsolePicture(*RunningConsole), sizeof DisplayImage);
+    DiveBlitImage(DiveInstance, ImageBufferNumber, DIVE_BUFFER_SCREEN);
+    PaintPictureBars();
+}
+
 void DisplayFrame()
 {
     const bool fast = FastForwarding();

@@ -156,6 +156,9 @@ extern int32_t PictureBarColour;
 void PaintPictureBars();
 
 bool DisplayOpen();
+// The running console's picture into DIVE's buffer and onto the screen now, between frames (a
+// state loaded while paused); the scope's lines stay as they were.
+void ShowConsolePicture();
 // Builds PaletteEntries from the running console's palette (the picture in use chose it; the
 // settings' picture between consoles) and hands them to DIVE
 // once it is open: the accurate and the simplified picture have colours of their own.

@@ -26,8 +26,9 @@
 // frame skipping and pacing, status bar, scope), input.h (keyboard, controllers, pads),
 // settings.h (settings, selection, settings dialog), bindings.h and controls_dialog.h (what each
 // console input is bound to, and the dialog that changes it), save_states.h (slots and rewind),
-// captures.h (screenshots and recordings) and debugger_hold.h (the debugger's window and its
-// hold). This header gathers them for the program entry.
+// captures.h (screenshots and recordings), debugger_hold.h (the debugger's window and its hold)
+// and recent_cartridges.h (the recent-cartridges menu). This header gathers them for the program
+// entry.
 #pragma once
 
 #include "window.h"
@@ -38,3 +39,4 @@
 #include "save_states.h"
 #include "captures.h"
 #include "debugger_hold.h"
+#include "recent_cartridges.h"

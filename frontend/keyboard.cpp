@@ -19,7 +19,7 @@ namespace {
 constexpr int NoKey = -1;
 constexpr int32_t HighestMaxSkip = SkipLevels - 1;
 constexpr UCHAR VK_SAVE_STATE = VK_F1 + 4;   // F5
-constexpr UCHAR VK_NEXT_SLOT = VK_F1 + 5;    // F6
+constexpr UCHAR VK_NEXT_SLOT = VK_F1 + 5;    // F6; Shift+F6 the slot before
 constexpr UCHAR VK_LOAD_STATE = VK_F1 + 6;   // F7
 constexpr UCHAR VK_DEBUGGER = VK_F1 + 9;     // F10
 constexpr UCHAR VK_FULLSCREEN = VK_F1 + 10;  // F11
@@ -256,7 +256,13 @@ void KeyUp(USHORT flags, UCHAR scan, UCHAR ch, UCHAR vk)
             ShowStatusText();
             return;
         case VK_SAVE_STATE: SaveToSlot(); return;
-        case VK_NEXT_SLOT: NextSaveSlot(); return;
+        case VK_NEXT_SLOT:
+            if ((pressed & KC_SHIFT) != 0) {
+                PreviousSaveSlot();
+            } else {
+                NextSaveSlot();
+            }
+            return;
         case VK_LOAD_STATE: LoadFromSlot(); return;
         case VK_DEBUGGER: CommandDebugger(); return;
         default: break;

@@ -84,11 +84,32 @@ const char* LoadStateFile(const char* path)
 
 bool SlotFilePath(char* path, size_t size, int32_t slot)
 {
-    const size_t folder = FolderLength(ProfilePath);
-    const char* name = RunningCartridge + FolderLength(RunningCartridge);
+    if (RunningConsole == nullptr) {
+        return false;
+    }
+    return SlotFileName(path, size, ProfilePath, RunningCartridge, ConsoleCartridgeHash(*RunningConsole), slot);
+}
+
+bool SlotFileName(char* path, size_t size, const char* profilePath, const char* cartridgePath, uint64_t hash,
+                  int32_t slot)
+{
+    const size_t folder = FolderLength(profilePath);
+    const char* name = cartridgePath + FolderLength(cartridgePath);
     const char* dot = std::strrchr(name, '.');
     const int nameLength = static_cast<int>(dot != nullptr && dot != name ? dot - name : std::strlen(name));
-    const int written = std::snprintf(path, size, "%.*s%s/%.*s.%d%s", static_cast<int>(folder), ProfilePath,
+    const int written = std::snprintf(path, size, "%.*s%s/%.*s-%016llx.%d%s", static_cast<int>(folder), profilePath,
+                                      StatesFolder, nameLength, name, static_cast<unsigned long long>(hash),
+                                      static_cast<int>(slot), StateExtension);
+    return written > 0 && static_cast<size_t>(written) < size;
+}
+
+bool OldSlotFileName(char* path, size_t size, const char* profilePath, const char* cartridgePath, int32_t slot)
+{
+    const size_t folder = FolderLength(profilePath);
+    const char* name = cartridgePath + FolderLength(cartridgePath);
+    const char* dot = std::strrchr(name, '.');
+    const int nameLength = static_cast<int>(dot != nullptr && dot != name ? dot - name : std::strlen(name));
+    const int written = std::snprintf(path, size, "%.*s%s/%.*s.%d%s", static_cast<int>(folder), profilePath,
                                       StatesFolder, nameLength, name, static_cast<int>(slot), StateExtension);
     return written > 0 && static_cast<size_t>(written) < size;
 }
@@ -119,7 +140,14 @@ void LoadFromSlot()
     char text[CCHMAXPATH + 96];
     const char* error = SlotFile(path, sizeof path);
     if (error == nullptr) {
-        error = LoadStateFile(path);
+        // A slot saved before slots were told apart by the cartridge: its name is the file's
+        // alone, but the state inside names its cartridge, so another one's is refused.
+        char old[CCHMAXPATH];
+        FILESTATUS3 status;
+        const bool saved = DosQueryPathInfo(path, FIL_STANDARD, &status, sizeof status) == NO_ERROR;
+        const bool older = !saved && OldSlotFileName(old, sizeof old, ProfilePath, RunningCartridge, SaveSlot) &&
+                           DosQueryPathInfo(old, FIL_STANDARD, &status, sizeof status) == NO_ERROR;
+        error = LoadStateFile(older ? old : path);
     }
     if (error != nullptr) {
         std::snprintf(text, sizeof text, "Slot %d: %s.", static_cast<int>(SaveSlot), error);
@@ -127,12 +155,23 @@ void LoadFromSlot()
         return;
     }
     SlotNote = "loaded";
+    if (PauseState != 0) {
+        // Paused, no frame follows to show it: the loaded picture is shown now.
+        ShowConsolePicture();
+    }
     ShowStatusText();
 }
 
 void NextSaveSlot()
 {
     SaveSlot = (SaveSlot + 1) % SaveSlotCount;
+    SlotNote = "";
+    ShowStatusText();
+}
+
+void PreviousSaveSlot()
+{
+    SaveSlot = (SaveSlot + SaveSlotCount - 1) % SaveSlotCount;
     SlotNote = "";
     ShowStatusText();
 }

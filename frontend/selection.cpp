@@ -6,6 +6,8 @@
 #include "frontend.h"
 #include "joystick.h"
 #include "audio_stream.h"
+#include "resources.h"
+#include "rom_files.h"
 
 char DocsDirectory[CCHMAXPATH];
 char DocsFileName[CCHMAXPATH];
@@ -14,6 +16,8 @@ char PendingCartridge[CCHMAXPATH] = "nada";
 char DisplayName[CCHMAXPATH];
 FILEDLG CartridgeFileDialog;
 char RunningCartridge[CCHMAXPATH] = "";
+char CartridgeNote[CartridgeNoteSize] = "";
+ULONG CartridgeNoteTime = 0;
 
 namespace {
 
@@ -21,7 +25,10 @@ bool FileDialogReady = false;
 
 constexpr ULONG CartridgeDialogFlags = FDS_OPEN_DIALOG | FDS_PRELOAD_VOLINFO | FDS_CENTER;  // 0x121
 char CartridgeDialogTitle[] = "Select Cartridge for Pelkor/2";
-constexpr char CartridgeFilter[] = "*.ROM";
+constexpr char CartridgeFilter[] = "*.ROM;*.COL;*.BIN;*.ZIP";
+// The names a drop may have: each extension in lower or in upper case, as the drop test has
+// always taken them.
+constexpr const char* CartridgeSuffixes[] = {".rom", ".ROM", ".col", ".COL", ".bin", ".BIN", ".zip", ".ZIP"};
 
 // On the host the documentation sits in a docs folder beside the cartridge's folder.
 constexpr char DocsSubdirectory[] = "/../docs/";
@@ -92,6 +99,8 @@ void FillFileDialog()
     CartridgeFileDialog.fl = CartridgeDialogFlags;
     CartridgeFileDialog.pszTitle = CartridgeDialogTitle;
     SetSlot(CartridgeFileDialog.szFullFile, CartridgeFilter);
+    // Opened on the running cartridge, the dialog still offers every kind of cartridge file.
+    PlatformRegisterFileFilter(CartridgeFilter);
     FileDialogReady = true;
 }
 
@@ -208,6 +217,42 @@ bool NameEndsWith(const char* suffix, const char* name)
     return std::memcmp(name + length - SuffixLength, suffix, SuffixLength) == 0;
 }
 
+bool IsCartridgeName(const char* name)
+{
+    for (const char* suffix : CartridgeSuffixes) {
+        if (NameEndsWith(suffix, name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void SetCartridgeNote(const char* name, const char* reason)
+{
+    std::snprintf(CartridgeNote, sizeof CartridgeNote, "%s: %s", name, reason);
+    DosQuerySysInfo(QSV_MS_COUNT, QSV_MS_COUNT, &CartridgeNoteTime, sizeof CartridgeNoteTime);
+    // On standard output too, where a line cut short by a small window can be read whole.
+    std::printf("pelkor: %s\n", CartridgeNote);
+    std::fflush(stdout);
+    ShowStatusText();
+}
+
+bool OfferCartridge(const char* path, const char* shownName)
+{
+    // Read as the loader will read it, so that a file that cannot start never stops the game.
+    ConsoleFailure failure;
+    if (!CartridgeFileLoads(path, failure)) {
+        // The BIOS is named when it is what failed; the cartridge by the name it was offered by.
+        const bool other = failure.File != nullptr && failure.File[0] != '\0' && std::strcmp(failure.File, path) != 0;
+        SetCartridgeNote(other ? failure.File : shownName, failure.Reason != nullptr ? failure.Reason : "FAILED");
+        return false;
+    }
+    SetSlot(PendingCartridge, path);
+    ChangeCartridge = true;
+    QuitRequested = true;
+    return true;
+}
+
 bool SelectCartridge(char* path)
 {
     if (!FileDialogReady) {
@@ -234,6 +279,7 @@ bool SelectCartridge(char* path)
     WinSetWindowText(FrameWindow, StatusText);
     CartridgeLoaded = true;
     SetSlot(RunningCartridge, path);
+    CartridgeNote[0] = '\0';
     // A newly chosen cartridge runs: neither a pause from the last game nor one from a focus that
     // went elsewhere (a drop onto an inactive window) carries over.
     PauseState = 0;
@@ -329,26 +375,27 @@ MRESULT DragOver(MPARAM mp1)
     const MRESULT never = MRFROM2SHORT(DOR_NEVERDROP, DropOperation);
     PDRAGINFO info = nullptr;
     PDRAGITEM item = FirstDragItem(mp1, info);
-    if (item == nullptr || info->cditem > 1) {
+    if (item == nullptr) {
         return never;
     }
-    // A path that would not fit the cartridge slots cannot be loaded under its own name.
-    if (DroppedPathLength(*item) >= CCHMAXPATH) {
+    // A path that would not fit the cartridge slots cannot be loaded under its own name. Any
+    // other drop is taken: the drop itself says why files that are no cartridge, or more than
+    // one, are refused.
+    if (info->cditem == 1 && DroppedPathLength(*item) >= CCHMAXPATH) {
         return never;
     }
-    char source[CCHMAXPATH];
-    DrgQueryStrName(item->hstrSourceName, sizeof source, source);
-    if (NameEndsWith(".rom", source) || NameEndsWith(".ROM", source)) {
-        return MRFROM2SHORT(DOR_DROP, DropOperation);
-    }
-    return never;
+    return MRFROM2SHORT(DOR_DROP, DropOperation);
 }
 
 void Drop(MPARAM mp1)
 {
     PDRAGINFO info = nullptr;
     PDRAGITEM item = FirstDragItem(mp1, info);
-    if (item != nullptr) {
+    if (item != nullptr && info->cditem > 1) {
+        char count[16];
+        std::snprintf(count, sizeof count, "%u files", static_cast<unsigned>(info->cditem));
+        SetCartridgeNote(count, "drop one cartridge at a time");
+    } else if (item != nullptr) {
         if (DroppedPathLength(*item) >= CCHMAXPATH) {
             char source[CCHMAXPATH];
             DrgQueryStrName(item->hstrSourceName, sizeof source, source);
@@ -357,9 +404,12 @@ void Drop(MPARAM mp1)
             char path[CCHMAXPATH];
             const ULONG used = DrgQueryStrName(item->hstrContainerName, sizeof path, path);
             DrgQueryStrName(item->hstrSourceName, static_cast<ULONG>(sizeof path - used), path + used);
-            SetSlot(PendingCartridge, path);
-            ChangeCartridge = true;
-            QuitRequested = true;
+            const char* source = path + used;
+            if (!IsCartridgeName(source)) {
+                SetCartridgeNote(source, "not a cartridge (.rom, .col, .bin or .zip)");
+            } else {
+                OfferCartridge(path, source);
+            }
         }
     }
     WinSetFocus(HWND_DESKTOP, ClientWindow);

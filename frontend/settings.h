@@ -27,6 +27,13 @@ extern char DisplayName[CCHMAXPATH];
 // names its save-state files.
 extern char RunningCartridge[CCHMAXPATH];
 extern FILEDLG CartridgeFileDialog;
+// Why the last cartridge dropped or chosen from the recent list was not loaded, for the status
+// line; empty once a cartridge starts.
+constexpr size_t CartridgeNoteSize = 160;
+extern char CartridgeNote[CartridgeNoteSize];
+// When it was set (the millisecond count); it fills the status line for this long.
+extern ULONG CartridgeNoteTime;
+constexpr ULONG CartridgeNoteMilliseconds = 6000;
 
 // ---------------------------------------------------------------------------------------------
 // Settings, cartridge selection and viewers (settings.cpp, selection.cpp)
@@ -110,12 +117,23 @@ bool SelectCartridge(char* path);
 void ReportCartridgeFailure(const char* file, const char* reason);
 // True when name ends in exactly these four characters, case included.
 bool NameEndsWith(const char* suffix, const char* name);
+// True for the names a cartridge file has: .rom, .col, .bin or .zip, each all in lower or all in
+// upper case.
+bool IsCartridgeName(const char* name);
+// Says in the status line that name was not loaded, and why.
+void SetCartridgeNote(const char* name, const char* reason);
+// A cartridge for the running game to give way to: checked first (a file that cannot load is
+// named in the status line, by shownName, and the game goes on), then the game stops and path
+// is loaded next. False: refused.
+bool OfferCartridge(const char* path, const char* shownName);
 // Menu commands 1, 3 and 4. Command 1 (and the N key) asks for a cartridge while the game waits:
 // a choice stops the game and is loaded next, a cancel leaves the game running.
 void CommandNewCartridge();
 void CommandDocumentation();
 void CommandHelp();
-// DM_DRAGOVER: one ".rom" or ".ROM" file may be dropped; DM_DROP takes it as the next cartridge.
+// DM_DRAGOVER: anything but one file whose path does not fit may be dropped; DM_DROP takes one
+// file as the next cartridge when its name is a cartridge's and it can be loaded, else (and for
+// several files) the status line says why not.
 MRESULT DragOver(MPARAM mp1);
 void Drop(MPARAM mp1);
 // Starts program on argument as a separate session, with the joystick device closed meanwhile;

@@ -22,6 +22,17 @@ constexpr LONG TitleSize = CCHMAXPATH + StatusTextSize;
 
 void FormatStatusText()
 {
+    if (CartridgeNote[0] != '\0') {
+        // Why a file was refused takes the whole line for a while: after the figures, a small
+        // window would cut it off.
+        ULONG now = 0;
+        DosQuerySysInfo(QSV_MS_COUNT, QSV_MS_COUNT, &now, sizeof now);
+        if (now - CartridgeNoteTime < CartridgeNoteMilliseconds) {
+            std::snprintf(StatusText, sizeof StatusText, "%s", CartridgeNote);
+            return;
+        }
+        CartridgeNote[0] = '\0';
+    }
     const double* row = CurrentTargetRates();
     const int32_t level = ValidSkipLevel(SkipLevel);
     const int32_t lowest = ValidSkipLevel(MaxSkip);

@@ -92,6 +92,7 @@ bool WindowCreate()
         return false;
     }
     LoadSettings();
+    LoadRecentCartridges();
     UseVideoSettings();
     LoadControlBindings();
     StartFrameRate();

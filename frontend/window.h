@@ -39,6 +39,8 @@ constexpr USHORT CommandIdSettings = 2;
 constexpr USHORT CommandIdDocumentation = 3;
 constexpr USHORT CommandIdHelp = 4;
 constexpr USHORT CommandIdDebugger = 5;
+// The recent-cartridges menu's entries, newest first (recent_cartridges.h).
+constexpr USHORT CommandIdRecentFirst = 10;
 
 extern HAB AnchorBlock;
 extern HMQ MessageQueue;

@@ -24,6 +24,11 @@ MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
         }
         return nullptr;
     case WM_COMMAND:
+        if (const USHORT command = SHORT1FROMMP(mp1);
+            command >= CommandIdRecentFirst && command < CommandIdRecentFirst + RecentCartridgesMax) {
+            CommandRecentCartridge(command - CommandIdRecentFirst);
+            return nullptr;
+        }
         switch (SHORT1FROMMP(mp1)) {
         case CommandIdNewCartridge: CommandNewCartridge(); break;
         case CommandIdSettings: CommandSettings(); break;

@@ -10,6 +10,7 @@ namespace {
 std::map<ULONG, BitmapResource> Bitmaps;
 std::map<ULONG, BitmapResource> Pointers;
 std::map<ULONG, std::vector<MenuItemResource>> Menus;
+std::string FileFilter;
 std::map<ULONG, DialogResource> Dialogs;
 
 constexpr LONG MaxResourceSide = 4096;
@@ -50,6 +51,16 @@ bool PlatformRegisterMenu(ULONG id, const MenuItemResource* items, size_t count)
     if (items == nullptr && count > 0) return false;
     Menus[id].assign(items, items + count);
     return true;
+}
+
+void PlatformRegisterFileFilter(const char* patterns)
+{
+    FileFilter = patterns != nullptr ? patterns : "";
+}
+
+const std::string& FindFileFilterResource()
+{
+    return FileFilter;
 }
 
 bool PlatformRegisterDialog(const DialogResource& dialog)

@@ -2,10 +2,10 @@
 //
 // Models: what an OS/2 program keeps in its executable's resources, registered at start-up by
 // the program itself: bitmaps by id as RGB pixels, pointer (icon) resources the same way, menus
-// as a row of items (a bitmap or a text, and the command each sends), dialogs as a title, a size
+// as a row of items (a bitmap or a text, and the command each sends, or a drop-down of texts), dialogs as a title, a size
 // and a list of controls in dialog units.
 //
-// Deliberately not: resource files or compilers, submenus, menu item attributes, accelerators.
+// Deliberately not: resource files or compilers, nested submenus, menu item attributes, accelerators.
 //
 // How the program calls it: register before WinCreateStdWindow (menu, icon), GpiLoadBitmap
 // (bitmaps) and WinDlgBox (dialogs). Registering an id again replaces the earlier entry.
@@ -31,10 +31,19 @@ struct MenuItemResource {
     MenuItemKind Kind = MenuItemKind::Text;
     ULONG BitmapId = 0;  // a registered bitmap, for MenuItemKind::Bitmap
     std::string Text;    // for MenuItemKind::Text
-    USHORT Command = 0;  // sent as WM_COMMAND when the item is chosen
+    USHORT Command = 0;  // sent as WM_COMMAND when the item is chosen; 0 for none (shown greyed)
+    // A text item with items of its own opens them as a drop-down menu of texts instead of
+    // sending a command; the list may be registered again while the window lives.
+    std::vector<MenuItemResource> Items;
 };
 
 bool PlatformRegisterMenu(ULONG id, const MenuItemResource* items, size_t count);
+
+// The files the file dialog offers when the program opens it on a file rather than on a filter
+// (the running cartridge's, to be selected): patterns such as "*.ROM;*.COL", ';' between them.
+// Before one is registered, files with the selected one's extension are offered.
+void PlatformRegisterFileFilter(const char* patterns);
+const std::string& FindFileFilterResource();
 
 enum class DialogControlKind {
     GroupBox,

@@ -62,6 +62,10 @@ void ConsoleHook(void*, Console* console)
         SoundSilence();
     }
     SynthAttach(console != nullptr ? &ConsoleSynth(*console) : nullptr);
+    if (console != nullptr) {
+        // Only a cartridge that started is worth offering again.
+        NoteCartridgeStarted();
+    }
 }
 
 constexpr MachineHooks ProgramHooks = {nullptr, PollHook, DisplayHook, PrintHook, ConsoleHook};

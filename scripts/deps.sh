@@ -5,8 +5,8 @@
 set -euo pipefail
 
 packages=(cmake g++ make pkg-config ccache libgtest-dev libbenchmark-dev pasmo libpng-dev
-          libsdl2-dev libimgui-dev libstb0
-          xvfb xauth xdotool openbox imagemagick x11-utils "$@")
+          libsdl2-dev libimgui-dev libstb0 zlib1g-dev
+          xvfb xauth xdotool openbox imagemagick x11-utils zip "$@")
 
 missing=()
 for p in "${packages[@]}"; do

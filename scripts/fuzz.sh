@@ -4,7 +4,9 @@
 # save-state files loaded into a running console (state_fuzz, seeded with real states of a plain
 # cartridge, the MegaCart and the module cartridge, saved by the release build's pelkor-run).
 # Prints libFuzzer's final figures for each.
-# Usage: scripts/fuzz.sh [seconds] [cart|state|both]   (default 600 seconds each, both)
+# Then cartridges' zip files (zip_fuzz, seeded with zips of the built cartridges, stored and
+# deflated).
+# Usage: scripts/fuzz.sh [seconds] [cart|state|zip|both]   (default 600 seconds each; both: all three)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-600}
@@ -53,5 +55,18 @@ if [ "$which" = state ] || [ "$which" = both ]; then
     echo "fuzz.sh: no $run to save seed states with (scripts/build.sh release builds it)" >&2
   fi
   "$build/tests/fuzz/state_fuzz" "$corpus" -max_total_time="$seconds" -max_len=160000 -timeout=10 \
+    -print_final_stats=1 2>&1 | tail -n 25
+fi
+
+if [ "$which" = zip ] || [ "$which" = both ]; then
+  cmake --build "$build" -j "$(nproc)" --target zip_fuzz
+  corpus="$build/zip-corpus"
+  mkdir -p "$corpus"
+  for rom in "$root"/build/release/carts/demo.rom "$root"/build/release/carts/sprites.rom; do
+    [ -f "$rom" ] || continue
+    (cd "$(dirname "$rom")" && zip -q -0 "$corpus/seed-stored-$(basename "$rom").zip" "$(basename "$rom")" &&
+      zip -q -9 "$corpus/seed-deflated-$(basename "$rom").zip" "$(basename "$rom")") || true
+  done
+  "$build/tests/fuzz/zip_fuzz" "$corpus" -max_total_time="$seconds" -max_len=40000 -timeout=10 \
     -print_final_stats=1 2>&1 | tail -n 25
 fi

@@ -67,8 +67,13 @@ void ForwardQuit();
 // true with the chosen path.
 bool RunFileChooser(const std::string& title, const std::string& directory, const std::string& pattern,
                     const std::string& selected, std::string& path);
-// Case-blind match of a file name with a '*' and '?' pattern.
-bool MatchesPattern(const std::string& name, const std::string& pattern);
+// Case-blind match of a file name with a '*' and '?' pattern, or with any of several patterns
+// separated by ';' ("*.ROM;*.COL").
+bool MatchesPattern(const std::string& name, const std::string& patterns);
+// The patterns of such a list, empty ones left out.
+std::vector<std::string> SplitPatterns(const std::string& patterns);
+// zenity's --file-filter value for such a list: its name, then each pattern in lower and upper case.
+std::string ZenityFileFilter(const std::string& patterns);
 
 // desktop_audio.cpp: the waveaudio device on SDL audio.
 ULONG DesktopAudioOpen(WaveDevice& device);

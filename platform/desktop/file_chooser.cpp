@@ -45,8 +45,29 @@ std::vector<Entry> ListFolder(const std::filesystem::path& folder, const std::st
 
 }  // namespace
 
-bool MatchesPattern(const std::string& name, const std::string& pattern)
+std::vector<std::string> SplitPatterns(const std::string& patterns)
 {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = patterns.find(';', start);
+        std::string part = patterns.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!part.empty()) parts.push_back(part);
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return parts;
+}
+
+bool MatchesPattern(const std::string& name, const std::string& patterns)
+{
+    if (patterns.find(';') != std::string::npos) {
+        for (const std::string& pattern : SplitPatterns(patterns)) {
+            if (MatchesPattern(name, pattern)) return true;
+        }
+        return false;
+    }
+    const std::string& pattern = patterns;
     // Iterative wildcard match: remember the last '*' and retry from one character further.
     size_t n = 0, p = 0, starP = std::string::npos, starN = 0;
     auto same = [](char a, char b) {

@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "desktop_internal.h"
+#include "resources.h"
 
 extern char** environ;
 
@@ -112,15 +113,12 @@ int AskZenity(const std::string& title, const std::string& directory, const std:
     if (!FindInPath("zenity")) return -1;
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0) return -1;
-    std::string lower = pattern, upper = pattern;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     std::vector<std::string> arguments = {
         "zenity",
         "--file-selection",
         "--title=" + title,
         "--filename=" + (directory.empty() ? std::string(".") : directory) + "/" + selected,
-        "--file-filter=" + pattern + " | " + lower + " " + upper,
+        "--file-filter=" + ZenityFileFilter(pattern),
         "--file-filter=All files | *"};
     pid_t pid = Spawn(arguments, pipeFds[1]);
     close(pipeFds[1]);
@@ -167,6 +165,20 @@ int AskZenity(const std::string& title, const std::string& directory, const std:
 
 }  // namespace
 
+std::string ZenityFileFilter(const std::string& patterns)
+{
+    // zenity's globs are blank-separated and heed case: each pattern in both cases.
+    std::string filter = patterns + " |";
+    for (const std::string& one : SplitPatterns(patterns)) {
+        std::string lower = one, upper = one;
+        for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        filter += " " + lower;
+        if (upper != lower) filter += " " + upper;
+    }
+    return filter;
+}
+
 ULONG DesktopMessageBox(const char* title, const char* text, ULONG style)
 {
     std::vector<BoxButton> buttons = ButtonsFor(style);
@@ -194,11 +206,13 @@ bool DesktopFileDialog(const char* title, const char* initialName, std::string& 
     std::string pattern = last, selected;
     if (last.find_first_of("*?") == std::string::npos) {
         selected = last;
-        // Before any filter was asked for, files like the one selected are offered.
+        // Before any filter was asked for, the program's registered one is offered, else files
+        // like the one selected.
         const size_t dot = last.find_last_of('.');
-        pattern = !LastPattern.empty()       ? LastPattern
-                  : dot == std::string::npos ? std::string("*")
-                                             : "*" + last.substr(dot);
+        pattern = !LastPattern.empty()               ? LastPattern
+                  : !FindFileFilterResource().empty() ? FindFileFilterResource()
+                  : dot == std::string::npos         ? std::string("*")
+                                                     : "*" + last.substr(dot);
     }
     if (pattern.empty()) pattern = "*";
     LastPattern = pattern;

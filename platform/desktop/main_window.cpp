@@ -245,6 +245,24 @@ void DrawMenuBar(const HostWindowInfo& frame, int width)
             std::string label = item.Text.empty() ? std::string("   ") : item.Text;
             chosen = ImGui::Button(label.c_str(), ImVec2(0, height - 2.0f));
         }
+        if (!item.Items.empty()) {
+            // A drop-down: opened under its button, closed by a choice or a click elsewhere.
+            const ImVec2 below(ImGui::GetItemRectMin().x, ImGui::GetItemRectMax().y);
+            if (chosen) ImGui::OpenPopup("##dropdown");
+            ImGui::SetNextWindowPos(below);
+            if (ImGui::BeginPopup("##dropdown")) {
+                for (size_t k = 0; k < item.Items.size(); ++k) {
+                    const MenuItemResource& entry = item.Items[k];
+                    ImGui::PushID(static_cast<int>(k));
+                    if (ImGui::MenuItem(entry.Text.c_str(), nullptr, false, entry.Command != 0)) {
+                        HostMenuCommand(entry.Command);
+                    }
+                    ImGui::PopID();
+                }
+                ImGui::EndPopup();
+            }
+            chosen = false;
+        }
         if (chosen && item.Command != 0) HostMenuCommand(item.Command);
         ImGui::PopID();
         ImGui::SameLine();

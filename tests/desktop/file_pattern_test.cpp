@@ -27,6 +27,15 @@ const PatternCase Cases[] = {
     {"aXbXc", "a*b*c", true},
     {"aXbXd", "a*b*c", false},
     {"romrom.rom", "*rom*.rom", true},
+    // Lists of patterns: a name matching any of them.
+    {"game.col", "*.ROM;*.COL;*.BIN;*.ZIP", true},
+    {"GAME.ZIP", "*.ROM;*.COL;*.BIN;*.ZIP", true},
+    {"game.Bin", "*.ROM;*.COL;*.BIN;*.ZIP", true},
+    {"game.rom", "*.ROM;*.COL;*.BIN;*.ZIP", true},
+    {"game.txt", "*.ROM;*.COL;*.BIN;*.ZIP", false},
+    {"game.col.txt", "*.ROM;*.COL", false},
+    {"game.rom", ";;*.ROM;", true},
+    {"game.rom", ";", false},
 };
 
 TEST(FilePattern, MatchesWithoutRegardToCase)
@@ -34,6 +43,21 @@ TEST(FilePattern, MatchesWithoutRegardToCase)
     for (const PatternCase& c : Cases) {
         EXPECT_EQ(MatchesPattern(c.Name, c.Pattern), c.Matches) << c.Name << " against " << c.Pattern;
     }
+}
+
+TEST(FilePattern, ListsSplitAtSemicolonsWithoutEmptyParts)
+{
+    EXPECT_EQ(SplitPatterns("*.ROM;*.COL"), (std::vector<std::string>{"*.ROM", "*.COL"}));
+    EXPECT_EQ(SplitPatterns(";*.ROM;;"), (std::vector<std::string>{"*.ROM"}));
+    EXPECT_EQ(SplitPatterns("*"), (std::vector<std::string>{"*"}));
+    EXPECT_TRUE(SplitPatterns("").empty());
+}
+
+TEST(FilePattern, ZenityGetsEveryPatternInBothCases)
+{
+    EXPECT_EQ(ZenityFileFilter("*.ROM;*.ZIP"), "*.ROM;*.ZIP | *.rom *.ROM *.zip *.ZIP");
+    EXPECT_EQ(ZenityFileFilter("*.ROM"), "*.ROM | *.rom *.ROM");
+    EXPECT_EQ(ZenityFileFilter("*"), "* | *");
 }
 
 }  // namespace

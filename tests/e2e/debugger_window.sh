@@ -90,8 +90,8 @@ check "the game runs again" picture_moves closed
 not_paused() { ! title_matches 'Paused'; }
 check "the main title says nothing of a pause" wait_until "$ChangeTimeout" not_paused
 
-# The menu bar's last item, Debug, opens it again.
-DebugItemX=192
+# The menu bar's last item, Debug (after Recent), opens it again.
+DebugItemX=240
 DebugItemY=18
 activate "$Win" || fail "pelkor's window could not be activated"
 click "$Win" "$DebugItemX" "$DebugItemY"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Files dropped on the window: a .rom or .ROM file stops the game and starts the dropped
-# cartridge, named in the title; any other name is refused and the game goes on.
+# Files dropped on the window: a .rom, .col or .bin file (in lower or upper case) stops the game
+# and starts the dropped cartridge, named in the title; any other name is refused and the game
+# goes on. (Zips and the reasons given for refusals: cartridges.sh.)
 source "$(dirname "$0")/lib.sh"
 
 
@@ -12,6 +13,8 @@ drops=(
   "two words.rom|two words"
   "rom|two words"
   "sprites.rom|sprites"
+  "colours.col|colours"
+  "BANKS.BIN|BANKS"
 )
 mkdir -p "$Home/dropped"
 echo "not a cartridge" >"$Home/dropped/notes.txt"
@@ -20,6 +23,8 @@ cp "$CARTS/sprites.rom" "$Home/dropped/sprites.rom.txt"
 cp "$CARTS/modes_text.rom" "$Home/dropped/MODES_TEXT.ROM"
 cp "$CARTS/demo.rom" "$Home/dropped/two words.rom"
 cp "$CARTS/sprites.rom" "$Home/dropped/sprites.rom"
+cp "$CARTS/modes_text.rom" "$Home/dropped/colours.col"
+cp "$CARTS/demo.rom" "$Home/dropped/BANKS.BIN"
 
 start_pelkor "$CARTS/demo.rom"
 wait_for_picture

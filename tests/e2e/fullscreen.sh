@@ -11,7 +11,7 @@ MenuGrey=F0F0F0            # ImGui's window background, behind the menu's bitmap
 SunX=204 SunY=42 SunColour=D4C154
 FullZoom=5 FullTop=32
 
-menu_shown() { [ "$(pixel "$(shot menu)" 300 5)" = "$MenuGrey" ]; }
+menu_shown() { [ "$(pixel "$(shot menu)" 0 5)" = "$MenuGrey" ]; }
 menu_hidden() { [ "$(pixel "$(shot nomenu)" 300 5)" = 000000 ]; }
 sun_at_full_size() {
   [ "$(pixel "$(shot full)" $((SunX * FullZoom + 2)) $((FullTop + SunY * FullZoom + 2)))" = "$SunColour" ]

@@ -9,7 +9,7 @@ picture_stops rest || die "the demo's picture never held still"
 activate "$Win" || die "pelkor's window could not be activated"
 rest=$(picture_digest rest)
 
-slot_written() { [ -s "$E2E_OUTPUT/states/demo.0.state" ]; }
+slot_written() { compgen -G "$E2E_OUTPUT/states/demo-*.0.state" >/dev/null; }
 tap F5
 wait_until "$ChangeTimeout" slot_written
 check "F5 writes slot 0 into states/ beside the profile" slot_written

@@ -38,6 +38,8 @@ void ResetFrontEndState()
     ControllerOption[0] = ControllerOption[1] = NoControllerOption;
     MouseSpeedSetting = DefaultMouseSpeed;
     MouseSpeedOption = NoMouseSpeedOption;
+    CartridgeNote[0] = '\0';
+    Recent = RecentCartridges{};
 }
 
 std::unique_ptr<TestConsole> MakeTestConsole(std::initializer_list<uint8_t> program, ConsoleOptions options)

@@ -57,6 +57,27 @@ protected:
         HeadlessTest::TearDown();
     }
 
+    // A cartridge file the drop check can start (with the test BIOS, written beside it), in the
+    // test's games folder; its full path.
+    std::string Cartridge(const std::string& name, const std::string& content = std::string())
+    {
+        const auto built = MakeTestConsole();
+        const std::filesystem::path bios = folder / "coleco.rom";
+        std::ofstream(bios, std::ios::binary).write(reinterpret_cast<const char*>(built->Bios.data()),
+                                                     static_cast<std::streamsize>(built->Bios.size()));
+        std::snprintf(BiosPath, sizeof BiosPath, "%s", bios.c_str());
+        const std::filesystem::path path = folder / "games" / name;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream file(path, std::ios::binary);
+        if (content.empty()) {
+            file.write(reinterpret_cast<const char*>(built->Cartridge.data()),
+                       static_cast<std::streamsize>(built->Cartridge.size()));
+        } else {
+            file << content;
+        }
+        return path.string();
+    }
+
     // Restarts the platform on a script, opens the window and releases frame 0's script lines.
     void Restart(const std::string& script)
     {
@@ -283,17 +304,18 @@ TEST_F(SelectionTest, CartridgeNamedLikeTheMarkerStillLoads)
 
 TEST_F(SelectionTest, DroppedFileIsNextWithoutADialogAndOnlyOnce)
 {
-    Restart("0 drop /games/A.ROM\n");
+    const std::string dropped = Cartridge("A.ROM");
+    Restart("0 drop " + dropped + "\n");
     Pump();
     EXPECT_EQ(Drops, 1);
-    EXPECT_STREQ(PendingCartridge, "/games/A.ROM");
+    EXPECT_EQ(std::string(PendingCartridge), dropped);
     EXPECT_TRUE(QuitRequested);
     EXPECT_TRUE(ChangeCartridge);
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), ClientWindow);
 
     char path[CCHMAXPATH] = "";
     ASSERT_TRUE(SelectCartridge(path));
-    EXPECT_EQ(std::string(path), "/games/A.ROM");
+    EXPECT_EQ(std::string(path), dropped);
     EXPECT_EQ(Title(), "Pelkor/2- A    ");
     EXPECT_EQ(PlatformReport().FileDialogs, 0u);
     EXPECT_STREQ(PendingCartridge, "nada");
@@ -305,10 +327,17 @@ TEST_F(SelectionTest, DroppedFileIsNextWithoutADialogAndOnlyOnce)
 // ---------------------------------------------------------------------------------------------
 // Drag-over
 
+// What a drop of a file does: whether the drag-over lets it be dropped, whether it is then the
+// next cartridge (the game stopping for it), and otherwise what the status line says while the
+// game goes on.
+enum class Made { Cartridge, Text, Nothing, TooLong, Fitting };
+
 struct DragCase {
     const char* Name;
     std::string File;
-    bool Allowed;
+    Made Content;
+    bool Loads;
+    const char* Note;  // for a drop that is refused after the drag-over; null: never dropped
 };
 
 std::ostream& operator<<(std::ostream& os, const DragCase& c)
@@ -320,39 +349,88 @@ class DragOverTest : public SelectionTest, public ::testing::WithParamInterface<
 
 const std::string LongDirectory = "/" + std::string(250, 'd') + "/";
 
-TEST_P(DragOverTest, AnswersDropOrNeverDrop)
+TEST_P(DragOverTest, LoadsOnlyACartridgeThatStartsAndSaysWhyNot)
 {
     const DragCase& c = GetParam();
-    Restart("0 drop " + c.File + "\n");
+    std::string path;
+    switch (c.Content) {
+    case Made::Cartridge: path = Cartridge(c.File); break;
+    case Made::Text: path = Cartridge(c.File, "This is a text file, not a cartridge image.\n"); break;
+    case Made::Nothing:
+        Cartridge("other.rom");  // the BIOS is there
+        path = (folder / "games" / c.File).string();
+        break;
+    case Made::TooLong:
+    case Made::Fitting: {
+        // A folder whose name makes the path exactly as long as the slots take, or one longer.
+        const size_t room = CCHMAXPATH - 1 - (folder.string().size() + std::strlen("/games//") + c.File.size());
+        const std::string name = std::string(room + (c.Content == Made::TooLong ? 1 : 0), 'd');
+        std::filesystem::create_directories(folder / "games" / name);
+        path = Cartridge(name + "/" + c.File);
+        break;
+    }
+    }
+    Restart("0 drop " + path + "\n");
     Pump();
     ASSERT_EQ(DragOvers, 1);
     const ULONG answer = LONGFROMMR(LastDragOver);
-    EXPECT_EQ(answer & 0xFFFF, c.Allowed ? DOR_DROP : DOR_NEVERDROP);
+    const bool dropped = c.Loads || c.Note != nullptr;
+    EXPECT_EQ(answer & 0xFFFF, dropped ? DOR_DROP : DOR_NEVERDROP);
     EXPECT_EQ(answer >> 16, 0xBFFFu);
-    EXPECT_EQ(Drops, c.Allowed ? 1 : 0);
-    EXPECT_EQ(QuitRequested, c.Allowed);
-    EXPECT_STREQ(PendingCartridge, c.Allowed ? c.File.c_str() : "nada");
+    EXPECT_EQ(Drops, dropped ? 1 : 0);
+    EXPECT_EQ(QuitRequested, c.Loads);
+    EXPECT_EQ(ChangeCartridge, c.Loads);
+    EXPECT_EQ(std::string(PendingCartridge), c.Loads ? path : "nada");
+    if (c.Note != nullptr) {
+        const std::string expected = c.File + ": " + c.Note;
+        EXPECT_EQ(std::string(CartridgeNote), expected);
+        FormatStatusText();
+        EXPECT_EQ(std::string(StatusText), expected) << "the reason takes the status line";
+    } else {
+        EXPECT_STREQ(CartridgeNote, "");
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Drags, DragOverTest,
-                         ::testing::Values(DragCase{"LowerCaseRom", "/g/a.rom", true},
-                                           DragCase{"UpperCaseRom", "/g/A.ROM", true},
-                                           DragCase{"MixedCaseRom", "/g/a.Rom", false},
-                                           DragCase{"OtherExtension", "/g/a.bin", false},
-                                           DragCase{"NameShorterThanTheSuffix", "/g/rom", false},
-                                           DragCase{"LongestPathThatFits", LongDirectory + "abc.rom", true},
-                                           DragCase{"PathLongerThanTheSlots", LongDirectory + "abcd.rom", false}),
-                         [](const auto& tested) { return std::string(tested.param.Name); });
+constexpr char NotACartridge[] = "not a cartridge (.rom, .col, .bin or .zip)";
 
-TEST_F(SelectionTest, TwoFilesAreNeverDroppedEvenBothRoms)
+INSTANTIATE_TEST_SUITE_P(
+    Drags, DragOverTest,
+    ::testing::Values(DragCase{"LowerCaseRom", "a.rom", Made::Cartridge, true, nullptr},
+                      DragCase{"UpperCaseRom", "A.ROM", Made::Cartridge, true, nullptr},
+                      DragCase{"Col", "a.col", Made::Cartridge, true, nullptr},
+                      DragCase{"UpperCaseBin", "A.BIN", Made::Cartridge, true, nullptr},
+                      DragCase{"MixedCaseRom", "a.Rom", Made::Cartridge, false, NotACartridge},
+                      DragCase{"OtherExtension", "a.txt", Made::Cartridge, false, NotACartridge},
+                      DragCase{"NameShorterThanTheSuffix", "rom", Made::Cartridge, false, NotACartridge},
+                      DragCase{"MissingFile", "gone.rom", Made::Nothing, false, "NOT FOUND"},
+                      DragCase{"NotAnImage", "text.col", Made::Text, false, "INVALID IMAGE"},
+                      DragCase{"NotAZip", "text.zip", Made::Text, false, "not a zip file"},
+                      DragCase{"LongestPathThatFits", "abc.rom", Made::Fitting, true, nullptr},
+                      DragCase{"PathLongerThanTheSlots", "abc.rom", Made::TooLong, false, nullptr}),
+    [](const auto& tested) { return std::string(tested.param.Name); });
+
+// The BIOS a dropped cartridge would start with is checked too, and named when it is missing.
+TEST_F(SelectionTest, DropWithoutABiosIsRefusedNamingTheBios)
+{
+    const std::string dropped = Cartridge("a.rom");
+    std::filesystem::remove(folder / "coleco.rom");
+    Restart("0 drop " + dropped + "\n");
+    Pump();
+    EXPECT_FALSE(QuitRequested);
+    EXPECT_EQ(std::string(CartridgeNote), (folder / "coleco.rom").string() + ": NOT FOUND");
+}
+
+TEST_F(SelectionTest, TwoFilesAreNeverLoadedEvenBothRomsAndTheStatusLineSaysWhy)
 {
     // A script drops one file per line; two at once come from the host as one drag.
-    ASSERT_TRUE(HostDropFiles({"/g/a.rom", "/g/b.rom"}));
+    ASSERT_TRUE(HostDropFiles({Cartridge("a.rom"), Cartridge("b.rom")}));
     Pump();
     ASSERT_EQ(DragOvers, 1);
-    EXPECT_EQ(LONGFROMMR(LastDragOver) & 0xFFFF, DOR_NEVERDROP);
-    EXPECT_EQ(Drops, 0);
+    EXPECT_EQ(LONGFROMMR(LastDragOver) & 0xFFFF, DOR_DROP);
+    EXPECT_EQ(Drops, 1);
     EXPECT_FALSE(QuitRequested);
+    EXPECT_STREQ(PendingCartridge, "nada");
+    EXPECT_STREQ(CartridgeNote, "2 files: drop one cartridge at a time");
 }
 
 TEST_F(SelectionTest, OverlongDropThatSkipsTheDragOverIsRefusedWithABox)
@@ -413,12 +491,13 @@ TEST_F(SelectionTest, NewCartridgeCommandAsksWhileTheGameWaits)
 TEST_F(SelectionTest, NewCartridgeStartsUnpaused)
 {
     for (uint32_t pause : {PausedByUser, PausedInactive, PausedByUser | PausedInactive}) {
-        Restart("0 drop /games/A.ROM\n");
+        const std::string dropped = Cartridge("A.ROM");
+        Restart("0 drop " + dropped + "\n");
         PauseState = pause;
         Pump();
         char path[CCHMAXPATH] = "";
         ASSERT_TRUE(SelectCartridge(path));
-        EXPECT_EQ(std::string(path), "/games/A.ROM");
+        EXPECT_EQ(std::string(path), dropped);
         EXPECT_EQ(PauseState, 0u) << pause;
     }
 }

@@ -28,8 +28,10 @@ const std::string HelpLines =
     "\n"
     "Usage: pelkor [-option1 [-option2...]] [filename]\n"
     "\n"
-    "[filename] = The cartridge to load; a bare name is looked for in the\n"
-    "             ROMS folder. Without one Pelkor asks with a file chooser.\n"
+    "[filename] = The cartridge to load (.rom, .col, .bin, or a .zip holding\n"
+    "             one image); a bare name is looked for in the ROMS folder.\n"
+    "             Without one Pelkor asks with a file chooser. The menu bar's\n"
+    "             Recent lists the last ten cartridges (kept in the profile).\n"
     "\n"
     "[-option]  =\n"
     "  -verbose <level>    - Messages printed [5]\n"
@@ -84,8 +86,9 @@ const std::string HelpLines =
     "  - or _ (main row)    - Lower the lowest frame rate shown\n"
     "  Ctrl+1 ... Ctrl+9    - Window size: 1 to 9 times 256 x 192\n"
     "  F5                   - Save the game into the current slot\n"
-    "  F6                   - Next save slot (0 to 9)\n"
-    "  F7                   - Load the game from the current slot\n"
+    "  F6, Shift+F6         - Next, previous save slot (0 to 9, per cartridge)\n"
+    "  F7                   - Load the game from the current slot (shown at once\n"
+    "                         while paused)\n"
     "  Backspace (held)     - Run the game backwards\n"
     "  Tab (held)           - Fast-forward (fastforwardcap in the profile)\n"
     "  Shift+Tab            - Fast-forward on/off\n"
@@ -337,6 +340,11 @@ const BrokenFile BrokenFiles[] = {
     {"text.rom", "This is a text file, not a cartridge image.\n", "INVALID IMAGE"},
     {"noise.rom", std::string("\x37\xC2\x91\x05\xE4\x7A\x10\xFF", 8) + std::string(5000, '\x5A'), "INVALID IMAGE"},
     {"short.rom", std::string("\xAA\x55", 2) + std::string(100, '\0'), "SHORT FILE"},
+    {"missing.zip", "<none>", "NOT FOUND"},
+    {"folder.zip", "<dir>", "NOT FOUND"},
+    {"text.ZIP", "This is a text file, not a zip.\n", "not a zip file"},
+    // An end record alone: a zip with no file in it.
+    {"hollow.zip", std::string("PK\x05\x06", 4) + std::string(18, '\0'), "the zip holds no file"},
 };
 
 void MakeBroken(const std::filesystem::path& path, const BrokenFile& file)
@@ -391,29 +399,44 @@ TEST_F(PelkorMainTest, DirectoryAsBiosIsNotFound)
     EXPECT_EQ(result.Errors, program + ": " + (folder / "bin" / "coleco.rom").string() + ": NOT FOUND\n");
 }
 
-// A dropped file that does not load: its reason in a box, then the choice starts again.
-TEST_F(PelkorMainTest, DroppedCartridgeThatDoesNotLoadIsReportedAndTheChoiceStartsAgain)
+// A dropped file that would not load is checked before the game stops: the game runs on, no box,
+// no chooser, and the reason is in the status line and on standard output.
+TEST_F(PelkorMainTest, DroppedCartridgeThatDoesNotLoadIsRefusedAndTheGameRunsOn)
 {
     WriteCartridge(folder / "ROMS" / "first.rom");
-    WriteCartridge(folder / "ROMS" / "second.rom");
     for (const BrokenFile& file : BrokenFiles) {
         SCOPED_TRACE(file.Name);
         ResetGlobals();
         const std::filesystem::path broken = folder / "ROMS" / file.Name;
         MakeBroken(broken, file);
-        StartPlatform(
-            12, "3 drop " + broken.string() + "\n3 filedialog " + (folder / "ROMS" / "second.rom").string() + "\n");
+        StartPlatform(12, "3 drop " + broken.string() + "\n");
         const RunResult result = Run({"-verbose", "1", "first.rom"});
         StopPlatform();
         EXPECT_EQ(result.Status, 0) << result.Errors;
-        ASSERT_EQ(HeadlessMessageBoxes().size(), 1u);
-        EXPECT_EQ(HeadlessMessageBoxes()[0].Title, "Cartridge not loaded");
-        EXPECT_EQ(HeadlessMessageBoxes()[0].Text, broken.string() + ": " + file.Reason);
-        EXPECT_EQ(PlatformReport().FileDialogs, 1u);
-        EXPECT_NE(result.Output.find("Opening " + (folder / "ROMS" / "second.rom").string() + "...4096"),
-                  std::string::npos)
+        EXPECT_TRUE(HeadlessMessageBoxes().empty());
+        EXPECT_EQ(PlatformReport().FileDialogs, 0u);
+        EXPECT_EQ(PlatformReport().Frames, 12u) << "the game ran on to the end of the run";
+        EXPECT_NE(result.Output.find("pelkor: " + std::string(file.Name) + ": " + file.Reason + "\n"), std::string::npos)
             << result.Output;
+        EXPECT_EQ(result.Output.find("Opening " + broken.string()), std::string::npos)
+            << "the running game was not stopped for it";
     }
+}
+
+// A dropped cartridge in a zip starts; one of two images in a zip is refused with the game running.
+TEST_F(PelkorMainTest, DroppedZipStartsItsImage)
+{
+    WriteCartridge(folder / "ROMS" / "first.rom");
+    WriteCartridge(folder / "ROMS" / "inside.col");
+    const std::filesystem::path zip = folder / "ROMS" / "game.zip";
+    ASSERT_EQ(std::system(("cd '" + (folder / "ROMS").string() + "' && zip -q game.zip inside.col").c_str()), 0)
+        << "zip is needed (scripts/deps.sh installs it)";
+    StartPlatform(12, "3 drop " + zip.string() + "\n");
+    const RunResult result = Run({"-verbose", "1", "first.rom"});
+    StopPlatform();
+    EXPECT_EQ(result.Status, 0) << result.Errors;
+    EXPECT_NE(result.Output.find("Opening " + zip.string() + "...4096"), std::string::npos) << result.Output;
+    EXPECT_TRUE(HeadlessMessageBoxes().empty());
 }
 
 // The chooser opened while a game runs (menu command 1 or N): a cancel goes back to the game.

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -194,8 +195,20 @@ TEST_F(StateRun, KeysSaveLoadAndRewind)
         (dir / "rewound.png").string() + "\n";
     RunFiles run = Play("keys", "demo.rom", keys, {});
     ASSERT_EQ(run.Status, 0) << run.Err;
-    EXPECT_TRUE(fs::exists(dir / "states" / "demo.0.state"));
-    EXPECT_TRUE(fs::exists(dir / "states" / "demo.1.state"));
+    // One file per slot, named by the cartridge's file and its bytes' identity: demo-HASH.N.state.
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir / "states")) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    ASSERT_EQ(names.size(), 2u);
+    for (size_t slot = 0; slot < names.size(); ++slot) {
+        const std::string& name = names[slot];
+        const std::string tail = "." + std::to_string(slot) + ".state";
+        EXPECT_EQ(name.rfind("demo-", 0), 0u) << name;
+        ASSERT_EQ(name.size(), std::strlen("demo-") + 16 + tail.size()) << name;
+        EXPECT_EQ(name.substr(name.size() - tail.size()), tail) << name;
+        EXPECT_EQ(name.substr(5, 16).find_first_not_of("0123456789abcdef"), std::string::npos) << name;
+    }
+    EXPECT_EQ(names[0].substr(0, 21), names[1].substr(0, 21)) << "one cartridge, one hash";
     EXPECT_EQ(std::distance(fs::directory_iterator(dir / "states"), fs::directory_iterator{}), 2)
         << "no file left over";
     // The frame after a load shows the frame after the save.
