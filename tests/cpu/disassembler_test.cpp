@@ -4,6 +4,7 @@
 // z80dasm's next line starts. What z80dasm does not decode (the ED mirrors, DD before an opcode
 // it leaves alone) is checked by what the processor is documented to do with those bytes.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -103,8 +104,10 @@ struct TheirLine {
 std::map<uint16_t, TheirLine> RunZ80dasm(const std::vector<uint8_t>& image)
 {
     const std::string dir = ::testing::TempDir();
-    const std::string input = dir + "/disassembler_test.bin";
-    const std::string output = dir + "/disassembler_test.asm";
+    // The process's own names: another build's run may be at the same test at the same time.
+    const std::string stem = dir + "/disassembler_test." + std::to_string(static_cast<long>(getpid()));
+    const std::string input = stem + ".bin";
+    const std::string output = stem + ".asm";
     {
         std::ofstream file(input, std::ios::binary);
         file.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
@@ -126,6 +129,8 @@ std::map<uint16_t, TheirLine> RunZ80dasm(const std::vector<uint8_t>& image)
         entry.Text = text;
         lines[static_cast<uint16_t>(std::stoul(match[2].str(), nullptr, 16))] = entry;
     }
+    std::remove(input.c_str());
+    std::remove(output.c_str());
     return lines;
 }
 

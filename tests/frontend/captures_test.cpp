@@ -1,6 +1,7 @@
 // Screenshot and recording files: their folder beside the profile, their names, the first free
 // number that never writes over a file, and the console's picture through its palette.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -15,7 +16,8 @@ protected:
     void SetUp() override
     {
         Folder = std::filesystem::temp_directory_path() /
-                 ("pelkor-captures-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                 ("pelkor-captures-" + std::to_string(static_cast<long>(getpid())) + "-" +
+                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(Folder);
         std::filesystem::create_directories(Folder);
     }

@@ -1,6 +1,7 @@
 // Picture comparison for the golden cases: a match leaves nothing behind; a mismatch names the
 // first differing pixel with both colours and writes this run's picture and a difference picture.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -18,7 +19,8 @@ protected:
     void SetUp() override
     {
         dir = fs::temp_directory_path() /
-              ("pelkor_picture_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("pelkor_picture_" + std::to_string(static_cast<long>(getpid())) + "_" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         for (int i = 0; i < ScreenImageWidth * ScreenImageHeight; ++i) {
