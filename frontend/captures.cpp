@@ -16,6 +16,7 @@ constexpr char ScreenshotFolder[] = "screenshots";
 constexpr char RecordingFolder[] = "recordings";
 
 std::string Note;
+ULONG NoteTime = 0;
 WavFile Recording;
 bool RecordingOn = false;
 
@@ -107,6 +108,7 @@ bool TakeScreenshot()
 {
     if (RunningConsole == nullptr) {
         Note = "no picture to save";
+        NoteTime = StatusNoteTime();
         return false;
     }
     const std::string folder = CaptureFolder(ProfilePath, ScreenshotFolder);
@@ -114,13 +116,16 @@ bool TakeScreenshot()
     std::string error;
     if (path.empty()) {
         Note = "cannot save in " + folder;
+        NoteTime = StatusNoteTime();
         return false;
     }
     if (!WritePng(path, ConsoleScreenshot(*RunningConsole), error)) {
         Note = "not saved: " + error;
+        NoteTime = StatusNoteTime();
         return false;
     }
     Note = "saved " + ShortName(path);
+    NoteTime = StatusNoteTime();
     return true;
 }
 
@@ -135,10 +140,12 @@ void ToggleRecording()
     std::string error;
     if (path.empty() || !WavOpen(Recording, path, error)) {
         Note = "cannot record in " + folder;
+        NoteTime = StatusNoteTime();
         return;
     }
     RecordingOn = true;
     Note = "REC " + ShortName(path);
+    NoteTime = StatusNoteTime();
     SynthSetTap(Record);
 }
 
@@ -154,10 +161,11 @@ void StopRecording()
     RecordingOn = false;
     std::string error;
     Note = WavFinish(Recording, error) ? "recorded " + ShortName(Recording.Path) : "recording lost: " + error;
+    NoteTime = StatusNoteTime();
     Recording = WavFile{};
 }
 
 const char* CaptureNote()
 {
-    return Note.c_str();
+    return StatusNoteFresh(NoteTime) ? Note.c_str() : "";
 }

@@ -38,5 +38,6 @@ void ToggleRecording();
 bool RecordingRuns();
 // Finishes a running recording (the program ends).
 void StopRecording();
-// What the status line adds: where the last screenshot went, or why it failed; "" for nothing.
+// What the status line adds: where the last screenshot went, or why it failed, for a few seconds
+// (StatusNoteMilliseconds); "" for nothing.
 const char* CaptureNote();

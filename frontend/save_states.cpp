@@ -12,6 +12,7 @@
 
 int32_t SaveSlot = 0;
 const char* SlotNote = "";
+ULONG SlotNoteTime = 0;
 
 namespace {
 
@@ -103,6 +104,7 @@ void SaveToSlot()
         return;
     }
     SlotNote = "saved";
+    SlotNoteTime = StatusNoteTime();
     ShowStatusText();
 }
 
@@ -120,6 +122,7 @@ void LoadFromSlot()
         return;
     }
     SlotNote = "loaded";
+    SlotNoteTime = StatusNoteTime();
     ShowStatusText();
 }
 

@@ -20,6 +20,19 @@ constexpr LONG TitleSize = CCHMAXPATH + StatusTextSize;
 
 }  // namespace
 
+ULONG StatusNoteTime()
+{
+    ULONG now = 0;
+    DosQuerySysInfo(QSV_MS_COUNT, QSV_MS_COUNT, &now, sizeof now);
+    return now;
+}
+
+bool StatusNoteFresh(ULONG setAt)
+{
+    // Unsigned, so the millisecond count wrapping around between the two still measures.
+    return StatusNoteTime() - setAt < StatusNoteMilliseconds;
+}
+
 void FormatStatusText()
 {
     const double* row = CurrentTargetRates();
@@ -37,9 +50,10 @@ void FormatStatusText()
                   AutoSkip ? 'A' : ' ', row[lowest], static_cast<int>(speed), '%', static_cast<int>(ViewWidth),
                   static_cast<int>(ViewHeight));
     {
+        const char* note = StatusNoteFresh(SlotNoteTime) ? SlotNote : "";
         const size_t used = std::strlen(StatusText);
         std::snprintf(StatusText + used, sizeof StatusText - used, " slot %d%s%s", static_cast<int>(SaveSlot),
-                      SlotNote[0] != '\0' ? " " : "", SlotNote);
+                      note[0] != '\0' ? " " : "", note);
     }
     if (RecordingRuns()) {
         const size_t used = std::strlen(StatusText);

@@ -468,6 +468,31 @@ TEST_F(Desktop, PauseIsShownInTheStatusLineAndTheTitle)
     }
 }
 
+// A slot's word and a screenshot's note are news: the status line shows them for a while, then
+// goes back to its figures instead of saying "loaded" for the rest of the game.
+TEST_F(Desktop, NotesLeaveTheStatusLineAfterAWhile)
+{
+    Open();
+    StartConsole();
+    std::snprintf(RunningCartridge, sizeof RunningCartridge, "%s", (folder / "game.rom").c_str());
+    SaveToSlot();
+    ASSERT_TRUE(TakeScreenshot());
+    ShowStatusText();
+    std::string line = StatusText;
+    EXPECT_NE(line.find("slot 0 saved"), std::string::npos) << line;
+    EXPECT_NE(line.find("saved screenshots/game-0001.png"), std::string::npos) << line;
+    DosSleep(StatusNoteMilliseconds - 100);
+    ShowStatusText();
+    line = StatusText;
+    EXPECT_NE(line.find("slot 0 saved"), std::string::npos) << "gone too soon: " << line;
+    EXPECT_NE(line.find("game-0001.png"), std::string::npos) << "gone too soon: " << line;
+    DosSleep(200);
+    ShowStatusText();
+    line = StatusText;
+    EXPECT_EQ(line.find("saved"), std::string::npos) << line;
+    EXPECT_NE(line.find("slot 0"), std::string::npos) << line;
+}
+
 // The pause by P marks the title while the emulation waits, and the mark goes when it goes on.
 TEST_F(Desktop, PollWaitsPausedWithTheTitleMarked)
 {
