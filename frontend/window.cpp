@@ -1,5 +1,6 @@
 // The main window: start-up and teardown of the front end, window creation and destruction, and
 // the sizing of the window by the zoom factor.
+#include <algorithm>
 #include <cstdint>
 
 #include "audio_device.h"
@@ -37,10 +38,9 @@ void PlaceWindow()
 constexpr LONG ScreenShareNumerator = 2;
 constexpr LONG ScreenShareDenominator = 3;
 
-int32_t FirstZoom()
+// The largest zoom whose whole frame fits in this room; the smallest zoom where none does.
+int32_t LargestZoomWithin(LONG roomWidth, LONG roomHeight)
 {
-    const LONG roomWidth = ScreenWidth * ScreenShareNumerator / ScreenShareDenominator;
-    const LONG roomHeight = ScreenHeight * ScreenShareNumerator / ScreenShareDenominator;
     const LONG chromeWidth = 2 * BorderWidth;
     const LONG chromeHeight = StatusBarHeight + TitleBarHeight + 2 * BorderHeight + MenuBarAllowance;
     int32_t zoom = WindowSizeMin;
@@ -51,6 +51,12 @@ int32_t FirstZoom()
         zoom = next;
     }
     return zoom;
+}
+
+int32_t FirstZoom()
+{
+    return LargestZoomWithin(ScreenWidth * ScreenShareNumerator / ScreenShareDenominator,
+                             ScreenHeight * ScreenShareNumerator / ScreenShareDenominator);
 }
 
 }  // namespace
@@ -71,6 +77,9 @@ void SetWindowScale(int32_t scale)
     if (scale > 0) {
         WindowScale = scale;
     }
+    // A window larger than the screen has its picture and its status bar out of reach: Ctrl+9
+    // on a small screen gives the largest zoom that fits.
+    WindowScale = std::min(WindowScale, LargestZoomWithin(ScreenWidth, ScreenHeight));
     ViewWidth = ShownWidth(WindowScale);
     ViewHeight = ShownHeight(WindowScale);
     // The client's WM_SIZE then takes the real picture area from the client rectangle.

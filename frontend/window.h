@@ -80,8 +80,8 @@ bool DesktopOpen();
 void DesktopClose();
 bool WindowCreate();
 void WindowDestroy();
-// scale > 0 sets WindowScale; any scale re-places the window for the current WindowScale and
-// ScopeLines.
+// scale > 0 sets WindowScale, at most the largest zoom whose frame fits the screen; any scale
+// re-places the window for the current WindowScale and ScopeLines.
 void SetWindowScale(int32_t scale);
 MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 

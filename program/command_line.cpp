@@ -133,7 +133,7 @@ constexpr const char* HelpText[] = {
     "  A                    - Automatic frame skipping on/off",
     "  + or =               - Raise the lowest frame rate shown",
     "  - or _ (main row)    - Lower the lowest frame rate shown",
-    "  Ctrl+1 ... Ctrl+9    - Window size: 1 to 9 times 256 x 192",
+    "  Ctrl+1 ... Ctrl+9    - Window size: 1 to 9 times 256 x 192 (at most what fits)",
     "  F5                   - Save the game into the current slot",
     "  F6                   - Next save slot (0 to 9)",
     "  F7                   - Load the game from the current slot",

@@ -522,6 +522,24 @@ TEST_F(Desktop, KeysReachJoyStateAtTheNextPoll)
     EXPECT_EQ(FramePosition().cx, 520);
 }
 
+// Ctrl+9 on the 1024 x 768 screen gives the largest zoom whose frame fits (3), not a window
+// larger than the screen; a zoom that fits is taken as asked, also with the scope's lines.
+TEST_F(Desktop, ZoomKeysStopAtWhatFitsTheScreen)
+{
+    Open("1 key down Ctrl+9\n2 key down Ctrl+2\n3 key down O\n4 key down Ctrl+9\n9 key down X\n");
+    PollThrough(1);
+    EXPECT_EQ(WindowScale, 3);
+    SWP frame = FramePosition();
+    EXPECT_LE(frame.cy, 768);
+    EXPECT_LE(frame.cx, 1024);
+    PollThrough(2);
+    EXPECT_EQ(WindowScale, 2);
+    PollThrough(4);
+    EXPECT_EQ(WindowScale, 3);
+    frame = FramePosition();
+    EXPECT_LE(frame.cy, 768) << "with the scope";
+}
+
 // The window's picture area at a zoom for each shape: square pixels with or without the scope,
 // the television's 8/7 wide pixels, and the border's 272 x 208; the blitter's source follows.
 TEST(PictureShapeTest, ShownSizeAtAZoom)
