@@ -78,7 +78,7 @@ const std::string HelpLines =
     "  A                    - Automatic frame skipping on/off\n"
     "  + or =               - Raise the lowest frame rate shown\n"
     "  - or _ (main row)    - Lower the lowest frame rate shown\n"
-    "  Ctrl+1 ... Ctrl+9    - Window size: 1 to 9 times 256 x 192\n"
+    "  Ctrl+1 ... Ctrl+9    - Window size: 1 to 9 times 256 x 192 (at most what fits)\n"
     "  F5                   - Save the game into the current slot\n"
     "  F6                   - Next save slot (0 to 9)\n"
     "  F7                   - Load the game from the current slot\n"
