@@ -79,7 +79,9 @@ void SetWindowScale(int32_t scale)
     }
     // A window larger than the screen has its picture and its status bar out of reach: Ctrl+9
     // on a small screen gives the largest zoom that fits.
-    WindowScale = std::min(WindowScale, LargestZoomWithin(ScreenWidth, ScreenHeight));
+    if (ScreenWidth > 0 && ScreenHeight > 0) {
+        WindowScale = std::min(WindowScale, LargestZoomWithin(ScreenWidth, ScreenHeight));
+    }
     ViewWidth = ShownWidth(WindowScale);
     ViewHeight = ShownHeight(WindowScale);
     // The client's WM_SIZE then takes the real picture area from the client rectangle.
