@@ -53,6 +53,14 @@ int32_t LargestZoomWithin(LONG roomWidth, LONG roomHeight)
     return zoom;
 }
 
+// The display gone from under the program: what its normal end would have kept.
+void SaveOnHostLoss()
+{
+    SaveSettings();
+    SavePadBindings();
+    JoySaveCalibration(ProfilePath);
+}
+
 int32_t FirstZoom()
 {
     return LargestZoomWithin(ScreenWidth * ScreenShareNumerator / ScreenShareDenominator,
@@ -103,6 +111,7 @@ bool WindowCreate()
         return false;
     }
     LoadSettings();
+    PlatformSetLastWords(SaveOnHostLoss);
     UseVideoSettings();
     LoadPadBindings();
     StartFrameRate();
@@ -142,6 +151,7 @@ bool WindowCreate()
 
 void WindowDestroy()
 {
+    PlatformSetLastWords(nullptr);
     SaveSettings();
     SavePadBindings();
     if (DiveInstance != NULLHANDLE) {

@@ -36,6 +36,9 @@ void KeyFromSdl(const SDL_KeyboardEvent& event, HostKey& key);
 
 // desktop_backend.cpp: one SDL event to whichever window it belongs to; drops are collected here.
 void DispatchEvent(const SDL_Event& event);
+// x_errors.cpp: Xlib's errors reported instead of ending the program; a lost display connection
+// says the program's last words before the end. Installed once SDL's X11 driver is up.
+void InstallXErrorHandlers();
 
 // host_programs.cpp: message boxes, the file dialog, viewer sessions.
 ULONG DesktopMessageBox(const char* title, const char* text, ULONG style);
