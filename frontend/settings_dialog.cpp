@@ -1,5 +1,6 @@
 // The settings dialog: menu command 2 opens it on a copy of the settings, the dialog
 // procedure edits that copy, and OK applies it where the running program can take it.
+#include <algorithm>
 #include <cstdio>
 
 #include "audio_device.h"
@@ -57,7 +58,8 @@ constexpr int32_t SizeArmLimit = (WindowSizeMax - WindowSizeMin) * SizeSpacing; 
 
 constexpr MRESULT Handled = nullptr;
 
-constexpr ULONG InfoBoxStyle = MB_OK | MB_INFORMATION;  // 0x30
+constexpr ULONG InfoBoxStyle = MB_OK | MB_INFORMATION;            // 0x30
+constexpr ULONG ResetBoxStyle = MB_OKCANCEL | MB_INFORMATION;      // 0x31
 constexpr ULONG NoWindowId = 0;
 constexpr char NoHelpTitle[] = "File is missing!";
 constexpr char HelpViewerProgram[] = "VIEW.EXE";
@@ -187,10 +189,19 @@ void Help()
     StartViewerSession(HelpViewerProgram, argument);
 }
 
+// The reset is done when the box says so; its Cancel (or Esc, or its close box) gives the
+// calibration back as it was, so a click by mistake costs nothing.
 void Recalibrate()
 {
+    int32_t keptMin[JoyAxes];
+    int32_t keptMax[JoyAxes];
+    std::copy(JoyMin, JoyMin + JoyAxes, keptMin);
+    std::copy(JoyMax, JoyMax + JoyAxes, keptMax);
     JoyLoadCalibration(true, ProfilePath);
-    WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, ResetText, ResetTitle, NoWindowId, InfoBoxStyle);
+    if (WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, ResetText, ResetTitle, NoWindowId, ResetBoxStyle) == MBID_CANCEL) {
+        std::copy(keptMin, keptMin + JoyAxes, JoyMin);
+        std::copy(keptMax, keptMax + JoyAxes, JoyMax);
+    }
 }
 
 void Command(HWND dialog, USHORT command)
@@ -202,13 +213,17 @@ void Command(HWND dialog, USHORT command)
         WinDismissDlg(dialog, 1);
         return;
     case IdCancel:
+    case DID_CANCEL:
+        // The close box, Alt+F4 and Esc reach the dialog as the system's Cancel: the same as
+        // the dialog's own.
         DialogAccepted = 0;
         WinDismissDlg(dialog, 1);
         return;
     case IdHelp: Help(); return;
     case IdRecalibrate: Recalibrate(); return;
     default:
-        // Enter and Esc arrive here too; only the dialog's own buttons end it.
+        // Enter arrives here too, as DID_OK: it does not end the dialog, so that a key typed to
+        // a control never applies half-made edits.
         return;
     }
 }

@@ -54,6 +54,18 @@ struct MessageBoxButton {
     const char* Text;
     bool Cancel;
 };
+// A box's text with its long lines broken between words into lines of at most `columns`
+// characters, and the window that holds a text (already broken) with its title and buttons.
+// ImGui's built-in font is 7 x 13 pixels a character; the box is laid out before any frame.
+constexpr size_t BoxTextColumns = 72;
+constexpr int BoxCharacterWidth = 7;
+constexpr int BoxPadding = 16;
+std::string WrapBoxText(const std::string& text, size_t columns);
+struct BoxSize {
+    int Width;
+    int Height;
+};
+BoxSize MessageBoxSize(const std::string& title, const std::string& text, size_t buttons);
 int RunMessageBox(const std::string& title, const std::string& text, const std::vector<MessageBoxButton>& buttons);
 // Puts a quit request back for the main loop, after a modal loop of ours has ended because of it.
 void ForwardQuit();
