@@ -46,9 +46,14 @@ void FormatStatusText()
     } else if (speed < -LargestSpeed) {
         speed = -LargestSpeed;
     }
+    // The picture's size, not the area's: a window sized by hand has bars beside the picture.
+    int64_t shapeWidth = 0;
+    int64_t shapeHeight = 0;
+    PictureShape(shapeWidth, shapeHeight);
+    const PictureFit fit = FitPictureShape(ViewWidth, ViewHeight, shapeWidth, shapeHeight);
     std::snprintf(StatusText, sizeof StatusText, "%2.0ffps %2.0ft%c %2.0fm %3d%c %dx%d", ShownRate, row[level],
-                  AutoSkip ? 'A' : ' ', row[lowest], static_cast<int>(speed), '%', static_cast<int>(ViewWidth),
-                  static_cast<int>(ViewHeight));
+                  AutoSkip ? 'A' : ' ', row[lowest], static_cast<int>(speed), '%', static_cast<int>(fit.Width),
+                  static_cast<int>(fit.Height));
     {
         const char* note = StatusNoteFresh(SlotNoteTime) ? SlotNote : "";
         const size_t used = std::strlen(StatusText);

@@ -236,6 +236,28 @@ TEST(PictureFitting, LargestCentredPictureOfTheConsolesAspect)
     }
 }
 
+// The status line gives the picture's size: in a window sized by hand that is the fitted
+// picture, not the area with its bars; at a whole zoom both are the same.
+TEST_F(Desktop, StatusLineShowsThePicturesSizeAfterAResize)
+{
+    Store("windowsize", 1);
+    Open();
+    SWP before = FramePosition();
+    WinSetWindowPos(FrameWindow, NULLHANDLE, 0, 0, before.cx + 700 - 256, before.cy + 480 - 192, SWP_SIZE);
+    FramePoll();
+    ASSERT_EQ(ViewWidth, 700);
+    FormatStatusText();
+    EXPECT_NE(std::string(StatusText).find(" 640x480 "), std::string::npos) << StatusText;
+    WinSetWindowPos(FrameWindow, NULLHANDLE, 0, 0, before.cx + 300 - 256, before.cy + 400 - 192, SWP_SIZE);
+    FramePoll();
+    FormatStatusText();
+    EXPECT_NE(std::string(StatusText).find(" 300x225 "), std::string::npos) << StatusText;
+    SetWindowScale(2);
+    FramePoll();
+    FormatStatusText();
+    EXPECT_NE(std::string(StatusText).find(" 512x384 "), std::string::npos) << StatusText;
+}
+
 // Resized by hand to 700 pixels wide, the window shows the picture 4:3 in the middle with the
 // backdrop colour beside it; Ctrl+2 then gives an exact 512 x 384 picture with no bars.
 TEST_F(Desktop, ResizedWindowKeepsTheAspectWithTheBackdropAround)
