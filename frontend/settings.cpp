@@ -50,6 +50,7 @@ const SettingEntry Settings[] = {
     {"border", &ShowBorder, DefaultShowBorder, ValueSet::Range, 0, 1, 1},
     {"fullscreen", &Fullscreen, DefaultFullscreen, ValueSet::Range, 0, 1, 1},
     {"fastforwardcap", &FastForwardCap, DefaultFastForwardCap, ValueSet::Range, 0, FastForwardCapMax, 1},
+    {"soundlevel", &SoundLevel, DefaultSoundLevel, ValueSet::Range, 0, 100, SoundLevelStep},
 };
 
 bool IsDialogValue(const SettingEntry& setting, int32_t value)

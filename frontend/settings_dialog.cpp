@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "audio_device.h"
+#include "audio_stream.h"
 #include "frontend.h"
 #include "joystick.h"
 #include "sound.h"
@@ -45,6 +46,10 @@ constexpr USHORT IdFilterSmooth = 143;
 constexpr USHORT IdFilterCrt = 144;
 constexpr USHORT IdTvAspect = 145;
 constexpr USHORT IdShowBorder = 146;
+constexpr USHORT IdLevelSlider = 149;
+constexpr USHORT IdLevelText = 150;
+constexpr USHORT IdCapSlider = 152;
+constexpr USHORT IdCapText = 153;
 
 // The five rates are 11025 apart but for the first, so the quotient picks the button.
 constexpr int32_t RateButtonDivisor = 11025;
@@ -55,6 +60,10 @@ constexpr int32_t RateSpacing = 5;
 constexpr int32_t RateArmLimit = (SkipLevels - 1) * RateSpacing;  // 75
 constexpr int32_t SizeSpacing = 7;
 constexpr int32_t SizeArmLimit = (WindowSizeMax - WindowSizeMin) * SizeSpacing;  // 56
+constexpr int32_t LevelSpacing = 5;
+constexpr int32_t LevelArmLimit = SoundLevelFull / SoundLevelStep * LevelSpacing;  // 50
+constexpr int32_t CapSpacing = 5;
+constexpr int32_t CapArmLimit = FastForwardCapMax * CapSpacing;  // 80
 
 constexpr MRESULT Handled = nullptr;
 
@@ -108,6 +117,27 @@ int32_t SizePosition(int32_t size)
     return SizeSpacing * size - SizeSpacing;
 }
 
+int32_t LevelFromPosition(int32_t p)
+{
+    return (Bounded(p, 0, LevelArmLimit) + LevelSpacing / 2) / LevelSpacing * SoundLevelStep;
+}
+
+int32_t LevelPosition(int32_t level)
+{
+    return level / SoundLevelStep * LevelSpacing;
+}
+
+// Home is no cap at all; then one to sixteen times the console's speed.
+int32_t CapFromPosition(int32_t p)
+{
+    return (Bounded(p, 0, CapArmLimit) + CapSpacing / 2) / CapSpacing;
+}
+
+int32_t CapPosition(int32_t cap)
+{
+    return cap * CapSpacing;
+}
+
 void SetSlider(HWND dialog, USHORT id, int32_t position)
 {
     WinSendDlgItemMsg(dialog, id, SLM_SETSLIDERINFO, MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_RANGEVALUE),
@@ -130,6 +160,24 @@ void ShowRate(HWND dialog, USHORT id, int32_t level)
     const int32_t system = EditedSettings.VideoSystem == 1 ? 1 : 0;
     const double rate = TargetRates[system][ValidSkipLevel(level)];
     ShowNumber(dialog, id, static_cast<int32_t>(rate + 0.5));
+}
+
+void ShowLevel(HWND dialog)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%d%%", static_cast<int>(EditedSettings.SoundLevel));
+    WinSetDlgItemText(dialog, IdLevelText, text);
+}
+
+void ShowCap(HWND dialog)
+{
+    char text[8];
+    if (EditedSettings.FastForwardCap == 0) {
+        std::snprintf(text, sizeof text, "none");
+    } else {
+        std::snprintf(text, sizeof text, "%dx", static_cast<int>(EditedSettings.FastForwardCap));
+    }
+    WinSetDlgItemText(dialog, IdCapText, text);
 }
 
 void ShowBuffer(HWND dialog)
@@ -160,6 +208,10 @@ void InitDialog(HWND dialog)
     Check(dialog, static_cast<USHORT>(IdFilterSharp + EditedSettings.Filter));
     WinSendDlgItemMsg(dialog, IdTvAspect, BM_SETCHECK, MPFROMSHORT(EditedSettings.TvAspect != 0), nullptr);
     WinSendDlgItemMsg(dialog, IdShowBorder, BM_SETCHECK, MPFROMSHORT(EditedSettings.ShowBorder != 0), nullptr);
+    ShowLevel(dialog);
+    SetSlider(dialog, IdLevelSlider, LevelPosition(EditedSettings.SoundLevel));
+    ShowCap(dialog);
+    SetSlider(dialog, IdCapSlider, CapPosition(EditedSettings.FastForwardCap));
 }
 
 int32_t IsChecked(HWND dialog, USHORT id)
@@ -288,6 +340,14 @@ void SliderMoved(HWND dialog, USHORT id, int32_t p)
         EditedSettings.WindowSize = SizeFromPosition(p);
         ShowNumber(dialog, IdSizeText, EditedSettings.WindowSize);
         return;
+    case IdLevelSlider:
+        EditedSettings.SoundLevel = LevelFromPosition(p);
+        ShowLevel(dialog);
+        return;
+    case IdCapSlider:
+        EditedSettings.FastForwardCap = CapFromPosition(p);
+        ShowCap(dialog);
+        return;
     default: return;
     }
 }
@@ -325,6 +385,8 @@ void Control(HWND dialog, USHORT id, USHORT notification, int32_t p)
     case IdMaxSlider:
     case IdInitSlider:
     case IdSizeSlider:
+    case IdLevelSlider:
+    case IdCapSlider:
         // The texts follow the arm while it is dragged, not only where it is let go.
         if (notification == SLN_CHANGE || notification == SLN_SLIDERTRACK) SliderMoved(dialog, id, p);
         return;
@@ -367,8 +429,9 @@ namespace {
 
 void RunSettingsDialog()
 {
-    EditedSettings = {VideoSystem, MaxSkip,       MinSkip,    InitSkip, WindowSize, MasterVolume, AudioBufferLength,
-                      AudioRate,   VideoAccurate, AllSprites, Filter,   TvAspect,   ShowBorder};
+    EditedSettings = {VideoSystem, MaxSkip,       MinSkip,    InitSkip, WindowSize, MasterVolume,   AudioBufferLength,
+                      AudioRate,   VideoAccurate, AllSprites, Filter,   TvAspect,   ShowBorder,     FastForwardCap,
+                      SoundLevel};
     SoundSilence();
     // A dialog that could not run, or that a quit ended, counts as cancelled.
     DialogAccepted = 0;
@@ -376,6 +439,9 @@ void RunSettingsDialog()
     if (DialogAccepted != 1) return;
 
     VideoSystem = EditedSettings.VideoSystem;
+    FastForwardCap = EditedSettings.FastForwardCap;
+    SoundLevel = EditedSettings.SoundLevel;
+    SynthSetLevel(SoundLevel);
     MaxSkip = EditedSettings.MaxSkip;
     MinSkip = EditedSettings.MinSkip;
     InitSkip = EditedSettings.InitSkip;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "audio_device.h"
+#include "audio_stream.h"
 #include "frontend.h"
 #include "joystick.h"
 #include "platform.h"
@@ -111,6 +112,7 @@ bool WindowCreate()
         return false;
     }
     LoadSettings();
+    SynthSetLevel(SoundLevel);
     PlatformSetLastWords(SaveOnHostLoss);
     UseVideoSettings();
     LoadPadBindings();

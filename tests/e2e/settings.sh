@@ -7,7 +7,7 @@ source "$(dirname "$0")/lib.sh"
 
 DialogTitle="Pelkor/2 Settings"
 Unit=2                    # window pixels per dialog unit
-DialogHeight=198          # dialog units; controls are placed from the lower left
+DialogHeight=228          # dialog units; controls are placed from the lower left
 SettingsItem="53 18"      # the menu bar's second button: buttons are 34 pixels wide, 1 apart
 RadioCentre=9             # the radio circle, one text line high, at the control's left
 Checked=4296FA            # the dialog's colours for a checked and an unchecked radio button

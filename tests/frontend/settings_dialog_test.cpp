@@ -404,6 +404,33 @@ TEST_F(SettingsCommand, CancelChangesNothing)
     EXPECT_TRUE(AudioDevice.Open);
 }
 
+// The volume and the fast-forward cap: each slider's arm snaps to its steps, OK applies both at
+// once (the stream's level and the pacer's cap) and the profile keeps them; Cancel keeps the old.
+TEST_F(SettingsCommand, VolumeAndFastForwardCapSliders)
+{
+    Open("1 menu 2\n2 slide 149 27\n3 slide 152 0\n4 click 113\n");
+    ASSERT_EQ(SoundLevel, 100);
+    ASSERT_EQ(FastForwardCap, 8);
+    RunDialog();
+    EXPECT_EQ(DialogAccepted, 1);
+    EXPECT_EQ(SoundLevel, 50);
+    EXPECT_EQ(Stream.Level, 50);
+    EXPECT_EQ(FastForwardCap, 0);
+    Close();
+    EXPECT_EQ(Stored("soundlevel"), 50);
+    EXPECT_EQ(Stored("fastforwardcap"), 0);
+
+    Open("1 menu 2\n2 slide 149 0\n3 slide 152 80\n4 click 114\n5 menu 2\n6 slide 152 17\n7 click 113\n");
+    EXPECT_EQ(SoundLevel, 50) << "from the profile";
+    EXPECT_EQ(Stream.Level, 50) << "from the profile";
+    RunDialog();
+    EXPECT_EQ(SoundLevel, 50) << "Cancel";
+    FramePoll();
+    FramePoll();
+    EXPECT_EQ(SoundLevel, 50);
+    EXPECT_EQ(FastForwardCap, 3);
+}
+
 // Esc in the dialog is its Cancel: the edits are dropped and the dialog ends there (an OK
 // scripted after it finds no dialog left to click).
 TEST_F(SettingsCommand, EscapeCancels)
