@@ -76,6 +76,13 @@ void ForwardQuit();
 bool RunFileChooser(const std::string& title, const std::string& directory, const std::string& pattern,
                     const std::string& selected, std::string& path);
 // Case-blind match of a file name with a '*' and '?' pattern.
+// The chooser's row backgrounds, drawn over its light grey: a selected row, and an unselected
+// one under the mouse or pressed (ImGui draws Plain only for a selected row).
+struct RowColour {
+    float Red, Green, Blue, Alpha;
+};
+enum class ChooserRowState { Plain, Hovered, Pressed };
+RowColour ChooserRowColour(bool selected, ChooserRowState state);
 bool MatchesPattern(const std::string& name, const std::string& pattern);
 
 // desktop_audio.cpp: the waveaudio device on SDL audio.
