@@ -50,6 +50,8 @@ constexpr USHORT IdLevelSlider = 149;
 constexpr USHORT IdLevelText = 150;
 constexpr USHORT IdCapSlider = 152;
 constexpr USHORT IdCapText = 153;
+constexpr USHORT SoundOnlyControls[] = {IdAudioOff,   IdAudioOn,   IdRate8000, IdRate11025,    IdRate22050,
+                                        IdRate33075,  IdRate44100, IdDefault,  IdBufferSlider, IdLevelSlider};
 
 // The five rates are 11025 apart but for the first, so the quotient picks the button.
 constexpr int32_t RateButtonDivisor = 11025;
@@ -212,6 +214,10 @@ void InitDialog(HWND dialog)
     SetSlider(dialog, IdLevelSlider, LevelPosition(EditedSettings.SoundLevel));
     ShowCap(dialog);
     SetSlider(dialog, IdCapSlider, CapPosition(EditedSettings.FastForwardCap));
+    if (AudioDevice.Missing) {
+        // With no sound device none of these can be heard: they stay as they are, greyed.
+        for (USHORT id : SoundOnlyControls) WinEnableWindow(WinWindowFromID(dialog, id), FALSE);
+    }
 }
 
 int32_t IsChecked(HWND dialog, USHORT id)

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "audio_device.h"
 #include "frontend.h"
 
 POINTL StatusTextPosition = {0, 0};
@@ -15,6 +16,7 @@ constexpr double LargestSpeed = 999999.0;
 constexpr LONG StatusTextLeft = 2;
 constexpr char PausedStatus[] = " Paused";
 constexpr char RecordingStatus[] = " REC";
+constexpr char NoSoundStatus[] = " no sound device";
 constexpr char PausedTitle[] = " - Paused";
 constexpr LONG TitleSize = CCHMAXPATH + StatusTextSize;
 
@@ -72,6 +74,14 @@ void FormatStatusText()
     if (PauseState != 0) {
         const size_t used = std::strlen(StatusText);
         std::snprintf(StatusText + used, sizeof StatusText - used, "%s", PausedStatus);
+    }
+    if (AudioDevice.MissingSaid && !View.NoSoundShown) {
+        View.NoSoundShown = true;
+        View.NoSoundShownAt = StatusNoteTime();
+    }
+    if (View.NoSoundShown && StatusNoteFresh(View.NoSoundShownAt)) {
+        const size_t used = std::strlen(StatusText);
+        std::snprintf(StatusText + used, sizeof StatusText - used, "%s", NoSoundStatus);
     }
     if (CaptureNote()[0] != '\0' && !RecordingRuns()) {
         const size_t used = std::strlen(StatusText);

@@ -63,6 +63,9 @@ struct ViewState {
     bool CartridgeLoaded = false;  // the client shows the picture, no longer the title
     // Shared by the window title and the status line.
     char StatusText[StatusLineSize] = {};
+    // The status line's news of no sound device: when it was first shown (it is shown once).
+    bool NoSoundShown = false;
+    ULONG NoSoundShownAt = 0;
 };
 extern ViewState View;
 inline int32_t& WindowScale = View.WindowScale;

@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "audio_device.h"
 #include "joystick.h"
 #include "sound.h"
 
@@ -27,6 +28,8 @@ void ResetFrontEndState()
     MasterVolume = 0;
     SaveSlot = 0;
     SlotNote = "";
+    AudioDevice.Missing = false;
+    AudioDevice.MissingSaid = false;
 }
 
 std::unique_ptr<TestConsole> MakeTestConsole(std::initializer_list<uint8_t> program, ConsoleOptions options)

@@ -431,6 +431,38 @@ TEST_F(SettingsCommand, VolumeAndFastForwardCapSliders)
     EXPECT_EQ(FastForwardCap, 3);
 }
 
+// No sound device: no error box, the status line says so for a while and never again in the run,
+// and the dialog's sound settings are greyed: clicks and slides on them change nothing, while
+// the rest of the dialog still works.
+TEST_F(SettingsCommand, WithoutASoundDeviceTheStatusLineSaysSoOnceAndTheSoundSettingsAreGreyed)
+{
+    Store("volume", 1);
+    StartPlatform(TestOptions(), "1 menu 2\n2 click 110\n2 slide 149 0\n3 click 103\n4 slide 129 14\n5 click 113\n");
+    PlatformInjectMciFailure(MCI_OPEN, MCIERR_HARDWARE);
+    ASSERT_TRUE(DesktopOpen());
+    opened = true;
+    EXPECT_FALSE(AudioDevice.Open);
+    EXPECT_TRUE(HeadlessMessageBoxes().empty());
+    FormatStatusText();
+    EXPECT_NE(std::string(StatusText).find(" no sound device"), std::string::npos) << StatusText;
+    RunDialog();
+    EXPECT_EQ(DialogAccepted, 1);
+    EXPECT_EQ(WindowSize, 3) << "the rest of the dialog works";
+    EXPECT_EQ(AudioRate, 22050);
+    EXPECT_EQ(SoundLevel, 100);
+    EXPECT_EQ(MasterVolume, 1);
+    EXPECT_TRUE(HeadlessMessageBoxes().empty());
+    DosSleep(StatusNoteMilliseconds + 100);
+    FormatStatusText();
+    EXPECT_EQ(std::string(StatusText).find("no sound"), std::string::npos) << StatusText;
+    // Another open that finds no device: nothing more is said.
+    PlatformInjectMciFailure(MCI_OPEN, MCIERR_HARDWARE);
+    EXPECT_FALSE(AudioOpen(22050, 768));
+    FormatStatusText();
+    EXPECT_EQ(std::string(StatusText).find("no sound"), std::string::npos) << StatusText;
+    EXPECT_TRUE(HeadlessMessageBoxes().empty());
+}
+
 // Esc in the dialog is its Cancel: the edits are dropped and the dialog ends there (an OK
 // scripted after it finds no dialog left to click).
 TEST_F(SettingsCommand, EscapeCancels)
