@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include "audio_stream.h"
@@ -14,6 +15,14 @@ namespace {
 constexpr int HighestCaptureNumber = 9999;
 constexpr char ScreenshotFolder[] = "screenshots";
 constexpr char RecordingFolder[] = "recordings";
+constexpr char VideoFolder[] = "videos";
+
+struct VideoRecording {
+    bool On = false;
+    std::string Folder;
+    uint32_t Frames = 0;
+};
+VideoRecording Video;
 
 std::string Note;
 ULONG NoteTime = 0;
@@ -168,4 +177,58 @@ void StopRecording()
 const char* CaptureNote()
 {
     return StatusNoteFresh(NoteTime) ? Note.c_str() : "";
+}
+
+void ToggleVideoRecording()
+{
+    if (Video.On) {
+        StopVideoRecording();
+        return;
+    }
+    const std::string parent = CaptureFolder(ProfilePath, VideoFolder);
+    std::string folder;
+    if (MakeFolder(parent)) {
+        for (int number = 1; number <= HighestCaptureNumber && folder.empty(); ++number) {
+            char leaf[16];
+            std::snprintf(leaf, sizeof leaf, "-%04d", number);
+            const std::filesystem::path path = std::filesystem::path(parent) / (RunningName() + leaf);
+            if (!Taken(path)) folder = path.string();
+        }
+    }
+    if (folder.empty() || !MakeFolder(folder)) {
+        Note = "cannot record a video in " + parent;
+        NoteTime = StatusNoteTime();
+        return;
+    }
+    Video = VideoRecording{true, folder, 0};
+    Note = "VID " + ShortName(folder);
+    NoteTime = StatusNoteTime();
+}
+
+bool VideoRecordingRuns()
+{
+    return Video.On;
+}
+
+void StopVideoRecording()
+{
+    if (!Video.On) return;
+    Video.On = false;
+    Note = "recorded " + ShortName(Video.Folder) + " (" + std::to_string(Video.Frames) + " frames)";
+    NoteTime = StatusNoteTime();
+}
+
+void RecordVideoFrame()
+{
+    if (!Video.On || RunningConsole == nullptr) return;
+    char leaf[32];
+    std::snprintf(leaf, sizeof leaf, "frame-%06u.png", static_cast<unsigned>(Video.Frames + 1));
+    std::string error;
+    if (!WritePng((std::filesystem::path(Video.Folder) / leaf).string(), ConsoleScreenshot(*RunningConsole), error)) {
+        Video.On = false;
+        Note = "video stopped: " + error;
+        NoteTime = StatusNoteTime();
+        return;
+    }
+    ++Video.Frames;
 }

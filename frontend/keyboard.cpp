@@ -309,7 +309,9 @@ void KeyUp(USHORT flags, UCHAR scan, UCHAR ch, UCHAR vk)
             return;
         case VK_FULLSCREEN: ToggleFullscreen(); return;
         case VK_SCREENSHOT:
-            if ((pressed & KC_SHIFT) != 0) {
+            if ((pressed & KC_CTRL) != 0) {
+                ToggleVideoRecording();
+            } else if ((pressed & KC_SHIFT) != 0) {
                 ToggleRecording();
             } else {
                 TakeScreenshot();

@@ -17,6 +17,7 @@ constexpr LONG StatusTextLeft = 2;
 constexpr char PausedStatus[] = " Paused";
 constexpr char RecordingStatus[] = " REC";
 constexpr char NoSoundStatus[] = " no sound device";
+constexpr char VideoStatus[] = " VID";
 constexpr char PausedTitle[] = " - Paused";
 constexpr LONG TitleSize = CCHMAXPATH + StatusTextSize;
 
@@ -66,6 +67,10 @@ void FormatStatusText()
         const size_t used = std::strlen(StatusText);
         std::snprintf(StatusText + used, sizeof StatusText - used, "%s", RecordingStatus);
     }
+    if (VideoRecordingRuns()) {
+        const size_t used = std::strlen(StatusText);
+        std::snprintf(StatusText + used, sizeof StatusText - used, "%s", VideoStatus);
+    }
     const char* speedMark = FastForwarding() ? " FF" : SlowMotion == 1 ? " 1/2" : SlowMotion == 2 ? " 1/4" : "";
     if (speedMark[0] != '\0') {
         const size_t used = std::strlen(StatusText);
@@ -83,7 +88,7 @@ void FormatStatusText()
         const size_t used = std::strlen(StatusText);
         std::snprintf(StatusText + used, sizeof StatusText - used, "%s", NoSoundStatus);
     }
-    if (CaptureNote()[0] != '\0' && !RecordingRuns()) {
+    if (CaptureNote()[0] != '\0' && !RecordingRuns() && !VideoRecordingRuns()) {
         const size_t used = std::strlen(StatusText);
         std::snprintf(StatusText + used, sizeof StatusText - used, " %s", CaptureNote());
     }

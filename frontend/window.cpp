@@ -205,6 +205,7 @@ bool DesktopOpen()
 void DesktopClose()
 {
     StopRecording();
+    StopVideoRecording();
     AudioClose();
     JoyClose();
     JoySaveCalibration(ProfilePath);

@@ -146,6 +146,7 @@ constexpr const char* HelpText[] = {
     "  F11 or Alt+Enter     - Fill the screen / back to the window",
     "  F12                  - Screenshot into screenshots/ beside the profile",
     "  Shift+F12            - Start/stop a WAV recording into recordings/",
+    "  Ctrl+F12             - Start/stop a video (PNG per frame) into videos/",
     "",
 };
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -488,6 +489,53 @@ TEST_F(Desktop, PauseIsShownInTheStatusLineAndTheTitle)
         EXPECT_EQ(std::string(shown), markedBefore ? title.substr(0, title.size() - 9) : title);
         EXPECT_EQ(std::string(StatusText).find("Paused"), std::string::npos) << StatusText;
     }
+}
+
+// Ctrl+F12 records a video as PNG files, one per frame run, each the picture F12 would save, in
+// a numbered folder of its own under videos/; "VID" shows meanwhile, and a second Ctrl+F12 ends
+// it, saying how many frames it holds. The next recording takes the next folder.
+TEST_F(Desktop, VideoRecordingWritesAPictureForEveryFrame)
+{
+    Open("1 key down Ctrl+F12\n1 key up Ctrl+F12\n5 key down Ctrl+F12\n5 key up Ctrl+F12\n"
+         "6 key down Ctrl+F12\n6 key up Ctrl+F12\n7 key down Ctrl+F12\n7 key up Ctrl+F12\n");
+    StartConsole({0x3E, 0x07, 0xD3, 0xBF, 0x3E, 0x87, 0xD3, 0xBF, 0x18, 0xFE});
+    std::snprintf(RunningCartridge, sizeof RunningCartridge, "%s", (folder / "game.rom").c_str());
+    Console& console = *RunningConsole;
+    const auto frame = [&] {
+        RunFrame(console, FrameInput{});
+        FramePoll();
+        DisplayFrame();
+    };
+    frame();  // frame 0
+    EXPECT_FALSE(VideoRecordingRuns());
+    frame();  // frame 1's poll starts the recording, and that frame is its first
+    ASSERT_TRUE(VideoRecordingRuns());
+    FormatStatusText();
+    EXPECT_NE(std::string(StatusText).find(" VID"), std::string::npos) << StatusText;
+    frame();
+    frame();
+    frame();
+    frame();  // frame 5's poll ends it
+    EXPECT_FALSE(VideoRecordingRuns());
+    FormatStatusText();
+    EXPECT_NE(std::string(StatusText).find("recorded videos/game-0001 (4 frames)"), std::string::npos) << StatusText;
+    const std::filesystem::path video = folder / "videos" / "game-0001";
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(video)) {
+        (void)entry;
+        ++files;
+    }
+    EXPECT_EQ(files, 4u);
+    RgbPicture first;
+    std::string error;
+    ASSERT_TRUE(ReadPng((video / "frame-000001.png").string(), first, error)) << error;
+    const RgbPicture now = ConsoleScreenshot(console);
+    EXPECT_EQ(first.Width, now.Width);
+    EXPECT_EQ(first.Pixels, now.Pixels) << "the picture does not change in this program";
+    EXPECT_FALSE(std::filesystem::exists(video / "frame-000005.png"));
+    frame();
+    frame();  // on at 6, off at 7
+    EXPECT_TRUE(std::filesystem::exists(folder / "videos" / "game-0002" / "frame-000001.png"));
 }
 
 // A slot's word and a screenshot's note are news: the status line shows them for a while, then

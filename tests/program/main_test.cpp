@@ -90,7 +90,8 @@ const std::string HelpLines =
     "  Ctrl+R               - Reset the console (the reset button)\n"
     "  F11 or Alt+Enter     - Fill the screen / back to the window\n"
     "  F12                  - Screenshot into screenshots/ beside the profile\n"
-    "  Shift+F12            - Start/stop a WAV recording into recordings/\n";
+    "  Shift+F12            - Start/stop a WAV recording into recordings/\n"
+    "  Ctrl+F12             - Start/stop a video (PNG per frame) into videos/\n";
 
 // A cartridge whose start address leads to a jump onto itself.
 std::vector<uint8_t> LoopingCartridge()
