@@ -8,8 +8,9 @@
 // samples are signed 16-bit mono when the caller asks for them (the accurate picture: the
 // module's quietest levels lie below one 8-bit step) and 8-bit unsigned mono otherwise; a device
 // that refuses 16 bits per sample is set to 8 on a buffer of bytes instead, without a message,
-// and plays as the simplified picture's does. Every other MCI failure is shown once in a message box and leaves the
-// emulation running silently.
+// and plays as the simplified picture's does. No device at all (MCIERR_HARDWARE from the open) shows
+// no box: the status line says so once. Every other MCI failure is shown once in a message box
+// and leaves the emulation running silently.
 //
 // Deliberately not: a queue of buffers or completion messages; the stream's timing is the
 // synthesizer's business (it asks the device's position through the query given to SynthInit).

@@ -251,10 +251,9 @@ void RaiseMaxSkip()
     MeasureCountdown = 0;
 }
 
-// The lowest and initial levels follow MaxSkip down, so that the three are always saved in an
-// order the next start loads instead of replacing them with the defaults.
 // '+': with automatic skipping the lowest rate goes one step higher; without it the fixed rate
-// does.
+// does. The lowest and initial levels follow MaxSkip down, so that the three are always saved in
+// an order the next start loads instead of replacing them with the defaults.
 void LowerMaxSkip()
 {
     if (!AutoSkip) {
