@@ -289,3 +289,10 @@ void SynthSetLevel(int32_t percent)
 {
     Stream.Level = percent < 0 ? 0 : percent > SoundLevelFull ? SoundLevelFull : percent;
 }
+
+uint64_t SynthQueuedSamples()
+{
+    if (!Running() || Stream.Position == nullptr) return 0;
+    const uint64_t played = DevicePlayed();
+    return Stream.Written > played ? Stream.Written - played : 0;
+}

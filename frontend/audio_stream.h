@@ -88,3 +88,6 @@ void SynthSetTap(SynthTap tap);
 // The volume of what is queued, in per cent of the chip's own (0 silent, SoundLevelFull as
 // rendered): the player's volume control, which leaves the chip and its state alone.
 void SynthSetLevel(int32_t percent);
+// Samples queued that the device has not played yet; 0 with no device or one that reports no
+// position.
+uint64_t SynthQueuedSamples();

@@ -59,6 +59,7 @@ struct ViewState {
     int32_t ViewHeight = 0;
     uint32_t PauseState = 0;
     uint32_t FrameSteps = 0;       // frames asked for while paused, each run with the pause kept
+    bool SteppedFrame = false;     // the frame just run was such a step: its sound is to be heard
     bool ChangeCartridge = false;  // with QuitRequested: pick another cartridge after this run
     bool CartridgeLoaded = false;  // the client shows the picture, no longer the title
     // Shared by the window title and the status line.
@@ -73,6 +74,7 @@ inline int32_t& ViewWidth = View.ViewWidth;
 inline int32_t& ViewHeight = View.ViewHeight;
 inline uint32_t& PauseState = View.PauseState;
 inline uint32_t& FrameSteps = View.FrameSteps;
+inline bool& SteppedFrame = View.SteppedFrame;
 inline bool& ChangeCartridge = View.ChangeCartridge;
 inline bool& CartridgeLoaded = View.CartridgeLoaded;
 inline char (&StatusText)[StatusLineSize] = View.StatusText;
