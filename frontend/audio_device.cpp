@@ -117,8 +117,16 @@ bool AudioOpen(uint32_t rate, uint32_t length, bool wide)
     AudioDevice.OpenParms.pszDeviceType = WaveaudioDeviceType;
     AudioDevice.OpenParms.pszElementName = reinterpret_cast<PSZ>(AudioDevice.Playlist);
     ULONG rc = mciSendCommand(0, MCI_OPEN, OpenFlags, &AudioDevice.OpenParms, NoUserParameter);
+    AudioDevice.Missing = rc == MCIERR_HARDWARE;
     if (rc != MCIERR_SUCCESS) {
-        AudioError(rc);
+        // No device at all is no fault of the settings: the status line says it, once, and the
+        // game runs on silently.
+        if (AudioDevice.Missing) {
+            FreeSampleBuffer();
+            NoteNoSoundDevice();
+        } else {
+            AudioError(rc);
+        }
         return false;
     }
     AudioDevice.DeviceId = AudioDevice.OpenParms.usDeviceID;
@@ -174,6 +182,11 @@ void AudioClose()
     }
     // Only now: the device reads the buffer until it is closed.
     FreeSampleBuffer();
+}
+
+void NoteNoSoundDevice()
+{
+    AudioDevice.MissingSaid = true;
 }
 
 void AudioError(ULONG code)

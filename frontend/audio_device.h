@@ -8,8 +8,9 @@
 // samples are signed 16-bit mono when the caller asks for them (the accurate picture: the
 // module's quietest levels lie below one 8-bit step) and 8-bit unsigned mono otherwise; a device
 // that refuses 16 bits per sample is set to 8 on a buffer of bytes instead, without a message,
-// and plays as the simplified picture's does. Every other MCI failure is shown once in a message box and leaves the
-// emulation running silently.
+// and plays as the simplified picture's does. No device at all (MCIERR_HARDWARE from the open) shows
+// no box: the status line says so once. Every other MCI failure is shown once in a message box
+// and leaves the emulation running silently.
 //
 // Deliberately not: a queue of buffers or completion messages; the stream's timing is the
 // synthesizer's business (it asks the device's position through the query given to SynthInit).
@@ -32,6 +33,8 @@ constexpr int PlaylistExit = 2;
 
 struct AudioDeviceState {
     bool Open;              // between a fully successful AudioOpen and the next AudioClose
+    bool Missing;           // the last AudioOpen found no sound device (MCIERR_HARDWARE): no box
+    bool MissingSaid;       // some open of this run found no device: the status line says so once
     USHORT DeviceId;        // from MCI_OPEN
     uint8_t* SampleBuffer;  // Length 8-bit mono samples; null while closed or 16-bit; read by the scope
     int16_t* WideBuffer;    // Length 16-bit mono samples in its place; null while closed or 8-bit
@@ -54,5 +57,8 @@ extern AudioDeviceState AudioDevice;
 bool AudioOpen(uint32_t rate, uint32_t length, bool wide = false);
 // Safe when nothing is open.
 void AudioClose();
+// A run without a sound device: an open that finds none leaves the news for the status line,
+// which says it once; the settings dialog then greys what cannot apply.
+void NoteNoSoundDevice();
 // Shows the text of an MCI result code in a message box and returns when the user closes it.
 void AudioError(ULONG code);

@@ -223,7 +223,7 @@ void SynthRender()
     int64_t last = 0;
     Cursor out(Stream.Written);
     for (int64_t i = 0; i < kept; ++i) {
-        int64_t sample = FrameDeviation(i);
+        int64_t sample = FrameDeviation(i) * Stream.Level / SoundLevelFull;
         if (kept < count && i >= kept - fade) {
             // The queue is full: what cannot be kept fades out, and the next frame fades in.
             const int64_t left = kept - i;
@@ -283,4 +283,16 @@ void SynthStop()
 void SynthSetTap(SynthTap tap)
 {
     Tap = tap;
+}
+
+void SynthSetLevel(int32_t percent)
+{
+    Stream.Level = percent < 0 ? 0 : percent > SoundLevelFull ? SoundLevelFull : percent;
+}
+
+uint64_t SynthQueuedSamples()
+{
+    if (!Running() || Stream.Position == nullptr) return 0;
+    const uint64_t played = DevicePlayed();
+    return Stream.Written > played ? Stream.Written - played : 0;
 }

@@ -35,6 +35,8 @@
 
 #include "sound.h"
 
+constexpr int32_t SoundLevelFull = 100;
+
 struct AudioStream {
     uint32_t BufferLength;   // samples
     uint8_t* Buffer;         // an 8-bit loop, owned by the audio device, only written here; or null
@@ -55,6 +57,7 @@ struct AudioStream {
     uint32_t SampleRate = 0;
     SynthState* Synth = nullptr;    // the console's, which the stream plays; null: none
     int16_t* WideBuffer = nullptr;  // a 16-bit loop in place of Buffer (then null), the same way
+    int32_t Level = SoundLevelFull; // per cent of each sample queued
 };
 
 extern AudioStream Stream;
@@ -82,3 +85,9 @@ void SynthStop();
 // the rate to tap, on the program's thread, in one or two runs where the loop wraps; null: none.
 using SynthTap = void (*)(const uint8_t* samples, const int16_t* wide, uint32_t count, uint32_t rate);
 void SynthSetTap(SynthTap tap);
+// The volume of what is queued, in per cent of the chip's own (0 silent, SoundLevelFull as
+// rendered): the player's volume control, which leaves the chip and its state alone.
+void SynthSetLevel(int32_t percent);
+// Samples queued that the device has not played yet; 0 with no device or one that reports no
+// position.
+uint64_t SynthQueuedSamples();

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include "audio_stream.h"
@@ -14,8 +15,17 @@ namespace {
 constexpr int HighestCaptureNumber = 9999;
 constexpr char ScreenshotFolder[] = "screenshots";
 constexpr char RecordingFolder[] = "recordings";
+constexpr char VideoFolder[] = "videos";
+
+struct VideoRecording {
+    bool On = false;
+    std::string Folder;
+    uint32_t Frames = 0;
+};
+VideoRecording Video;
 
 std::string Note;
+ULONG NoteTime = 0;
 WavFile Recording;
 bool RecordingOn = false;
 
@@ -107,6 +117,7 @@ bool TakeScreenshot()
 {
     if (RunningConsole == nullptr) {
         Note = "no picture to save";
+        NoteTime = StatusNoteTime();
         return false;
     }
     const std::string folder = CaptureFolder(ProfilePath, ScreenshotFolder);
@@ -114,13 +125,16 @@ bool TakeScreenshot()
     std::string error;
     if (path.empty()) {
         Note = "cannot save in " + folder;
+        NoteTime = StatusNoteTime();
         return false;
     }
     if (!WritePng(path, ConsoleScreenshot(*RunningConsole), error)) {
         Note = "not saved: " + error;
+        NoteTime = StatusNoteTime();
         return false;
     }
     Note = "saved " + ShortName(path);
+    NoteTime = StatusNoteTime();
     return true;
 }
 
@@ -135,10 +149,12 @@ void ToggleRecording()
     std::string error;
     if (path.empty() || !WavOpen(Recording, path, error)) {
         Note = "cannot record in " + folder;
+        NoteTime = StatusNoteTime();
         return;
     }
     RecordingOn = true;
     Note = "REC " + ShortName(path);
+    NoteTime = StatusNoteTime();
     SynthSetTap(Record);
 }
 
@@ -154,10 +170,65 @@ void StopRecording()
     RecordingOn = false;
     std::string error;
     Note = WavFinish(Recording, error) ? "recorded " + ShortName(Recording.Path) : "recording lost: " + error;
+    NoteTime = StatusNoteTime();
     Recording = WavFile{};
 }
 
 const char* CaptureNote()
 {
-    return Note.c_str();
+    return StatusNoteFresh(NoteTime) ? Note.c_str() : "";
+}
+
+void ToggleVideoRecording()
+{
+    if (Video.On) {
+        StopVideoRecording();
+        return;
+    }
+    const std::string parent = CaptureFolder(ProfilePath, VideoFolder);
+    std::string folder;
+    if (MakeFolder(parent)) {
+        for (int number = 1; number <= HighestCaptureNumber && folder.empty(); ++number) {
+            char leaf[16];
+            std::snprintf(leaf, sizeof leaf, "-%04d", number);
+            const std::filesystem::path path = std::filesystem::path(parent) / (RunningName() + leaf);
+            if (!Taken(path)) folder = path.string();
+        }
+    }
+    if (folder.empty() || !MakeFolder(folder)) {
+        Note = "cannot record a video in " + parent;
+        NoteTime = StatusNoteTime();
+        return;
+    }
+    Video = VideoRecording{true, folder, 0};
+    Note = "VID " + ShortName(folder);
+    NoteTime = StatusNoteTime();
+}
+
+bool VideoRecordingRuns()
+{
+    return Video.On;
+}
+
+void StopVideoRecording()
+{
+    if (!Video.On) return;
+    Video.On = false;
+    Note = "recorded " + ShortName(Video.Folder) + " (" + std::to_string(Video.Frames) + " frames)";
+    NoteTime = StatusNoteTime();
+}
+
+void RecordVideoFrame()
+{
+    if (!Video.On || RunningConsole == nullptr) return;
+    char leaf[32];
+    std::snprintf(leaf, sizeof leaf, "frame-%06u.png", static_cast<unsigned>(Video.Frames + 1));
+    std::string error;
+    if (!WritePng((std::filesystem::path(Video.Folder) / leaf).string(), ConsoleScreenshot(*RunningConsole), error)) {
+        Video.On = false;
+        Note = "video stopped: " + error;
+        NoteTime = StatusNoteTime();
+        return;
+    }
+    ++Video.Frames;
 }

@@ -1,4 +1,4 @@
-// Desktop front end: screenshots and sound recordings the player takes while playing.
+// Desktop front end: screenshots, sound recordings and videos the player takes while playing.
 // Part of the front end described in frontend.h; the program includes frontend.h for all of it.
 //
 // Models: F12 writes the console's picture at its own size (256 x 192, without the border or
@@ -38,5 +38,15 @@ void ToggleRecording();
 bool RecordingRuns();
 // Finishes a running recording (the program ends).
 void StopRecording();
-// What the status line adds: where the last screenshot went, or why it failed; "" for nothing.
+// Ctrl+F12: a video as a sequence of PNG files, one per frame the console runs (the pictures
+// F12 saves), in a folder of its own under videos/ beside the profile (videos/NAME-0001/
+// frame-000001.png and on); the status line shows "VID" while it runs. A frame that cannot be
+// written ends the recording and the status line says why.
+void ToggleVideoRecording();
+bool VideoRecordingRuns();
+void StopVideoRecording();
+// Once per frame the console has run: the frame into the running video.
+void RecordVideoFrame();
+// What the status line adds: where the last screenshot went, or why it failed, for a few seconds
+// (StatusNoteMilliseconds); "" for nothing.
 const char* CaptureNote();

@@ -137,6 +137,7 @@ void DisplayFrame()
     }
     // The frame's sound is made whether or not its picture is shown.
     RenderSound(fast);
+    RecordVideoFrame();
     PaceFrame();
     const uint32_t phase = FramePhase & (FramePhases - 1);
     const bool shown = fast ? ShowFastPicture() : SkipPatterns[ValidSkipLevel(SkipLevel)][phase] != 0;

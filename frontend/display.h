@@ -198,9 +198,16 @@ void AdjustSkipLevel();
 extern POINTL StatusTextPosition;
 extern RECTL StatusClip;
 
-// Formats the status line into StatusText: the figures, the slot, " REC" while a recording runs,
-// " FF", " 1/2" or " 1/4" while the speed is changed, " Paused", and then the last screenshot's
-// or recording's note.
+// A note in the status line (a slot saved, a screenshot taken) is news for this long after it
+// was set; then the line goes back to its figures.
+constexpr ULONG StatusNoteMilliseconds = 4000;
+// The time a note set now carries, and whether a note set at that time still shows.
+ULONG StatusNoteTime();
+bool StatusNoteFresh(ULONG setAt);
+// Formats the status line into StatusText: the figures (the fitted picture's size among them), the
+// slot, " REC" while a sound recording runs, " VID" while a video does, " FF", " 1/2" or " 1/4"
+// while the speed is changed, " Paused", " no sound device" once, and then the last capture's
+// note; notes only while they are fresh.
 void FormatStatusText();
 // Formats and draws the status line; while the emulation is paused the line ends in "Paused".
 void ShowStatusText();

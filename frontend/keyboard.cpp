@@ -181,21 +181,40 @@ void KeyDown(USHORT flags, UCHAR scan, UCHAR ch, UCHAR vk)
     }
 }
 
+// '-': with automatic skipping the lowest rate goes one step lower; without it the fixed rate
+// does, one step of 1/16 (a jump to the lowest rate would leave a game at 4 frames a second).
 void RaiseMaxSkip()
 {
-    if (MaxSkip < HighestMaxSkip) {
-        ++MaxSkip;
-    }
-    if (!AutoSkip) {
-        SkipLevel = MaxSkip;
+    if (AutoSkip) {
+        if (MaxSkip < HighestMaxSkip) {
+            ++MaxSkip;
+        }
+    } else {
+        SkipLevel = ValidSkipLevel(SkipLevel + 1);
+        if (SkipLevel > HighestMaxSkip) {
+            SkipLevel = HighestMaxSkip;
+        }
+        // The lowest rate is never above the one shown.
+        if (MaxSkip < SkipLevel) {
+            MaxSkip = SkipLevel;
+        }
     }
     MeasureCountdown = 0;
 }
 
-// The lowest and initial levels follow MaxSkip down, so that the three are always saved in an
-// order the next start loads instead of replacing them with the defaults.
+// '+': with automatic skipping the lowest rate goes one step higher; without it the fixed rate
+// does. The lowest and initial levels follow MaxSkip down, so that the three are always saved in
+// an order the next start loads instead of replacing them with the defaults.
 void LowerMaxSkip()
 {
+    if (!AutoSkip) {
+        SkipLevel = ValidSkipLevel(SkipLevel - 1);
+        if (MaxSkip < SkipLevel) {
+            MaxSkip = SkipLevel;
+        }
+        MeasureCountdown = 0;
+        return;
+    }
     if (MaxSkip > 0) {
         --MaxSkip;
     }
@@ -205,7 +224,7 @@ void LowerMaxSkip()
     if (MinSkip > MaxSkip) {
         MinSkip = MaxSkip;
     }
-    if (SkipLevel > MaxSkip || !AutoSkip) {
+    if (SkipLevel > MaxSkip) {
         SkipLevel = MaxSkip;
     }
     MeasureCountdown = 0;
@@ -238,7 +257,9 @@ void KeyUp(USHORT flags, UCHAR scan, UCHAR ch, UCHAR vk)
             return;
         case VK_FULLSCREEN: ToggleFullscreen(); return;
         case VK_SCREENSHOT:
-            if ((pressed & KC_SHIFT) != 0) {
+            if ((pressed & KC_CTRL) != 0) {
+                ToggleVideoRecording();
+            } else if ((pressed & KC_SHIFT) != 0) {
                 ToggleRecording();
             } else {
                 TakeScreenshot();

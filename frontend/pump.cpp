@@ -4,6 +4,28 @@
 #include "platform.h"
 #include "audio_stream.h"
 
+namespace {
+
+constexpr ULONG MillisecondsPerSecond = 1000;
+
+// A frame stepped while paused is heard: what it queued plays out before the pause silences the
+// loop (which would otherwise cut it off, or let the loop play it again and again). At most the
+// loop's length of waiting, so a device that stops reporting progress cannot hold the program.
+void PlayOutStep()
+{
+    const uint32_t rate = Stream.SampleRate;
+    if (rate == 0) return;
+    ULONG waited = 0;
+    const ULONG longest = static_cast<ULONG>(uint64_t{Stream.BufferLength} * MillisecondsPerSecond / rate) + 1;
+    for (uint64_t queued = SynthQueuedSamples(); queued > 0 && waited < longest; queued = SynthQueuedSamples()) {
+        const ULONG wait = static_cast<ULONG>(queued * MillisecondsPerSecond / rate) + 1;
+        DosSleep(wait);
+        waited += wait;
+    }
+}
+
+}  // namespace
+
 void FramePoll()
 {
     PlatformFrameBoundary();
@@ -23,7 +45,11 @@ void FramePoll()
             // The paused time is no measure of the host.
             RestartRateMeasurement();
             ShowPauseSign();
+            if (SteppedFrame) {
+                PlayOutStep();
+            }
         }
+        SteppedFrame = false;
         while (PauseState != 0 && !QuitRequested && FrameSteps == 0) {
             SoundSilence();
             // Blocks until the next message: this is where a paused emulation waits.
@@ -43,6 +69,7 @@ void FramePoll()
     } else if (FrameSteps > 0) {
         // This frame is the step; the next poll waits again.
         --FrameSteps;
+        SteppedFrame = true;
     }
     RewindStep();
     WatchPads();

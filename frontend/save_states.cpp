@@ -12,6 +12,7 @@
 
 int32_t SaveSlot = 0;
 const char* SlotNote = "";
+ULONG SlotNoteTime = 0;
 
 namespace {
 
@@ -131,6 +132,7 @@ void SaveToSlot()
         return;
     }
     SlotNote = "saved";
+    SlotNoteTime = StatusNoteTime();
     ShowStatusText();
 }
 
@@ -159,6 +161,7 @@ void LoadFromSlot()
         // Paused, no frame follows to show it: the loaded picture is shown now.
         ShowConsolePicture();
     }
+    SlotNoteTime = StatusNoteTime();
     ShowStatusText();
 }
 

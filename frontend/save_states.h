@@ -28,6 +28,7 @@ constexpr int32_t SaveSlotCount = 10;
 extern int32_t SaveSlot;  // 0-9
 // The last slot action's word for the status line ("saved", "loaded"), or empty.
 extern const char* SlotNote;
+extern ULONG SlotNoteTime;  // when SlotNote was set (StatusNoteTime)
 
 // Writes the console's state to a file: a temporary file beside it, renamed over it only once
 // complete, so a failed save leaves the previous file whole. Null on success, else the reason.

@@ -2,6 +2,8 @@
 // window title, the menu commands for cartridges, documentation and help, and viewer sessions.
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 #include "frontend.h"
 #include "joystick.h"
@@ -40,6 +42,7 @@ constexpr char TitleFormat[] = "Pelkor/2- %s";
 constexpr ULONG InfoBoxStyle = MB_OK | MB_INFORMATION;  // 0x30
 constexpr ULONG NoWindowId = 0;
 constexpr char NoDocsTitle[] = "No helpfile found for this game!";
+constexpr char NoDocsWhere[] = "%s\nLooked for: %s";
 constexpr char NoHelpTitle[] = "File is missing!";
 constexpr char PathTooLongTitle[] = "Cartridge path is too long!";
 constexpr char ChosenPathTooLongText[] = "The chosen path has more than 259 characters.";
@@ -315,7 +318,11 @@ void CommandDocumentation()
     SoundSilence();
     FILESTATUS3 status;
     if (DosQueryPathInfo(DocsPath, FIL_STANDARD, &status, sizeof status) != NO_ERROR) {
-        WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, DocsFileName, NoDocsTitle, NoWindowId, InfoBoxStyle);
+        // The whole path: a player who has the file can see which folder it belongs in.
+        char text[CCHMAXPATH + sizeof NoDocsWhere];
+        const std::string where = std::filesystem::path(DocsPath).lexically_normal().string();
+        std::snprintf(text, sizeof text, NoDocsWhere, DocsFileName, where.c_str());
+        WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text, NoDocsTitle, NoWindowId, InfoBoxStyle);
         return;
     }
     char argument[ViewerArgumentSize];

@@ -51,6 +51,7 @@ const SettingEntry Settings[] = {
     {"fullscreen", &Fullscreen, DefaultFullscreen, ValueSet::Range, 0, 1, 1},
     {"mousespeed", &MouseSpeedSetting, DefaultMouseSpeed, ValueSet::Range, MouseSpeedMin, MouseSpeedMax, 1},
     {"fastforwardcap", &FastForwardCap, DefaultFastForwardCap, ValueSet::Range, 0, FastForwardCapMax, 1},
+    {"soundlevel", &SoundLevel, DefaultSoundLevel, ValueSet::Range, 0, 100, SoundLevelStep},
 };
 
 bool IsDialogValue(const SettingEntry& setting, int32_t value)

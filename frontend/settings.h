@@ -58,6 +58,9 @@ constexpr int32_t DefaultShowBorder = 0;
 constexpr int32_t DefaultFullscreen = 0;
 // Fast-forward runs at most this many times the console's speed; 0: as fast as the host goes.
 constexpr int32_t DefaultFastForwardCap = 8;
+// The volume, in per cent of the console's own, in steps of ten.
+constexpr int32_t DefaultSoundLevel = 100;
+constexpr int32_t SoundLevelStep = 10;
 constexpr int32_t FastForwardCapMax = 16;
 constexpr int32_t WindowSizeMin = 1;
 constexpr int32_t WindowSizeMax = 9;
@@ -80,6 +83,7 @@ struct FrontEndSettings {
     int32_t ShowBorder = DefaultShowBorder;                // 1: the border around the picture shows
     int32_t Fullscreen = DefaultFullscreen;                // 1: the window fills its screen
     int32_t FastForwardCap = DefaultFastForwardCap;        // times the console's speed; 0: no cap
+    int32_t SoundLevel = DefaultSoundLevel;                // volume, per cent
 };
 extern FrontEndSettings UserSettings;
 inline int32_t& VideoSystem = UserSettings.VideoSystem;
@@ -94,6 +98,7 @@ inline int32_t& TvAspect = UserSettings.TvAspect;
 inline int32_t& ShowBorder = UserSettings.ShowBorder;
 inline int32_t& Fullscreen = UserSettings.Fullscreen;
 inline int32_t& FastForwardCap = UserSettings.FastForwardCap;
+inline int32_t& SoundLevel = UserSettings.SoundLevel;
 
 // Defaults, then the values stored under "pelkor" in ProfilePath; a stored value the settings
 // dialog could not have produced falls back to its default (all three skip levels together when
@@ -161,6 +166,8 @@ struct SettingsValues {
     int32_t Filter = DefaultPictureFilter;
     int32_t TvAspect = DefaultTvAspect;
     int32_t ShowBorder = DefaultShowBorder;
+    int32_t FastForwardCap = DefaultFastForwardCap;
+    int32_t SoundLevel = DefaultSoundLevel;
 };
 
 extern SettingsValues EditedSettings;

@@ -1,8 +1,10 @@
 // The settings dialog: menu command 2 opens it on a copy of the settings, the dialog
 // procedure edits that copy, and OK applies it where the running program can take it.
+#include <algorithm>
 #include <cstdio>
 
 #include "audio_device.h"
+#include "audio_stream.h"
 #include "frontend.h"
 #include "joystick.h"
 #include "sound.h"
@@ -44,7 +46,13 @@ constexpr USHORT IdFilterSmooth = 143;
 constexpr USHORT IdFilterCrt = 144;
 constexpr USHORT IdTvAspect = 145;
 constexpr USHORT IdShowBorder = 146;
-constexpr USHORT IdControls = 147;
+constexpr USHORT IdControls = 154;
+constexpr USHORT IdLevelSlider = 149;
+constexpr USHORT IdLevelText = 150;
+constexpr USHORT IdCapSlider = 152;
+constexpr USHORT IdCapText = 153;
+constexpr USHORT SoundOnlyControls[] = {IdAudioOff,   IdAudioOn,   IdRate8000, IdRate11025,    IdRate22050,
+                                        IdRate33075,  IdRate44100, IdDefault,  IdBufferSlider, IdLevelSlider};
 
 // The five rates are 11025 apart but for the first, so the quotient picks the button.
 constexpr int32_t RateButtonDivisor = 11025;
@@ -55,10 +63,15 @@ constexpr int32_t RateSpacing = 5;
 constexpr int32_t RateArmLimit = (SkipLevels - 1) * RateSpacing;  // 75
 constexpr int32_t SizeSpacing = 7;
 constexpr int32_t SizeArmLimit = (WindowSizeMax - WindowSizeMin) * SizeSpacing;  // 56
+constexpr int32_t LevelSpacing = 5;
+constexpr int32_t LevelArmLimit = SoundLevelFull / SoundLevelStep * LevelSpacing;  // 50
+constexpr int32_t CapSpacing = 5;
+constexpr int32_t CapArmLimit = FastForwardCapMax * CapSpacing;  // 80
 
 constexpr MRESULT Handled = nullptr;
 
-constexpr ULONG InfoBoxStyle = MB_OK | MB_INFORMATION;  // 0x30
+constexpr ULONG InfoBoxStyle = MB_OK | MB_INFORMATION;            // 0x30
+constexpr ULONG ResetBoxStyle = MB_OKCANCEL | MB_INFORMATION;      // 0x31
 constexpr ULONG NoWindowId = 0;
 constexpr char NoHelpTitle[] = "File is missing!";
 constexpr char HelpViewerProgram[] = "VIEW.EXE";
@@ -107,6 +120,27 @@ int32_t SizePosition(int32_t size)
     return SizeSpacing * size - SizeSpacing;
 }
 
+int32_t LevelFromPosition(int32_t p)
+{
+    return (Bounded(p, 0, LevelArmLimit) + LevelSpacing / 2) / LevelSpacing * SoundLevelStep;
+}
+
+int32_t LevelPosition(int32_t level)
+{
+    return level / SoundLevelStep * LevelSpacing;
+}
+
+// Home is no cap at all; then one to sixteen times the console's speed.
+int32_t CapFromPosition(int32_t p)
+{
+    return (Bounded(p, 0, CapArmLimit) + CapSpacing / 2) / CapSpacing;
+}
+
+int32_t CapPosition(int32_t cap)
+{
+    return cap * CapSpacing;
+}
+
 void SetSlider(HWND dialog, USHORT id, int32_t position)
 {
     WinSendDlgItemMsg(dialog, id, SLM_SETSLIDERINFO, MPFROM2SHORT(SMA_SLIDERARMPOSITION, SMA_RANGEVALUE),
@@ -129,6 +163,24 @@ void ShowRate(HWND dialog, USHORT id, int32_t level)
     const int32_t system = EditedSettings.VideoSystem == 1 ? 1 : 0;
     const double rate = TargetRates[system][ValidSkipLevel(level)];
     ShowNumber(dialog, id, static_cast<int32_t>(rate + 0.5));
+}
+
+void ShowLevel(HWND dialog)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "%d%%", static_cast<int>(EditedSettings.SoundLevel));
+    WinSetDlgItemText(dialog, IdLevelText, text);
+}
+
+void ShowCap(HWND dialog)
+{
+    char text[8];
+    if (EditedSettings.FastForwardCap == 0) {
+        std::snprintf(text, sizeof text, "none");
+    } else {
+        std::snprintf(text, sizeof text, "%dx", static_cast<int>(EditedSettings.FastForwardCap));
+    }
+    WinSetDlgItemText(dialog, IdCapText, text);
 }
 
 void ShowBuffer(HWND dialog)
@@ -159,6 +211,14 @@ void InitDialog(HWND dialog)
     Check(dialog, static_cast<USHORT>(IdFilterSharp + EditedSettings.Filter));
     WinSendDlgItemMsg(dialog, IdTvAspect, BM_SETCHECK, MPFROMSHORT(EditedSettings.TvAspect != 0), nullptr);
     WinSendDlgItemMsg(dialog, IdShowBorder, BM_SETCHECK, MPFROMSHORT(EditedSettings.ShowBorder != 0), nullptr);
+    ShowLevel(dialog);
+    SetSlider(dialog, IdLevelSlider, LevelPosition(EditedSettings.SoundLevel));
+    ShowCap(dialog);
+    SetSlider(dialog, IdCapSlider, CapPosition(EditedSettings.FastForwardCap));
+    if (AudioDevice.Missing) {
+        // With no sound device none of these can be heard: they stay as they are, greyed.
+        for (USHORT id : SoundOnlyControls) WinEnableWindow(WinWindowFromID(dialog, id), FALSE);
+    }
 }
 
 int32_t IsChecked(HWND dialog, USHORT id)
@@ -188,10 +248,19 @@ void Help()
     StartViewerSession(HelpViewerProgram, argument);
 }
 
+// The reset is done when the box says so; its Cancel (or Esc, or its close box) gives the
+// calibration back as it was, so a click by mistake costs nothing.
 void Recalibrate()
 {
+    int32_t keptMin[JoyAxes];
+    int32_t keptMax[JoyAxes];
+    std::copy(JoyMin, JoyMin + JoyAxes, keptMin);
+    std::copy(JoyMax, JoyMax + JoyAxes, keptMax);
     JoyLoadCalibration(true, ProfilePath);
-    WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, ResetText, ResetTitle, NoWindowId, InfoBoxStyle);
+    if (WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, ResetText, ResetTitle, NoWindowId, ResetBoxStyle) == MBID_CANCEL) {
+        std::copy(keptMin, keptMin + JoyAxes, JoyMin);
+        std::copy(keptMax, keptMax + JoyAxes, JoyMax);
+    }
 }
 
 void Command(HWND dialog, USHORT command)
@@ -203,6 +272,9 @@ void Command(HWND dialog, USHORT command)
         WinDismissDlg(dialog, 1);
         return;
     case IdCancel:
+    case DID_CANCEL:
+        // The close box, Alt+F4 and Esc reach the dialog as the system's Cancel: the same as
+        // the dialog's own.
         DialogAccepted = 0;
         WinDismissDlg(dialog, 1);
         return;
@@ -211,7 +283,8 @@ void Command(HWND dialog, USHORT command)
     // The controls dialog keeps its own OK and Cancel: the settings' Cancel does not undo it.
     case IdControls: CommandControls(dialog); return;
     default:
-        // Enter and Esc arrive here too; only the dialog's own buttons end it.
+        // Enter arrives here too, as DID_OK: it does not end the dialog, so that a key typed to
+        // a control never applies half-made edits.
         return;
     }
 }
@@ -276,6 +349,14 @@ void SliderMoved(HWND dialog, USHORT id, int32_t p)
         EditedSettings.WindowSize = SizeFromPosition(p);
         ShowNumber(dialog, IdSizeText, EditedSettings.WindowSize);
         return;
+    case IdLevelSlider:
+        EditedSettings.SoundLevel = LevelFromPosition(p);
+        ShowLevel(dialog);
+        return;
+    case IdCapSlider:
+        EditedSettings.FastForwardCap = CapFromPosition(p);
+        ShowCap(dialog);
+        return;
     default: return;
     }
 }
@@ -313,6 +394,8 @@ void Control(HWND dialog, USHORT id, USHORT notification, int32_t p)
     case IdMaxSlider:
     case IdInitSlider:
     case IdSizeSlider:
+    case IdLevelSlider:
+    case IdCapSlider:
         // The texts follow the arm while it is dragged, not only where it is let go.
         if (notification == SLN_CHANGE || notification == SLN_SLIDERTRACK) SliderMoved(dialog, id, p);
         return;
@@ -355,8 +438,9 @@ namespace {
 
 void RunSettingsDialog()
 {
-    EditedSettings = {VideoSystem, MaxSkip,       MinSkip,    InitSkip, WindowSize, MasterVolume, AudioBufferLength,
-                      AudioRate,   VideoAccurate, AllSprites, Filter,   TvAspect,   ShowBorder};
+    EditedSettings = {VideoSystem, MaxSkip,       MinSkip,    InitSkip, WindowSize, MasterVolume,   AudioBufferLength,
+                      AudioRate,   VideoAccurate, AllSprites, Filter,   TvAspect,   ShowBorder,     FastForwardCap,
+                      SoundLevel};
     SoundSilence();
     // A dialog that could not run, or that a quit ended, counts as cancelled.
     DialogAccepted = 0;
@@ -364,6 +448,9 @@ void RunSettingsDialog()
     if (DialogAccepted != 1) return;
 
     VideoSystem = EditedSettings.VideoSystem;
+    FastForwardCap = EditedSettings.FastForwardCap;
+    SoundLevel = EditedSettings.SoundLevel;
+    SynthSetLevel(SoundLevel);
     MaxSkip = EditedSettings.MaxSkip;
     MinSkip = EditedSettings.MinSkip;
     InitSkip = EditedSettings.InitSkip;

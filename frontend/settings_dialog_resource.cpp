@@ -9,7 +9,7 @@
 namespace {
 
 constexpr LONG DialogWidth = 300;
-constexpr LONG DialogHeight = 198;
+constexpr LONG DialogHeight = 228;
 constexpr char DialogTitle[] = "Pelkor/2 Settings";
 
 // Buttons, radio buttons and sliders are all reached with the Tab key.
@@ -24,6 +24,10 @@ constexpr LONG RateIncrements = SkipLevels;
 constexpr LONG RateSpacing = 5;
 constexpr LONG SizeIncrements = WindowSizeMax;
 constexpr LONG SizeSpacing = 7;
+constexpr LONG LevelIncrements = 11;  // 0 to 100 % in steps of 10
+constexpr LONG LevelSpacing = 5;
+constexpr LONG CapIncrements = FastForwardCapMax + 1;  // no cap, then 1 to 16 times
+constexpr LONG CapSpacing = 5;
 
 struct ControlLine {
     ULONG Id;
@@ -40,6 +44,13 @@ using K = DialogControlKind;
 // "~" marks the mnemonic letter. The Frequency group box shares its id with the first radio
 // button after it; the button, made later, is the one the id finds.
 constexpr ControlLine Controls[] = {
+    {147, K::GroupBox, "Sound and Speed", 0, 199, 300, 28, Group, 0, 0},
+    {148, K::Text, "Volume", 8, 206, 30, 8, Group, 0, 0},
+    {149, K::Slider, "", 40, 204, 80, 13, SliderStyle | Tab, LevelIncrements, LevelSpacing},
+    {150, K::Text, "100%", 122, 206, 20, 8, DT_RIGHT, 0, 0},
+    {151, K::Text, "Fast-forward cap", 161, 206, 60, 8, 0, 0, 0},
+    {152, K::Slider, "", 222, 204, 50, 13, SliderStyle | Tab, CapIncrements, CapSpacing},
+    {153, K::Text, "8x", 275, 206, 18, 8, DT_RIGHT, 0, 0},
     {141, K::GroupBox, "Picture", 0, 149, 300, 48, Group, 0, 0},
     {139, K::AutoCheckBox, "~Accurate video chip", 8, 156, 120, 10, Group | Tab, 0, 0},
     {140, K::AutoCheckBox, "All ~sprites (no flicker)", 161, 156, 125, 10, Group | Tab, 0, 0},
@@ -50,7 +61,7 @@ constexpr ControlLine Controls[] = {
     {146, K::AutoCheckBox, "Show ~border", 226, 176, 64, 10, Group | Tab, 0, 0},
     {137, K::GroupBox, "Joystick", 0, 117, 145, 31, Group, 0, 0},
     {138, K::PushButton, "Recalibrate", 6, 125, 57, 14, Tab, 0, 0},
-    {147, K::PushButton, "Controls...", 68, 125, 71, 14, Tab, 0, 0},
+    {154, K::PushButton, "Controls...", 68, 125, 71, 14, Tab, 0, 0},
     {101, K::GroupBox, "Audio", 0, 21, 145, 95, Group, 0, 0},
     {102, K::GroupBox, "Enabled", 6, 60, 42, 40, Group, 0, 0},
     {103, K::AutoRadioButton, "~Off", 12, 78, 27, 10, Tab, 0, 0},

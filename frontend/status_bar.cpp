@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "audio_device.h"
 #include "frontend.h"
 
 POINTL StatusTextPosition = {0, 0};
@@ -15,10 +16,25 @@ constexpr double LargestSpeed = 999999.0;
 constexpr LONG StatusTextLeft = 2;
 constexpr char PausedStatus[] = " Paused";
 constexpr char RecordingStatus[] = " REC";
+constexpr char NoSoundStatus[] = " no sound device";
+constexpr char VideoStatus[] = " VID";
 constexpr char PausedTitle[] = " - Paused";
 constexpr LONG TitleSize = CCHMAXPATH + StatusTextSize;
 
 }  // namespace
+
+ULONG StatusNoteTime()
+{
+    ULONG now = 0;
+    DosQuerySysInfo(QSV_MS_COUNT, QSV_MS_COUNT, &now, sizeof now);
+    return now;
+}
+
+bool StatusNoteFresh(ULONG setAt)
+{
+    // Unsigned, so the millisecond count wrapping around between the two still measures.
+    return StatusNoteTime() - setAt < StatusNoteMilliseconds;
+}
 
 void FormatStatusText()
 {
@@ -44,17 +60,27 @@ void FormatStatusText()
     } else if (speed < -LargestSpeed) {
         speed = -LargestSpeed;
     }
+    // The picture's size, not the area's: a window sized by hand has bars beside the picture.
+    int64_t shapeWidth = 0;
+    int64_t shapeHeight = 0;
+    PictureShape(shapeWidth, shapeHeight);
+    const PictureFit fit = FitPictureShape(ViewWidth, ViewHeight, shapeWidth, shapeHeight);
     std::snprintf(StatusText, sizeof StatusText, "%2.0ffps %2.0ft%c %2.0fm %3d%c %dx%d", ShownRate, row[level],
-                  AutoSkip ? 'A' : ' ', row[lowest], static_cast<int>(speed), '%', static_cast<int>(ViewWidth),
-                  static_cast<int>(ViewHeight));
+                  AutoSkip ? 'A' : ' ', row[lowest], static_cast<int>(speed), '%', static_cast<int>(fit.Width),
+                  static_cast<int>(fit.Height));
     {
+        const char* note = StatusNoteFresh(SlotNoteTime) ? SlotNote : "";
         const size_t used = std::strlen(StatusText);
         std::snprintf(StatusText + used, sizeof StatusText - used, " slot %d%s%s", static_cast<int>(SaveSlot),
-                      SlotNote[0] != '\0' ? " " : "", SlotNote);
+                      note[0] != '\0' ? " " : "", note);
     }
     if (RecordingRuns()) {
         const size_t used = std::strlen(StatusText);
         std::snprintf(StatusText + used, sizeof StatusText - used, "%s", RecordingStatus);
+    }
+    if (VideoRecordingRuns()) {
+        const size_t used = std::strlen(StatusText);
+        std::snprintf(StatusText + used, sizeof StatusText - used, "%s", VideoStatus);
     }
     const char* speedMark = FastForwarding() ? " FF" : SlowMotion == 1 ? " 1/2" : SlowMotion == 2 ? " 1/4" : "";
     if (speedMark[0] != '\0') {
@@ -73,7 +99,15 @@ void FormatStatusText()
         const size_t used = std::strlen(StatusText);
         std::snprintf(StatusText + used, sizeof StatusText - used, " %s", BriefNote());
     }
-    if (CaptureNote()[0] != '\0' && !RecordingRuns()) {
+    if (AudioDevice.MissingSaid && !View.NoSoundShown) {
+        View.NoSoundShown = true;
+        View.NoSoundShownAt = StatusNoteTime();
+    }
+    if (View.NoSoundShown && StatusNoteFresh(View.NoSoundShownAt)) {
+        const size_t used = std::strlen(StatusText);
+        std::snprintf(StatusText + used, sizeof StatusText - used, "%s", NoSoundStatus);
+    }
+    if (CaptureNote()[0] != '\0' && !RecordingRuns() && !VideoRecordingRuns()) {
         const size_t used = std::strlen(StatusText);
         std::snprintf(StatusText + used, sizeof StatusText - used, " %s", CaptureNote());
     }

@@ -1,8 +1,10 @@
 // The main window: start-up and teardown of the front end, window creation and destruction, and
 // the sizing of the window by the zoom factor.
+#include <algorithm>
 #include <cstdint>
 
 #include "audio_device.h"
+#include "audio_stream.h"
 #include "frontend.h"
 #include "joystick.h"
 #include "platform.h"
@@ -37,10 +39,9 @@ void PlaceWindow()
 constexpr LONG ScreenShareNumerator = 2;
 constexpr LONG ScreenShareDenominator = 3;
 
-int32_t FirstZoom()
+// The largest zoom whose whole frame fits in this room; the smallest zoom where none does.
+int32_t LargestZoomWithin(LONG roomWidth, LONG roomHeight)
 {
-    const LONG roomWidth = ScreenWidth * ScreenShareNumerator / ScreenShareDenominator;
-    const LONG roomHeight = ScreenHeight * ScreenShareNumerator / ScreenShareDenominator;
     const LONG chromeWidth = 2 * BorderWidth;
     const LONG chromeHeight = StatusBarHeight + TitleBarHeight + 2 * BorderHeight + MenuBarAllowance;
     int32_t zoom = WindowSizeMin;
@@ -51,6 +52,20 @@ int32_t FirstZoom()
         zoom = next;
     }
     return zoom;
+}
+
+// The display gone from under the program: what its normal end would have kept.
+void SaveOnHostLoss()
+{
+    SaveSettings();
+    SaveControlBindings();
+    JoySaveCalibration(ProfilePath);
+}
+
+int32_t FirstZoom()
+{
+    return LargestZoomWithin(ScreenWidth * ScreenShareNumerator / ScreenShareDenominator,
+                             ScreenHeight * ScreenShareNumerator / ScreenShareDenominator);
 }
 
 }  // namespace
@@ -70,6 +85,11 @@ void SetWindowScale(int32_t scale)
 {
     if (scale > 0) {
         WindowScale = scale;
+    }
+    // A window larger than the screen has its picture and its status bar out of reach: Ctrl+9
+    // on a small screen gives the largest zoom that fits.
+    if (ScreenWidth > 0 && ScreenHeight > 0) {
+        WindowScale = std::min(WindowScale, LargestZoomWithin(ScreenWidth, ScreenHeight));
     }
     ViewWidth = ShownWidth(WindowScale);
     ViewHeight = ShownHeight(WindowScale);
@@ -93,6 +113,8 @@ bool WindowCreate()
     }
     LoadSettings();
     LoadRecentCartridges();
+    SynthSetLevel(SoundLevel);
+    PlatformSetLastWords(SaveOnHostLoss);
     UseVideoSettings();
     LoadControlBindings();
     StartFrameRate();
@@ -132,6 +154,7 @@ bool WindowCreate()
 
 void WindowDestroy()
 {
+    PlatformSetLastWords(nullptr);
     SaveSettings();
     SaveControlBindings();
     if (DiveInstance != NULLHANDLE) {
@@ -183,6 +206,7 @@ bool DesktopOpen()
 void DesktopClose()
 {
     StopRecording();
+    StopVideoRecording();
     AudioClose();
     JoyClose();
     JoySaveCalibration(ProfilePath);

@@ -62,10 +62,14 @@ struct ViewState {
     int32_t ViewHeight = 0;
     uint32_t PauseState = 0;
     uint32_t FrameSteps = 0;       // frames asked for while paused, each run with the pause kept
+    bool SteppedFrame = false;     // the frame just run was such a step: its sound is to be heard
     bool ChangeCartridge = false;  // with QuitRequested: pick another cartridge after this run
     bool CartridgeLoaded = false;  // the client shows the picture, no longer the title
     // Shared by the window title and the status line.
     char StatusText[StatusLineSize] = {};
+    // The status line's news of no sound device: when it was first shown (it is shown once).
+    bool NoSoundShown = false;
+    ULONG NoSoundShownAt = 0;
 };
 extern ViewState View;
 inline int32_t& WindowScale = View.WindowScale;
@@ -73,6 +77,7 @@ inline int32_t& ViewWidth = View.ViewWidth;
 inline int32_t& ViewHeight = View.ViewHeight;
 inline uint32_t& PauseState = View.PauseState;
 inline uint32_t& FrameSteps = View.FrameSteps;
+inline bool& SteppedFrame = View.SteppedFrame;
 inline bool& ChangeCartridge = View.ChangeCartridge;
 inline bool& CartridgeLoaded = View.CartridgeLoaded;
 inline char (&StatusText)[StatusLineSize] = View.StatusText;
@@ -83,8 +88,8 @@ bool DesktopOpen();
 void DesktopClose();
 bool WindowCreate();
 void WindowDestroy();
-// scale > 0 sets WindowScale; any scale re-places the window for the current WindowScale and
-// ScopeLines.
+// scale > 0 sets WindowScale, at most the largest zoom whose frame fits the screen; any scale
+// re-places the window for the current WindowScale and ScopeLines.
 void SetWindowScale(int32_t scale);
 MRESULT MainWindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 

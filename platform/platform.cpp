@@ -121,8 +121,21 @@ namespace {
 // What the front end last asked for; each start begins from a window with the sharp picture.
 PictureFilter ChosenFilter = PictureFilter::Sharp;
 bool ChosenFullscreen = false;
+void (*LastWords)() = nullptr;
 
 }  // namespace
+
+void PlatformSetLastWords(void (*save)())
+{
+    LastWords = save;
+}
+
+void PlatformSayLastWords()
+{
+    void (*save)() = LastWords;
+    LastWords = nullptr;
+    if (save != nullptr) save();
+}
 
 void PlatformSetPictureFilter(PictureFilter filter)
 {

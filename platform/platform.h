@@ -105,6 +105,12 @@ PictureFilter PlatformPictureFilter();
 // hidden meanwhile, and shown while the mouse is at the top of the screen.
 void PlatformSetFullscreen(bool fullscreen);
 bool PlatformFullscreen();
+// What the program keeps on its way out (its settings), for when the host ends it without that
+// way: the display's connection lost. Called at most once, from the thread that saw the loss,
+// with no window left to use; null for nothing.
+void PlatformSetLastWords(void (*save)());
+// The backend's side: runs the program's last words, once.
+void PlatformSayLastWords();
 
 // ---------------------------------------------------------------------------------------------
 // Sticks: where the host (desktop: joysticks) or a script (headless) has put the two analog

@@ -139,9 +139,9 @@ constexpr const char* HelpText[] = {
     "  N                    - Choose another cartridge",
     "  O                    - Sound scope on/off",
     "  A                    - Automatic frame skipping on/off",
-    "  + or =               - Raise the lowest frame rate shown",
-    "  - or _ (main row)    - Lower the lowest frame rate shown",
-    "  Ctrl+1 ... Ctrl+9    - Window size: 1 to 9 times 256 x 192",
+    "  + or =               - One step more frames shown (the lowest rate; A off: the rate)",
+    "  - or _ (main row)    - One step fewer frames shown (the lowest rate; A off: the rate)",
+    "  Ctrl+1 ... Ctrl+9    - Window size: 1 to 9 times 256 x 192 (at most what fits)",
     "  F5                   - Save the game into the current slot",
     "  F6, Shift+F6         - Next, previous save slot (0 to 9, per cartridge)",
     "  F7                   - Load the game from the current slot (shown at once",
@@ -158,6 +158,7 @@ constexpr const char* HelpText[] = {
     "  F11 or Alt+Enter     - Fill the screen / back to the window",
     "  F12                  - Screenshot into screenshots/ beside the profile",
     "  Shift+F12            - Start/stop a WAV recording into recordings/",
+    "  Ctrl+F12             - Start/stop a video (PNG per frame) into videos/",
     "",
 };
 

@@ -94,6 +94,9 @@ ULONG DesktopAudioOpen(WaveDevice& device)
 {
     auto audio = std::make_unique<HostAudio>();
     OpenHostDevice(*audio, device.Rate, device.BitsPerSample);
+    // No sound card (or no sound server): the program is told, so that it can say so and leave
+    // the sound settings it cannot apply; it runs on silently all the same.
+    if (audio->Device == 0) return MCIERR_HARDWARE;
     device.BackendData = audio.release();
     return MCIERR_SUCCESS;
 }

@@ -165,6 +165,10 @@ bool DesktopStart(PlatformOptions& options, std::string& error)
         return false;
     }
     SdlStarted = true;
+#if defined(PELKOR_X11_ERRORS)
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && SDL_strcmp(driver, "x11") == 0) InstallXErrorHandlers();
+#endif
     SDL_DisplayMode mode;
     if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
         options.ScreenWidth = mode.w;

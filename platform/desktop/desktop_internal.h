@@ -43,6 +43,9 @@ void KeyFromSdl(const SDL_KeyboardEvent& event, HostKey& key);
 
 // desktop_backend.cpp: one SDL event to whichever window it belongs to; drops are collected here.
 void DispatchEvent(const SDL_Event& event);
+// x_errors.cpp: Xlib's errors reported instead of ending the program; a lost display connection
+// says the program's last words before the end. Installed once SDL's X11 driver is up.
+void InstallXErrorHandlers();
 
 // host_programs.cpp: message boxes, the file dialog, viewer sessions.
 ULONG DesktopMessageBox(const char* title, const char* text, ULONG style);
@@ -58,6 +61,18 @@ struct MessageBoxButton {
     const char* Text;
     bool Cancel;
 };
+// A box's text with its long lines broken between words into lines of at most `columns`
+// characters, and the window that holds a text (already broken) with its title and buttons.
+// ImGui's built-in font is 7 x 13 pixels a character; the box is laid out before any frame.
+constexpr size_t BoxTextColumns = 72;
+constexpr int BoxCharacterWidth = 7;
+constexpr int BoxPadding = 16;
+std::string WrapBoxText(const std::string& text, size_t columns);
+struct BoxSize {
+    int Width;
+    int Height;
+};
+BoxSize MessageBoxSize(const std::string& title, const std::string& text, size_t buttons);
 int RunMessageBox(const std::string& title, const std::string& text, const std::vector<MessageBoxButton>& buttons);
 // Puts a quit request back for the main loop, after a modal loop of ours has ended because of it.
 void ForwardQuit();
@@ -74,6 +89,13 @@ bool MatchesPattern(const std::string& name, const std::string& patterns);
 std::vector<std::string> SplitPatterns(const std::string& patterns);
 // zenity's --file-filter value for such a list: its name, then each pattern in lower and upper case.
 std::string ZenityFileFilter(const std::string& patterns);
+// The chooser's row backgrounds, drawn over its light grey: a selected row, and an unselected
+// one under the mouse or pressed (ImGui draws Plain only for a selected row).
+struct RowColour {
+    float Red, Green, Blue, Alpha;
+};
+enum class ChooserRowState { Plain, Hovered, Pressed };
+RowColour ChooserRowColour(bool selected, ChooserRowState state);
 
 // desktop_audio.cpp: the waveaudio device on SDL audio.
 ULONG DesktopAudioOpen(WaveDevice& device);

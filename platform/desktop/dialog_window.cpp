@@ -101,9 +101,19 @@ void DrawSlider(DialogWindow& window, const HostWindowInfo& control)
     }
 }
 
+void DrawOneControl(DialogWindow& window, const HostWindowInfo& control);
+
 void DrawControl(DialogWindow& window, const HostWindowInfo& control)
 {
     if (!control.Visible) return;
+    const bool disabled = (control.Style & WS_DISABLED) != 0;
+    if (disabled) ImGui::BeginDisabled();
+    DrawOneControl(window, control);
+    if (disabled) ImGui::EndDisabled();
+}
+
+void DrawOneControl(DialogWindow& window, const HostWindowInfo& control)
+{
     const std::string label = Shown(control.Text) + "##" + std::to_string(control.Handle);
     switch (control.ControlKind) {
     case DialogControlKind::GroupBox: DrawGroupBox(window, control); return;

@@ -91,9 +91,26 @@ bool MatchesPattern(const std::string& name, const std::string& patterns)
     return p == pattern.size();
 }
 
+RowColour ChooserRowColour(bool selected, ChooserRowState state)
+{
+    // The selection is a full blue bar, the same under the mouse; any other row under the mouse
+    // only a faint grey, so that hovering never looks like choosing.
+    constexpr RowColour Selection = {0.26f, 0.59f, 0.98f, 0.85f};
+    constexpr RowColour Hover = {0.0f, 0.0f, 0.0f, 0.10f};
+    constexpr RowColour Press = {0.0f, 0.0f, 0.0f, 0.20f};
+    if (selected) return Selection;
+    switch (state) {
+    case ChooserRowState::Plain: return Selection;  // drawn only for the selected row
+    case ChooserRowState::Hovered: return Hover;
+    case ChooserRowState::Pressed: return Press;
+    }
+    return Selection;
+}
+
 namespace {
 
 constexpr size_t PathFieldSize = 4096;
+
 // Letters typed within this time of each other make one name to find.
 constexpr Uint32 FindPauseMilliseconds = 1000;
 
@@ -238,10 +255,19 @@ void DrawFrame(Chooser& chooser)
         const Entry& entry = chooser.Entries[static_cast<size_t>(i)];
         std::string label = entry.Folder ? "[" + entry.Name + "]" : entry.Name;
         ImGui::PushID(i);
-        if (ImGui::Selectable(label.c_str(), chooser.Selected == i, ImGuiSelectableFlags_AllowDoubleClick)) {
+        const bool selected = chooser.Selected == i;
+        const auto colour = [selected](ChooserRowState state) {
+            const RowColour c = ChooserRowColour(selected, state);
+            return ImVec4(c.Red, c.Green, c.Blue, c.Alpha);
+        };
+        ImGui::PushStyleColor(ImGuiCol_Header, colour(ChooserRowState::Plain));
+        ImGui::PushStyleColor(ImGuiCol_HeaderHovered, colour(ChooserRowState::Hovered));
+        ImGui::PushStyleColor(ImGuiCol_HeaderActive, colour(ChooserRowState::Pressed));
+        if (ImGui::Selectable(label.c_str(), selected, ImGuiSelectableFlags_AllowDoubleClick)) {
             chooser.Selected = i;
             if (ImGui::IsMouseDoubleClicked(0)) taken = i;
         }
+        ImGui::PopStyleColor(3);
         if (chooser.ScrollToSelected && chooser.Selected == i) ImGui::SetScrollHereY(0.5f);
         ImGui::PopID();
     }

@@ -3,8 +3,9 @@
 // SDL's own boxes do not allow.
 //
 // Models: an application-modal box over the main window with one row of buttons; Return takes
-// the first button, Esc the Cancel button (else the last one). Deliberately not: icons, or text
-// wrapped to a width (lines are the text's own).
+// the first button, Esc the Cancel button (else the last one); a line longer than BoxTextColumns
+// is broken between words, so a long message is never cut at the box's widest. Deliberately not:
+// icons.
 #include <imgui.h>
 
 #include <algorithm>
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr int Padding = 16;
+constexpr int Padding = BoxPadding;
 constexpr int ButtonWidth = 90;
 constexpr int ButtonGap = 8;
 // The window manager's title font is wider than ours: room for its characters, its buttons and
@@ -25,17 +26,45 @@ constexpr int TitleDecorations = 96;
 constexpr int SmallestWidth = 240;
 constexpr int LargestWidth = 1000;
 
-struct BoxSize {
-    int Width;
-    int Height;
-};
 
-// ImGui's built-in font is 7 x 13 pixels a character; the box is laid out before any frame.
-constexpr int CharacterWidth = 7;
+constexpr int CharacterWidth = BoxCharacterWidth;
 constexpr int LineHeight = 13;
 constexpr int ButtonHeight = 19;
 
-BoxSize SizeFor(const std::string& title, const std::string& text, size_t buttons)
+}  // namespace
+
+std::string WrapBoxText(const std::string& text, size_t columns)
+{
+    std::string wrapped;
+    size_t lineStart = 0;
+    while (lineStart <= text.size()) {
+        size_t lineEnd = text.find('\n', lineStart);
+        if (lineEnd == std::string::npos) lineEnd = text.size();
+        std::string line = text.substr(lineStart, lineEnd - lineStart);
+        while (line.size() > columns) {
+            // The last blank that leaves the line within its columns; a word longer than a line
+            // is broken where the line is full.
+            size_t cut = line.rfind(' ', columns);
+            size_t next = cut;
+            if (cut == std::string::npos || cut == 0) {
+                cut = next = columns;
+            } else {
+                while (cut > 0 && line[cut - 1] == ' ') --cut;
+                while (next < line.size() && line[next] == ' ') ++next;
+            }
+            wrapped += line.substr(0, cut);
+            wrapped += '\n';
+            line.erase(0, next);
+        }
+        wrapped += line;
+        if (lineEnd == text.size()) break;
+        wrapped += '\n';
+        lineStart = lineEnd + 1;
+    }
+    return wrapped;
+}
+
+BoxSize MessageBoxSize(const std::string& title, const std::string& text, size_t buttons)
 {
     size_t longest = 0, lines = 1, current = 0;
     for (char c : text) {
@@ -55,11 +84,10 @@ BoxSize SizeFor(const std::string& title, const std::string& text, size_t button
     return BoxSize{width, height};
 }
 
-}  // namespace
-
-int RunMessageBox(const std::string& title, const std::string& text, const std::vector<MessageBoxButton>& buttons)
+int RunMessageBox(const std::string& title, const std::string& message, const std::vector<MessageBoxButton>& buttons)
 {
-    const BoxSize size = SizeFor(title, text, buttons.size());
+    const std::string text = WrapBoxText(message, BoxTextColumns);
+    const BoxSize size = MessageBoxSize(title, text, buttons.size());
     HostWindow host;
     std::string error;
     if (!OpenHostWindow(host, title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.Width, size.Height, 0,

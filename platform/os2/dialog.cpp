@@ -326,6 +326,8 @@ bool HostDialogClick(ULONG id)
     if (dialog == nullptr) return false;
     WindowRecord* control = UserControl(*dialog, id, false);
     if (control == nullptr) return false;
+    // A greyed control is there to see but takes the click as nothing.
+    if ((control->Style & WS_DISABLED) != 0) return true;
     return WinPostMsg(control->Handle, BM_CLICK, nullptr, nullptr) != FALSE;
 }
 
@@ -335,6 +337,7 @@ bool HostDialogSlide(ULONG id, LONG position, bool tracking)
     if (dialog == nullptr) return false;
     WindowRecord* control = UserControl(*dialog, id, true);
     if (control == nullptr) return false;
+    if ((control->Style & WS_DISABLED) != 0) return true;
     return WinPostMsg(control->Handle, WM_SLIDERMOVED, MPFROMLONG(static_cast<ULONG>(position)),
                       MPFROMLONG(tracking ? 1 : 0)) != FALSE;
 }

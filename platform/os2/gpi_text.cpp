@@ -24,6 +24,12 @@ LONG GpiCharStringPosAt(HPS hps, PPOINTL pptlStart, PRECTL prclRect, ULONG flOpt
     LONG baseline = std::clamp<LONG>(start.y, -Reach, Reach);
     LONG cellBottom = baseline - FontDescender;
     LONG cellTop = baseline + FontAscender;
+    // As PM does, an opaque string with a rectangle fills the whole rectangle first, so a shorter
+    // string leaves nothing of a longer one drawn there before.
+    if (window != nullptr && (flOptions & CHS_OPAQUE) != 0 && prclRect != nullptr) {
+        FillSurfaceRect(*window, prclRect->xLeft, prclRect->yBottom, prclRect->xRight, prclRect->yTop, background,
+                        clip);
+    }
     for (LONG i = 0; i < lCount; ++i) {
         LONG advance = alAdx != nullptr ? alAdx[i] : FontCellWidth;
         if (window != nullptr && x > -FontCellWidth && x < window->SurfaceWidth) {

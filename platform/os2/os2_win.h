@@ -192,6 +192,9 @@ BOOL WinSetWindowPos(HWND hwnd, HWND hwndInsertBehind, LONG x, LONG y, LONG cx, 
 BOOL WinQueryWindowPos(HWND hwnd, PSWP pswp);
 BOOL WinQueryWindowRect(HWND hwnd, PRECTL prcl);
 BOOL WinShowWindow(HWND hwnd, BOOL fShow);
+// A disabled window (WS_DISABLED) is drawn greyed; a click or a slide on it does nothing.
+BOOL WinEnableWindow(HWND hwnd, BOOL fEnable);
+BOOL WinIsWindowEnabled(HWND hwnd);
 BOOL WinIsWindow(HAB hab, HWND hwnd);
 HWND WinQueryWindow(HWND hwnd, LONG cmd);
 HWND WinWindowFromID(HWND hwndParent, ULONG id);

@@ -213,6 +213,20 @@ BOOL WinShowWindow(HWND hwnd, BOOL fShow)
     return WinSetWindowPos(hwnd, NULLHANDLE, 0, 0, 0, 0, fShow ? SWP_SHOW : SWP_HIDE);
 }
 
+BOOL WinEnableWindow(HWND hwnd, BOOL fEnable)
+{
+    WindowRecord* window = FindWindow(hwnd);
+    if (window == nullptr) return FALSE;
+    window->Style = fEnable ? window->Style & ~WS_DISABLED : window->Style | WS_DISABLED;
+    return TRUE;
+}
+
+BOOL WinIsWindowEnabled(HWND hwnd)
+{
+    WindowRecord* window = FindWindow(hwnd);
+    return window != nullptr && (window->Style & WS_DISABLED) == 0;
+}
+
 BOOL WinQueryWindowPos(HWND hwnd, PSWP pswp)
 {
     WindowRecord* window = FindWindow(hwnd);

@@ -222,7 +222,9 @@ TEST_F(DesktopAudio, ARateChangeWhilePlayingReopensTheDeviceAndCarriesOn)
     EXPECT_TRUE(FollowsTheLoop(played, 0));
 }
 
-TEST_F(DesktopAudio, WithoutAnAudioDeviceTheProgramRunsOnSilently)
+// No host device: the open says so (a hardware error the program answers by running silently)
+// and nothing plays.
+TEST_F(DesktopAudio, WithoutAnAudioDeviceTheOpenSaysSo)
 {
     std::string error;
     PlatformStop(error);
@@ -231,10 +233,7 @@ TEST_F(DesktopAudio, WithoutAnAudioDeviceTheProgramRunsOnSilently)
     options.Backend = PlatformBackend::Desktop;
     ASSERT_TRUE(PlatformStart(options, error)) << error;
     WinInitialize(0);
-    EXPECT_EQ(Open(), MCIERR_SUCCESS);
-    EXPECT_EQ(Play(), MCIERR_SUCCESS);
-    EXPECT_EQ(SetRate(44100), MCIERR_SUCCESS);
-    EXPECT_EQ(Close(), MCIERR_SUCCESS);
+    EXPECT_EQ(Open(), MCIERR_HARDWARE);
     EXPECT_TRUE(Played().empty());
 }
 

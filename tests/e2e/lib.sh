@@ -48,7 +48,7 @@ if [ -z "${E2E_DISPLAY:-}" ]; then
     [ -n "${!variable:-}" ] || die "$variable is not set (run the case through ctest)"
   done
   missing=()
-  for tool in xvfb-run Xvfb xauth openbox xdotool xprop xmessage import "$Convert"; do
+  for tool in xvfb-run Xvfb xauth openbox xdotool xprop xkill xmessage import "$Convert"; do
     command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
   done
   [ ${#missing[@]} -eq 0 ] || die "missing ${missing[*]}: install them with scripts/deps.sh"

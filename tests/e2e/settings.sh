@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The settings dialog from the menu bar: it opens as a window of its own showing the settings in
 # force, and while it is open the menu bar opens no second one; Cancel leaves the settings; OK
-# applies a new initial window size at once, and Esc then writes it to the profile.
+# applies a new initial window size at once, and Esc then writes it to the profile. Alt+F4 (the
+# window manager's close, as the close box) and Esc in the dialog act as Cancel.
 source "$(dirname "$0")/lib.sh"
 
 DialogTitle="Pelkor/2 Settings"
 Unit=2                    # window pixels per dialog unit
-DialogHeight=198          # dialog units; controls are placed from the lower left
+DialogHeight=228          # dialog units; controls are placed from the lower left
 SettingsItem="53 18"      # the menu bar's second button: buttons are 34 pixels wide, 1 apart
 RadioCentre=9             # the radio circle, one text line high, at the control's left
 Checked=4296FA            # the dialog's colours for a checked and an unchecked radio button
@@ -134,6 +135,20 @@ check "OK closes the dialog" wait_until "$ChangeTimeout" dialog_closed
 want="$((2 * PictureWidth))x$((MenuBarHeight + 2 * PictureHeight + StatusBar))"
 wait_until "$ChangeTimeout" size_is "$want" || true
 expect "window after OK with size 2" "$(window_size)" "$want"
+
+# Alt+F4 reaches the window manager, which closes the dialog as its close box does; then Esc. Each
+# is Cancel: the size 3 slid to is not applied.
+for closer in alt+F4 Escape; do
+  open_dialog
+  activate "$Dialog" || fail "the dialog could not be activated"
+  slide_size 3
+  check "the size text follows the slider before $closer" \
+    wait_until "$ChangeTimeout" area_is_not "$Dialog" slid_$closer "$(box "$SizeText")" "$size_two"
+  xdo key "$closer"
+  check "$closer closes the dialog" wait_until "$ChangeTimeout" dialog_closed
+  sleep "$QuietSeconds"   # a size wrongly applied would show by now
+  expect "window after $closer" "$(window_size)" "$want"
+done
 
 quit_pelkor
 check "the profile keeps window size 2" grep -q -x 'windowsize=02000000' "$Profile"

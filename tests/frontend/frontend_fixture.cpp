@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "eeprom_file.h"
+#include "audio_device.h"
 #include "joystick.h"
 #include "sound.h"
 
@@ -40,6 +41,8 @@ void ResetFrontEndState()
     MouseSpeedOption = NoMouseSpeedOption;
     CartridgeNote[0] = '\0';
     Recent = RecentCartridges{};
+    AudioDevice.Missing = false;
+    AudioDevice.MissingSaid = false;
 }
 
 std::unique_ptr<TestConsole> MakeTestConsole(std::initializer_list<uint8_t> program, ConsoleOptions options)

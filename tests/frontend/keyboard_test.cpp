@@ -141,17 +141,24 @@ CommandState Flags(uint32_t pause, int32_t scope, bool quit, bool change)
 }
 
 const CommandCase CommandCases[] = {
-    // '+' (or '=') lowers MaxSkip; the skip level follows it down, or to it when AutoSkip is off.
+    // '+' (or '=') lowers MaxSkip with automatic skipping, the skip level following it down;
+    // without automatic skipping it shows one step more frames, MaxSkip left alone.
     {"PlusLowersMaxSkip", {"+=", "-="}, State(8, 8, true, 20), State(7, 7, true, 0)},
     {"PlusKeepsLowerLevel", {"+=", "-="}, State(8, 3, true, 20), State(7, 3, true, 0)},
-    {"KeypadPlus", {"+Keypad +", "-Keypad +"}, State(8, 3, false, 20), State(7, 7, false, 0)},
-    {"PlusAtZeroStillSetsLevel", {"+=", "-="}, State(0, 3, false, 20), State(0, 0, false, 0)},
+    {"KeypadPlus", {"+Keypad +", "-Keypad +"}, State(8, 3, false, 20), State(8, 2, false, 0)},
+    {"PlusAutoOffAtEveryFrameStays", {"+=", "-="}, State(8, 0, false, 20), State(8, 0, false, 0)},
+    {"PlusAutoOffKeepsTheLowestRateBelow", {"+=", "-="}, State(0, 3, false, 20), State(2, 2, false, 0)},
     {"PlusAtZeroAutoLevelAbove", {"+Shift+=", "-Shift+="}, State(0, 2, true, 20), State(0, 0, true, 0)},
-    // '-' (or '_') on the main keyboard raises MaxSkip on its release.
+    // '-' (or '_') on the main keyboard raises MaxSkip on its release with automatic skipping;
+    // without it the rate shown goes one step down (never straight to the lowest rate), pushing
+    // MaxSkip along when it passes it.
     {"MinusRaisesMaxSkip", {"+-", "--"}, State(8, 3, true, 20), State(9, 3, true, 0)},
-    {"MinusAutoOffSetsLevel", {"+-", "--"}, State(8, 3, false, 20), State(9, 9, false, 0)},
+    {"MinusAutoOffStepsOnce", {"+-", "--"}, State(8, 3, false, 20), State(8, 4, false, 0)},
+    {"MinusAutoOffFromEveryFrame", {"+-", "--"}, State(15, 0, false, 20), State(15, 1, false, 0)},
+    {"MinusAutoOffPushesMaxSkip", {"+-", "--"}, State(4, 4, false, 20), State(5, 5, false, 0)},
+    {"MinusAutoOffAtTheLastLevelStays", {"+-", "--"}, State(15, 15, false, 20), State(15, 15, false, 0)},
     {"UnderscoreRaisesMaxSkip", {"+Shift+-", "-Shift+-"}, State(8, 3, true, 20), State(9, 3, true, 0)},
-    {"MinusAtFifteenStays", {"+-", "--"}, State(15, 3, false, 20), State(15, 15, false, 0)},
+    {"MinusAtFifteenStays", {"+-", "--"}, State(15, 3, true, 20), State(15, 3, true, 0)},
     {"KeypadMinusLeavesMaxSkip", {"+Keypad -", "-Keypad -"}, State(8, 3, true, 20), State(8, 3, true, 20)},
     {"AToggles", {"+A", "-A"}, State(8, 3, true, 20), State(8, 3, false, 0)},
     {"ATogglesBack", {"+Shift+A", "-Shift+A"}, State(8, 3, false, 20), State(8, 3, true, 0)},

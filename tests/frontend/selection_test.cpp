@@ -584,7 +584,8 @@ TEST_F(ViewerTest, MissingDocumentationIsReportedSilencedAndStartsNothing)
 
     ASSERT_EQ(HeadlessMessageBoxes().size(), 1u);
     EXPECT_EQ(HeadlessMessageBoxes()[0].Title, "No helpfile found for this game!");
-    EXPECT_EQ(HeadlessMessageBoxes()[0].Text, "Maze.doc");
+    // Where it was looked for: the docs folder beside the cartridge's.
+    EXPECT_EQ(HeadlessMessageBoxes()[0].Text, "Maze.doc\nLooked for: " + (folder / "docs" / "Maze.doc").string());
     EXPECT_EQ(HeadlessMessageBoxes()[0].Style, 0x30u);
     EXPECT_TRUE(HeadlessSessions().empty());
     EXPECT_EQ(GameCloses, 0) << "the joystick stays open";

@@ -174,13 +174,13 @@ const DialogCase DialogCases[] = {
      {0, 15, 0, 8, 9, 1, 768, 22050},
      1,
      {"768", "9", "30", "4", "60", 16, 0, 75, 35, 56, {104, 109, 119}}},
-    // Buttons that are not the dialog's own commands leave it open: Esc does not end it.
-    {"EscapeDoesNotEndIt",
+    // Esc is the dialog's Cancel: it ends there, and the slide and the OK after it find no dialog.
+    {"EscapeEndsItAsCancel",
      Defaults,
-     "1 key down Escape\n1 key up Escape\n2 slide 125 75\n3 click 114\n",
-     {0, 0, 0, 0, 1, 1, 768, 22050},
+     "1 key down Escape\n1 key up Escape\n2 slide 125 75\n3 click 113\n",
+     {0, 15, 0, 8, 1, 1, 768, 22050},
      0,
-     {"768", "1", "60", "60", "60", 16, 75, 75, 75, 0, {104, 109, 119}}},
+     {"768", "1", "30", "4", "60", 16, 0, 75, 35, 0, {104, 109, 119}}},
 };
 
 void PrintTo(const DialogCase& c, std::ostream* out)
@@ -404,6 +404,78 @@ TEST_F(SettingsCommand, CancelChangesNothing)
     EXPECT_TRUE(AudioDevice.Open);
 }
 
+// The volume and the fast-forward cap: each slider's arm snaps to its steps, OK applies both at
+// once (the stream's level and the pacer's cap) and the profile keeps them; Cancel keeps the old.
+TEST_F(SettingsCommand, VolumeAndFastForwardCapSliders)
+{
+    Open("1 menu 2\n2 slide 149 27\n3 slide 152 0\n4 click 113\n");
+    ASSERT_EQ(SoundLevel, 100);
+    ASSERT_EQ(FastForwardCap, 8);
+    RunDialog();
+    EXPECT_EQ(DialogAccepted, 1);
+    EXPECT_EQ(SoundLevel, 50);
+    EXPECT_EQ(Stream.Level, 50);
+    EXPECT_EQ(FastForwardCap, 0);
+    Close();
+    EXPECT_EQ(Stored("soundlevel"), 50);
+    EXPECT_EQ(Stored("fastforwardcap"), 0);
+
+    Open("1 menu 2\n2 slide 149 0\n3 slide 152 80\n4 click 114\n5 menu 2\n6 slide 152 17\n7 click 113\n");
+    EXPECT_EQ(SoundLevel, 50) << "from the profile";
+    EXPECT_EQ(Stream.Level, 50) << "from the profile";
+    RunDialog();
+    EXPECT_EQ(SoundLevel, 50) << "Cancel";
+    FramePoll();
+    FramePoll();
+    EXPECT_EQ(SoundLevel, 50);
+    EXPECT_EQ(FastForwardCap, 3);
+}
+
+// No sound device: no error box, the status line says so for a while and never again in the run,
+// and the dialog's sound settings are greyed: clicks and slides on them change nothing, while
+// the rest of the dialog still works.
+TEST_F(SettingsCommand, WithoutASoundDeviceTheStatusLineSaysSoOnceAndTheSoundSettingsAreGreyed)
+{
+    Store("volume", 1);
+    StartPlatform(TestOptions(), "1 menu 2\n2 click 110\n2 slide 149 0\n3 click 103\n4 slide 129 14\n5 click 113\n");
+    PlatformInjectMciFailure(MCI_OPEN, MCIERR_HARDWARE);
+    ASSERT_TRUE(DesktopOpen());
+    opened = true;
+    EXPECT_FALSE(AudioDevice.Open);
+    EXPECT_TRUE(HeadlessMessageBoxes().empty());
+    FormatStatusText();
+    EXPECT_NE(std::string(StatusText).find(" no sound device"), std::string::npos) << StatusText;
+    RunDialog();
+    EXPECT_EQ(DialogAccepted, 1);
+    EXPECT_EQ(WindowSize, 3) << "the rest of the dialog works";
+    EXPECT_EQ(AudioRate, 22050);
+    EXPECT_EQ(SoundLevel, 100);
+    EXPECT_EQ(MasterVolume, 1);
+    EXPECT_TRUE(HeadlessMessageBoxes().empty());
+    DosSleep(StatusNoteMilliseconds + 100);
+    FormatStatusText();
+    EXPECT_EQ(std::string(StatusText).find("no sound"), std::string::npos) << StatusText;
+    // Another open that finds no device: nothing more is said.
+    PlatformInjectMciFailure(MCI_OPEN, MCIERR_HARDWARE);
+    EXPECT_FALSE(AudioOpen(22050, 768));
+    FormatStatusText();
+    EXPECT_EQ(std::string(StatusText).find("no sound"), std::string::npos) << StatusText;
+    EXPECT_TRUE(HeadlessMessageBoxes().empty());
+}
+
+// Esc in the dialog is its Cancel: the edits are dropped and the dialog ends there (an OK
+// scripted after it finds no dialog left to click).
+TEST_F(SettingsCommand, EscapeCancels)
+{
+    Store("volume", 1);
+    Open("1 menu 2\n2 slide 129 56\n3 click 120\n4 key down Escape\n5 key up Escape\n6 click 113\n");
+    RunDialog();
+    EXPECT_EQ(DialogAccepted, 0);
+    EXPECT_EQ(VideoSystem, 0);
+    EXPECT_EQ(WindowSize, 1);
+    EXPECT_EQ(WindowScale, 1);
+}
+
 TEST_F(SettingsCommand, OkAppliesRatesSystemAndWindowSize)
 {
     Store("volume", 0);
@@ -492,7 +564,25 @@ TEST_F(SettingsCommand, RecalibrateResetsAndSaysSo)
     EXPECT_EQ(HeadlessMessageBoxes()[0].Text,
               "The Joystick calibration information has been reset.  Once back in Pelkor you will need to move "
               "your joystick to all four corners to recalibrate!");
-    EXPECT_EQ(HeadlessMessageBoxes()[0].Style, 0x30u);
+    EXPECT_EQ(HeadlessMessageBoxes()[0].Style, 0x31u) << "OK and Cancel";
+}
+
+// Cancel in the box that says the calibration was reset gives it back as it was.
+TEST_F(SettingsCommand, RecalibrateCancelledKeepsTheCalibration)
+{
+    Open("1 menu 2\n2 messagebox 2\n2 click 138\n3 click 114\n");
+    JoyClose();
+    for (int axis = 0; axis < JoyAxes; ++axis) {
+        JoyMin[axis] = 20 + axis;
+        JoyMax[axis] = 900 + axis;
+    }
+    RunDialog();
+    ASSERT_EQ(HeadlessMessageBoxes().size(), 1u);
+    EXPECT_EQ(HeadlessMessageBoxes()[0].Answer, static_cast<ULONG>(MBID_CANCEL));
+    for (int axis = 0; axis < JoyAxes; ++axis) {
+        EXPECT_EQ(JoyMin[axis], 20 + axis) << axis;
+        EXPECT_EQ(JoyMax[axis], 900 + axis) << axis;
+    }
 }
 
 // A modal dialog: while it is up its owner takes no menu command, key or drop, so no second

@@ -6,10 +6,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "audio_device.h"
 #include "audio_stream.h"
 #include "frontend_fixture.h"
 #include "headless.h"
@@ -238,6 +241,60 @@ TEST_F(FrameStep, SpaceWhilePausedRunsOneFrame)
     EXPECT_EQ(HeadlessFrameNumber(), 10);
     EXPECT_EQ(PauseState, 0u);
     EXPECT_EQ(FrameSteps, 0u);
+}
+
+// A stepped frame is heard: what it queued plays out before the pause mutes the loop. The only
+// sound in this run is that frame's tone (the frames before the pause render none): the tone
+// starts where the program's writes land, some way into the frame, and lasts to its end, so the
+// device plays part of a frame's 368 samples (22050 / 59.9) as sound, and never more than that
+// (the loop does not play it again).
+TEST_F(FrameStep, TheSteppedFrameIsHeard)
+{
+    {
+        const HINI profile = PrfOpenProfile(NULLHANDLE, ProfilePath);
+        ASSERT_NE(profile, NULLHANDLE);
+        const int32_t on = 1;
+        ASSERT_TRUE(PrfWriteProfileData(profile, "pelkor", "volume", &on, sizeof on));
+        const int32_t simple = 0;
+        ASSERT_TRUE(PrfWriteProfileData(profile, "pelkor", "VideoAccurate", &simple, sizeof simple));
+        ASSERT_TRUE(PrfCloseProfile(profile));
+    }
+    const std::string wav = (folder / "played.wav").string();
+    PlatformOptions options = TestOptions();
+    options.WavPath = wav;
+    StartPlatform(options, "2 key down P\n2 key up P\n5 key down Space\n5 key up Space\n9 key down P\n9 key up P\n");
+    MasterVolume = 1;
+    ASSERT_TRUE(DesktopOpen());
+    opened = true;
+    ASSERT_TRUE(AudioDevice.Open);
+    // Channel 0 at full volume, a square wave.
+    std::unique_ptr<TestConsole> console =
+        MakeTestConsole({0x3E, 0x8F, 0xD3, 0xFF, 0x3E, 0x0F, 0xD3, 0xFF, 0x3E, 0x90, 0xD3, 0xFF, 0x18, 0xFE});
+    ASSERT_NE(console->Console, nullptr);
+    RunningConsole = console->Console.get();
+    SetConsoleVolume(*RunningConsole, 1);
+    SynthAttach(&ConsoleSynth(*RunningConsole));
+    while (HeadlessFrameNumber() < 2) {
+        FramePoll();
+    }
+    FramePoll();  // paused at 2; Space at 5 lets this poll return
+    ASSERT_EQ(PauseState, PausedByUser);
+    RunFrame(*RunningConsole, FrameInput{});
+    DisplayFrame();
+    // Waits paused (after playing the step out) until P at frame 9.
+    FramePoll();
+    ASSERT_EQ(PauseState, 0u);
+    DesktopClose();
+    opened = false;
+    SynthAttach(nullptr);
+    RunningConsole = nullptr;
+    StopPlatform();
+    std::ifstream file(wav, std::ios::binary);
+    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 44u);
+    const auto sound = std::count_if(bytes.begin() + 44, bytes.end(), [](uint8_t s) { return s != SampleCentre; });
+    EXPECT_GT(sound, 120) << "of " << bytes.size() - 44 << " samples played";
+    EXPECT_LE(sound, 368) << "played once, not again with each pass of the loop";
 }
 
 TEST_F(FrameStep, SpaceWhileRunningAsksForNoStep)

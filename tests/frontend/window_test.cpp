@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -234,6 +235,28 @@ TEST(PictureFitting, LargestCentredPictureOfTheConsolesAspect)
         EXPECT_EQ(fit.Width, c.Expected.Width) << c.Name;
         EXPECT_EQ(fit.Height, c.Expected.Height) << c.Name;
     }
+}
+
+// The status line gives the picture's size: in a window sized by hand that is the fitted
+// picture, not the area with its bars; at a whole zoom both are the same.
+TEST_F(Desktop, StatusLineShowsThePicturesSizeAfterAResize)
+{
+    Store("windowsize", 1);
+    Open();
+    SWP before = FramePosition();
+    WinSetWindowPos(FrameWindow, NULLHANDLE, 0, 0, before.cx + 700 - 256, before.cy + 480 - 192, SWP_SIZE);
+    FramePoll();
+    ASSERT_EQ(ViewWidth, 700);
+    FormatStatusText();
+    EXPECT_NE(std::string(StatusText).find(" 640x480 "), std::string::npos) << StatusText;
+    WinSetWindowPos(FrameWindow, NULLHANDLE, 0, 0, before.cx + 300 - 256, before.cy + 400 - 192, SWP_SIZE);
+    FramePoll();
+    FormatStatusText();
+    EXPECT_NE(std::string(StatusText).find(" 300x225 "), std::string::npos) << StatusText;
+    SetWindowScale(2);
+    FramePoll();
+    FormatStatusText();
+    EXPECT_NE(std::string(StatusText).find(" 512x384 "), std::string::npos) << StatusText;
 }
 
 // Resized by hand to 700 pixels wide, the window shows the picture 4:3 in the middle with the
@@ -468,6 +491,78 @@ TEST_F(Desktop, PauseIsShownInTheStatusLineAndTheTitle)
     }
 }
 
+// Ctrl+F12 records a video as PNG files, one per frame run, each the picture F12 would save, in
+// a numbered folder of its own under videos/; "VID" shows meanwhile, and a second Ctrl+F12 ends
+// it, saying how many frames it holds. The next recording takes the next folder.
+TEST_F(Desktop, VideoRecordingWritesAPictureForEveryFrame)
+{
+    Open("1 key down Ctrl+F12\n1 key up Ctrl+F12\n5 key down Ctrl+F12\n5 key up Ctrl+F12\n"
+         "6 key down Ctrl+F12\n6 key up Ctrl+F12\n7 key down Ctrl+F12\n7 key up Ctrl+F12\n");
+    StartConsole({0x3E, 0x07, 0xD3, 0xBF, 0x3E, 0x87, 0xD3, 0xBF, 0x18, 0xFE});
+    std::snprintf(RunningCartridge, sizeof RunningCartridge, "%s", (folder / "game.rom").c_str());
+    Console& console = *RunningConsole;
+    const auto frame = [&] {
+        RunFrame(console, FrameInput{});
+        FramePoll();
+        DisplayFrame();
+    };
+    frame();  // frame 0
+    EXPECT_FALSE(VideoRecordingRuns());
+    frame();  // frame 1's poll starts the recording, and that frame is its first
+    ASSERT_TRUE(VideoRecordingRuns());
+    FormatStatusText();
+    EXPECT_NE(std::string(StatusText).find(" VID"), std::string::npos) << StatusText;
+    frame();
+    frame();
+    frame();
+    frame();  // frame 5's poll ends it
+    EXPECT_FALSE(VideoRecordingRuns());
+    FormatStatusText();
+    EXPECT_NE(std::string(StatusText).find("recorded videos/game-0001 (4 frames)"), std::string::npos) << StatusText;
+    const std::filesystem::path video = folder / "videos" / "game-0001";
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(video)) {
+        (void)entry;
+        ++files;
+    }
+    EXPECT_EQ(files, 4u);
+    RgbPicture first;
+    std::string error;
+    ASSERT_TRUE(ReadPng((video / "frame-000001.png").string(), first, error)) << error;
+    const RgbPicture now = ConsoleScreenshot(console);
+    EXPECT_EQ(first.Width, now.Width);
+    EXPECT_EQ(first.Pixels, now.Pixels) << "the picture does not change in this program";
+    EXPECT_FALSE(std::filesystem::exists(video / "frame-000005.png"));
+    frame();
+    frame();  // on at 6, off at 7
+    EXPECT_TRUE(std::filesystem::exists(folder / "videos" / "game-0002" / "frame-000001.png"));
+}
+
+// A slot's word and a screenshot's note are news: the status line shows them for a while, then
+// goes back to its figures instead of saying "loaded" for the rest of the game.
+TEST_F(Desktop, NotesLeaveTheStatusLineAfterAWhile)
+{
+    Open();
+    StartConsole();
+    std::snprintf(RunningCartridge, sizeof RunningCartridge, "%s", (folder / "game.rom").c_str());
+    SaveToSlot();
+    ASSERT_TRUE(TakeScreenshot());
+    ShowStatusText();
+    std::string line = StatusText;
+    EXPECT_NE(line.find("slot 0 saved"), std::string::npos) << line;
+    EXPECT_NE(line.find("saved screenshots/game-0001.png"), std::string::npos) << line;
+    DosSleep(StatusNoteMilliseconds - 100);
+    ShowStatusText();
+    line = StatusText;
+    EXPECT_NE(line.find("slot 0 saved"), std::string::npos) << "gone too soon: " << line;
+    EXPECT_NE(line.find("game-0001.png"), std::string::npos) << "gone too soon: " << line;
+    DosSleep(200);
+    ShowStatusText();
+    line = StatusText;
+    EXPECT_EQ(line.find("saved"), std::string::npos) << line;
+    EXPECT_NE(line.find("slot 0"), std::string::npos) << line;
+}
+
 // The pause by P marks the title while the emulation waits, and the mark goes when it goes on.
 TEST_F(Desktop, PollWaitsPausedWithTheTitleMarked)
 {
@@ -495,6 +590,24 @@ TEST_F(Desktop, KeysReachJoyStateAtTheNextPoll)
     PollThrough(4);
     EXPECT_EQ(WindowScale, 2);
     EXPECT_EQ(FramePosition().cx, 520);
+}
+
+// Ctrl+9 on the 1024 x 768 screen gives the largest zoom whose frame fits (3), not a window
+// larger than the screen; a zoom that fits is taken as asked, also with the scope's lines.
+TEST_F(Desktop, ZoomKeysStopAtWhatFitsTheScreen)
+{
+    Open("1 key down Ctrl+9\n2 key down Ctrl+2\n3 key down O\n4 key down Ctrl+9\n9 key down X\n");
+    PollThrough(1);
+    EXPECT_EQ(WindowScale, 3);
+    SWP frame = FramePosition();
+    EXPECT_LE(frame.cy, 768);
+    EXPECT_LE(frame.cx, 1024);
+    PollThrough(2);
+    EXPECT_EQ(WindowScale, 2);
+    PollThrough(4);
+    EXPECT_EQ(WindowScale, 3);
+    frame = FramePosition();
+    EXPECT_LE(frame.cy, 768) << "with the scope";
 }
 
 // The window's picture area at a zoom for each shape: square pixels with or without the scope,

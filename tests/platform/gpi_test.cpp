@@ -179,11 +179,38 @@ TEST_F(Gpi, OpaqueClippedTextStaysInItsRectangle)
     int blue = CountColor(DarkBlue);
     int gray = CountColor(PaleGray);
     EXPECT_GT(blue, 10) << "glyph pels drawn";
-    EXPECT_EQ(blue + gray, (20 - 2) * (17 - 1)) << "the clip rectangle is covered exactly";
+    EXPECT_EQ(blue + gray, (20 - 1) * (17 - 1)) << "the clip rectangle is covered exactly";
     EXPECT_EQ(Pixel(20, 5), 0u);
     POINTL position{};
     GpiQueryCurrentPosition(Ps, &position);
     EXPECT_EQ(position.x, 2 + 8 * 8);
+}
+
+// The status line is redrawn in place: a shorter string over a longer one leaves the same pels
+// as the shorter one drawn alone, since the opaque rectangle is filled whole.
+TEST_F(Gpi, OpaqueTextFillsItsWholeRectangleOverLongerText)
+{
+    FONTMETRICS metrics{};
+    GpiQueryFontMetrics(Ps, sizeof metrics, &metrics);
+    GpiSetBackColor(Ps, CLR_PALEGRAY);
+    GpiSetColor(Ps, CLR_DARKBLUE);
+    RECTL clip{1, 1, Width - 2, 17};
+    auto draw = [&](const char* text) {
+        POINTL at{2, metrics.lMaxDescender + 1};
+        EXPECT_EQ(GpiCharStringPosAt(Ps, &at, &clip, CHS_OPAQUE | CHS_CLIP, static_cast<LONG>(std::strlen(text)),
+                                     text, nullptr),
+                  GPI_OK);
+        std::vector<uint32_t> pels;
+        for (LONG y = 1; y < 17; ++y) {
+            for (LONG x = 1; x < Width - 2; ++x) pels.push_back(Pixel(x, y));
+        }
+        return pels;
+    };
+    const std::vector<uint32_t> alone = draw("60");
+    draw("58fps 60t 15m");
+    const std::vector<uint32_t> over = draw("60");
+    EXPECT_EQ(over, alone);
+    EXPECT_EQ(CountColor(DarkBlue) + CountColor(PaleGray), (Width - 3) * (17 - 1));
 }
 
 TEST_F(Gpi, GlyphsDifferAndUnknownCharactersShowABox)

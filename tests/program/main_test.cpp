@@ -82,9 +82,9 @@ const std::string HelpLines =
     "  N                    - Choose another cartridge\n"
     "  O                    - Sound scope on/off\n"
     "  A                    - Automatic frame skipping on/off\n"
-    "  + or =               - Raise the lowest frame rate shown\n"
-    "  - or _ (main row)    - Lower the lowest frame rate shown\n"
-    "  Ctrl+1 ... Ctrl+9    - Window size: 1 to 9 times 256 x 192\n"
+    "  + or =               - One step more frames shown (the lowest rate; A off: the rate)\n"
+    "  - or _ (main row)    - One step fewer frames shown (the lowest rate; A off: the rate)\n"
+    "  Ctrl+1 ... Ctrl+9    - Window size: 1 to 9 times 256 x 192 (at most what fits)\n"
     "  F5                   - Save the game into the current slot\n"
     "  F6, Shift+F6         - Next, previous save slot (0 to 9, per cartridge)\n"
     "  F7                   - Load the game from the current slot (shown at once\n"
@@ -100,7 +100,8 @@ const std::string HelpLines =
     "  F10                  - The debugger's window (also the Debug menu item)\n"
     "  F11 or Alt+Enter     - Fill the screen / back to the window\n"
     "  F12                  - Screenshot into screenshots/ beside the profile\n"
-    "  Shift+F12            - Start/stop a WAV recording into recordings/\n";
+    "  Shift+F12            - Start/stop a WAV recording into recordings/\n"
+    "  Ctrl+F12             - Start/stop a video (PNG per frame) into videos/\n";
 
 // A cartridge whose start address leads to a jump onto itself.
 std::vector<uint8_t> LoopingCartridge()

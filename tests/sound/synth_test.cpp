@@ -39,6 +39,7 @@ protected:
         SynthStop();
         SynthAttach(nullptr);
         Stream.Buffer = nullptr;
+        SynthSetLevel(SoundLevelFull);
     }
 
     void Start(uint32_t sampleRate, uint32_t length, uint32_t samplesPerCall = 1)
@@ -177,6 +178,33 @@ TEST_F(SynthTest, FourFullChannelsNeverClip)
         bottom = std::min(bottom, v);
     }
     EXPECT_GT(top - bottom, 200);  // and the mix uses the room it has
+}
+
+// The player's volume scales what is queued: half the level, half the swing; none, silence; the
+// chip's own state goes on untouched, so full level gives back the full swing.
+TEST_F(SynthTest, TheLevelScalesTheQueuedWave)
+{
+    Start(22050, 768);
+    Write({0x8F, 0x0F, 0x90});  // a held square wave at full volume on channel 0
+    Frames(20);
+    const auto swing = [this](size_t from) {
+        const std::vector<int> part = Since(from);
+        const auto [low, high] = std::minmax_element(part.begin(), part.end());
+        return *high - *low;
+    };
+    const int full = swing(heard.size() / 2);
+    ASSERT_GT(full, 40);
+    const struct {
+        int32_t Level;
+        int Expected;
+    } steps[] = {{50, full / 2}, {0, 0}, {SoundLevelFull, full}, {150, full}};
+    for (const auto& step : steps) {
+        SynthSetLevel(step.Level);
+        Frames(5);  // what the last level queued is played first
+        const size_t from = heard.size();
+        Frames(10);
+        EXPECT_NEAR(swing(from), step.Expected, 2) << "level " << step.Level;
+    }
 }
 
 TEST_F(SynthTest, NoiseRateZeroSoundsFromTheFirstByte)
