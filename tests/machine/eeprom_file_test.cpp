@@ -1,9 +1,11 @@
 // The EEPROM's file between runs: its format checked field by field, and the Activision-board
 // test cartridge run by the program's loop three times over: a first run writes the file, a
-// second finds the first's count in it, and a file of another cartridge is refused, kept as it
-// was and never written.
+// second finds the first's count in it, a file of another cartridge is refused, kept as it was and
+// never written, and a run cut off between writing its file and renaming it into place (the
+// power cut) loses only the change it was writing.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -15,6 +17,24 @@
 #include "machine_loop.h"
 #include "rom_files.h"
 #include "temp_files.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+// The rename that puts a written file in place (this test is linked with --wrap=rename): a run
+// can be made to die at it as at a power cut, with its temporary file written and the old file
+// not yet replaced.
+namespace {
+bool DieAtRename = false;
+}
+extern "C" int __real_rename(const char* from, const char* to);
+extern "C" int __wrap_rename(const char* from, const char* to)
+{
+    if (DieAtRename) {
+        std::raise(SIGKILL);
+    }
+    return __real_rename(from, to);
+}
 
 namespace {
 
@@ -136,6 +156,30 @@ TEST_F(EepromFileRuns, AnotherCartridgesFileIsRefusedAndKept)
     EXPECT_EQ(std::string(EepromStatus), name + " refused: another cartridge's EEPROM");
     const std::vector<uint8_t> after = ReadImage(file_);
     EXPECT_TRUE(after == foreign) << "the refused file was overwritten";
+}
+
+TEST_F(EepromFileRuns, APowerCutBeforeTheRenameLosesOnlyTheChangeBeingWritten)
+{
+    EXPECT_EQ(RunOnce(), 0xFF) << "no file: a blank part";
+    EXPECT_EQ(RunOnce(), 0x00) << "the first run's count";
+    const std::vector<uint8_t> before = ReadImage(file_);
+
+    // The third run writes count 2 and dies as its file would be renamed into place.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        DieAtRename = true;
+        RunOnce();
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the run never came to a rename";
+
+    EXPECT_TRUE(ReadImage(file_) == before) << "the file changed without its rename";
+    EXPECT_EQ(RunOnce(), 0x01) << "the run after the cut finds the count from before it";
+    EXPECT_STREQ(EepromNote, "");
+    EXPECT_EQ(RunOnce(), 0x02) << "and writes its own again";
 }
 
 }  // namespace
