@@ -64,38 +64,39 @@ bool AnyInput(const uint32_t inputs[ControllerCount])
     return false;
 }
 
-void PressInputs(const uint32_t inputs[ControllerCount])
+// Each input set in the words, with its controller and what it does on the console.
+template <typename Act>
+void ForEachInput(const uint32_t inputs[ControllerCount], Act act)
 {
     for (int k = 0; k < ControllerCount; ++k) {
         for (int i = 0; i < InputCount; ++i) {
-            if ((inputs[k] & (1u << i)) == 0) {
-                continue;
-            }
-            const InputAction action = ActionOfInput(i);
-            if (action.Bit != 0) {
-                Press(k, action.Bit);
-            } else if (action.Key != NoKey) {
-                SetKey(k, action.Key);
+            if ((inputs[k] & (1u << i)) != 0) {
+                act(k, ActionOfInput(i));
             }
         }
     }
 }
 
+void PressInputs(const uint32_t inputs[ControllerCount])
+{
+    ForEachInput(inputs, [](int k, const InputAction& action) {
+        if (action.Bit != 0) {
+            Press(k, action.Bit);
+        } else if (action.Key != NoKey) {
+            SetKey(k, action.Key);
+        }
+    });
+}
+
 void ReleaseInputs(const uint32_t inputs[ControllerCount])
 {
-    for (int k = 0; k < ControllerCount; ++k) {
-        for (int i = 0; i < InputCount; ++i) {
-            if ((inputs[k] & (1u << i)) == 0) {
-                continue;
-            }
-            const InputAction action = ActionOfInput(i);
-            if (action.Bit != 0) {
-                Release(k, action.Bit);
-            } else if (action.Key != NoKey) {
-                ReleaseKey(k, action.Key);
-            }
+    ForEachInput(inputs, [](int k, const InputAction& action) {
+        if (action.Bit != 0) {
+            Release(k, action.Bit);
+        } else if (action.Key != NoKey) {
+            ReleaseKey(k, action.Key);
         }
-    }
+    });
 }
 
 bool IsZoomDigit(UCHAR ch)
