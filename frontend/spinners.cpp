@@ -12,7 +12,6 @@ SpinnerInput Spinners = {};
 
 namespace {
 
-constexpr int32_t Hundredths = 100;
 
 enum class Axis { None, X, Y };
 
@@ -77,16 +76,9 @@ int Clamp(int steps)
 // This frame's mouse steps along one axis; the hundredths left over go on to the next frame.
 int MouseSteps(int32_t& pixels, int32_t& remainder)
 {
-    const int64_t total = static_cast<int64_t>(pixels) * MouseSpeed() + remainder;
+    const int steps = PointerSpinSteps(pixels, MouseSpeed(), remainder);
     pixels = 0;
-    const int64_t steps = total / Hundredths;
-    remainder = static_cast<int32_t>(total % Hundredths);
-    if (steps > SpinMax || steps < SpinMin) {
-        // More than a spinner turns in a frame: the rest is not kept for later.
-        remainder = 0;
-        return steps > SpinMax ? SpinMax : SpinMin;
-    }
-    return static_cast<int>(steps);
+    return steps;
 }
 
 struct NamedButton {

@@ -83,7 +83,6 @@ constexpr int DpadSpinSteps = 6;
 constexpr int StickSpinSteps = 16;
 constexpr int32_t StickDeadZone = 0x2000;
 constexpr int32_t StickTravel = 0x8000;
-constexpr int32_t Hundredths = 100;
 
 // The Super Action Controller's purple and blue buttons, keys 12 and 13, on the stick clicks.
 constexpr uint8_t KeyPurple = 12;
@@ -429,18 +428,10 @@ int StickSteps(int16_t value)
     return value < 0 ? -steps : steps;
 }
 
-// The mouse's steps this frame along one axis; the hundredths left over wait for the next frame,
-// more than a frame's steps are dropped so the spinner never runs on after the mouse stops.
+// The mouse's steps this frame along one axis, the hundredths left over kept for the next.
 int MouseSteps(int32_t pixels, int32_t speed, int32_t& remainder)
 {
-    const int64_t total = static_cast<int64_t>(pixels) * speed + remainder;
-    const int64_t steps = total / Hundredths;
-    remainder = static_cast<int32_t>(total % Hundredths);
-    if (steps > SpinMax || steps < SpinMin) {
-        remainder = 0;
-        return steps > SpinMax ? SpinMax : SpinMin;
-    }
-    return static_cast<int>(steps);
+    return PointerSpinSteps(pixels, speed, remainder);
 }
 
 int Clamp(int steps)

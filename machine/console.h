@@ -138,6 +138,20 @@ constexpr int SpinOf(uint16_t word)
     return value >= 32 ? value - 64 : value;
 }
 static_assert(SpinOf(JoyIdle) == 0 && SpinOf(JoySpin(JoyIdle, -32)) == -32 && SpinOf(JoySpin(0, 31)) == 31);
+// A pointer's motion as one frame's spinner steps: `pixels` at `speed` hundredths of a step each,
+// the hundredths left over carried in `remainder` to the next frame. More than a frame's steps are
+// dropped, remainder and all, so that the spinner never runs on after the pointer has stopped.
+constexpr int PointerSpinSteps(int32_t pixels, int32_t speed, int32_t& remainder)
+{
+    const int64_t total = static_cast<int64_t>(pixels) * speed + remainder;
+    const int64_t steps = total / 100;
+    remainder = static_cast<int32_t>(total % 100);
+    if (steps > SpinMax || steps < SpinMin) {
+        remainder = 0;
+        return steps > SpinMax ? SpinMax : SpinMin;
+    }
+    return static_cast<int>(steps);
+}
 constexpr uint8_t KeyStar = 10;
 constexpr uint8_t KeyHash = 11;
 constexpr uint8_t KeyNone = 15;
