@@ -6,6 +6,9 @@ mkdir -p "$work/roms/coleco" "$work/snap" "$work/cfg"
 cp "$build/bios/coleco.rom" "$work/roms/coleco/313 10031-4005 73108a.u2"
 
 run_mame() {
+  # A fresh configuration each run: MAME saves the controller choice at exit and would start the
+  # next run with it (a roller left chosen overrides the other controllers' spinners).
+  rm -rf "$work/cfg" && mkdir -p "$work/cfg"
   # MAME 0.251 may crash on its way out after the plan's quit; what the plan made is written by then.
   PLAN=$1 timeout 300 mame coleco -rompath "$work/roms" -cart "$2" -video none -sound none -nothrottle \
     -snapshot_directory "$work/snap" -cfg_directory "$work/cfg" -nvram_directory "$work/cfg" \
