@@ -187,10 +187,13 @@ struct ControllerState {
     bool Backward[ControllerCount] = {false, false};
 };
 static_assert(sizeof(ControllerState) == 12, "a new ControllerState field needs its check in ControllerStateProblem");
-// How long a step shows on bit 4: through the next line, in which the handler its interrupt
-// starts reads the ports; not longer, so that the next step's interrupt (six lines on at the
-// fastest) never counts it again. (MAME 0.251 keeps it 500 microseconds, unmeasured.)
-constexpr uint8_t SpinShownLines = 1;
+// How long a step shows on bit 4, in lines after the one it fell on. Both ports share the one
+// interrupt, so a handler started by one port's step reads both ports: steps of both on the same
+// line are both seen only if the mark outlasts the handler's second read (over a line after the
+// interrupt in a handler that saves registers and counts the first port). Three lines leave room
+// for that, and end before the next step's interrupt at the fastest (six lines on), which would
+// count it again. (MAME 0.251 keeps it 500 microseconds, about ten lines, unmeasured.)
+constexpr uint8_t SpinShownLines = 3;
 // The interrupt a step raises: mode 1's restart, which the processor takes only with IFF1 set
 // (the pulse is too short to wait for an enable).
 constexpr uint16_t SpinInterruptVector = 0x0038;

@@ -1,6 +1,8 @@
 // The spinners of the controller kinds that have one, on the spinner-counting test cartridge:
 // steps spread over the frame at the word's speed, each raising the maskable interrupt and
 // showing on the port's bits 4 and 5 in the stick's half; none for a hand controller.
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "cartridge_run.h"
@@ -61,8 +63,7 @@ TEST(Spinner, StepsFollowTheSpeedForwardsAndBackwards)
     EXPECT_LE(counts.Taken, 8 * CountedFrames);
 }
 
-// One spinner at its fastest: a step every six lines, each handled before the next comes. (Two
-// at once lose the steps whose short interrupt falls while the handler runs with interrupts off.)
+// One spinner at its fastest: a step every six lines, each handled before the next comes.
 TEST(Spinner, TheFastestSpeedStillCountsEveryStep)
 {
     const Counts forwards = CountOver(ControllerKind::Roller, ControllerKind::Roller, SpinMax, 0);
@@ -71,9 +72,41 @@ TEST(Spinner, TheFastestSpeedStillCountsEveryStep)
     EXPECT_EQ(forwards.Taken, SpinMax * CountedFrames);
     const Counts backwards = CountOver(ControllerKind::Roller, ControllerKind::Roller, 0, SpinMin);
     EXPECT_EQ(backwards.Port2, SpinMin * CountedFrames);
-    const Counts both = CountOver(ControllerKind::Roller, ControllerKind::Roller, SpinMax, SpinMin);
-    EXPECT_LT(both.Port1, SpinMax * CountedFrames);
-    EXPECT_GT(both.Port1, 0);
+}
+
+// Both spinners turning at different speeds: a step whose short interrupt falls while the other
+// port's handler runs with interrupts off is still marked when that handler reads its port, so
+// every step is counted once (not twice), with fewer interrupts than steps.
+TEST(Spinner, TwoSpinnersAtDifferentSpeedsCountEveryStepOnce)
+{
+    const int speeds[][2] = {{SpinMax, SpinMin}, {SpinMax, 20}, {SpinMax, -5}, {17, -29}, {3, 2}};
+    for (const auto& speed : speeds) {
+        const Counts both = CountOver(ControllerKind::Roller, ControllerKind::Roller, speed[0], speed[1]);
+        EXPECT_EQ(both.Port1, speed[0] * CountedFrames) << speed[0] << " " << speed[1];
+        EXPECT_EQ(both.Port2, speed[1] * CountedFrames) << speed[0] << " " << speed[1];
+        const int steps = (std::abs(speed[0]) + std::abs(speed[1])) * CountedFrames;
+        EXPECT_LE(both.Taken, steps) << speed[0] << " " << speed[1];
+        EXPECT_GE(both.Taken, std::max(std::abs(speed[0]), std::abs(speed[1])) * CountedFrames);
+    }
+}
+
+// Both ports stepping on the same line share one interrupt; the console's handler reads both
+// ports in it and must find both steps still marked (as MAME 0.251 does, one interrupt a pair),
+// whichever way each turns and at any speed.
+TEST(Spinner, StepsOfBothPortsOnOneLineAreBothCounted)
+{
+    for (int speed : {1, 5, 13, SpinMax}) {
+        for (int sign : {1, -1}) {
+            const Counts counts = CountOver(ControllerKind::SuperAction, ControllerKind::SuperAction, speed, sign * speed);
+            EXPECT_EQ(counts.Port1, speed * CountedFrames) << speed << " " << sign;
+            EXPECT_EQ(counts.Port2, sign * speed * CountedFrames) << speed << " " << sign;
+            EXPECT_EQ(counts.Taken, speed * CountedFrames) << "one interrupt for each pair of steps";
+        }
+    }
+    // The roller's two axes are the same case: both ports on one device.
+    const Counts roller = CountOver(ControllerKind::Roller, ControllerKind::Roller, -7, 7);
+    EXPECT_EQ(roller.Port1, -7 * CountedFrames);
+    EXPECT_EQ(roller.Port2, 7 * CountedFrames);
 }
 
 TEST(Spinner, AHandControllerHasNone)
