@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "view_parts.h"
@@ -15,6 +16,9 @@ constexpr int RowBytes = 16;
 const char* const MemoryNames[] = {"Processor space", "Console RAM", "Module RAM", "Cartridge (read-only)",
                                    "Video memory"};
 static_assert(std::size(MemoryNames) == static_cast<size_t>(EditorMemory::Count));
+// As the window's status line names them (the processor's space goes without).
+const char* const ShortNames[] = {"", "console RAM ", "module RAM ", "cartridge ", "video memory "};
+static_assert(std::size(ShortNames) == static_cast<size_t>(EditorMemory::Count));
 
 DebugMemory CoreMemory(EditorMemory memory)
 {
@@ -61,8 +65,9 @@ bool ParseHexBytes(const char* text, std::vector<uint8_t>& bytes)
     return digits == 0 && !bytes.empty();
 }
 
-void Search(DebuggerViewState& state, const Console& console, uint32_t size)
+void Search(DebuggerView& view, const Console& console, uint32_t size)
 {
+    DebuggerViewState& state = *view.State;
     std::vector<uint8_t> wanted;
     if (!ParseHexBytes(state.Search, wanted)) {
         state.MemoryNote = "search: hex bytes, as 3E 12";
@@ -80,10 +85,13 @@ void Search(DebuggerViewState& state, const Console& console, uint32_t size)
             char note[48];
             std::snprintf(note, sizeof note, "found at %04X", start);
             state.MemoryNote = note;
+            view.Note = std::string("found ") + state.Search + " at " + ShortNames[static_cast<int>(state.Memory)] +
+                        (note + 9);
             return;
         }
     }
     state.MemoryNote = "not found";
+    view.Note = std::string(state.Search) + " not found";
 }
 
 }  // namespace
@@ -121,7 +129,7 @@ void DrawMemoryEditor(DebuggerView& view, Console& console)
     ImGui::SetNextItemWidth(140);
     if (ImGui::InputText("##search", state.Search, sizeof state.Search, ImGuiInputTextFlags_EnterReturnsTrue) &&
         size != 0) {
-        Search(state, console, size);
+        Search(view, console, size);
     }
     if (!state.MemoryNote.empty()) {
         ImGui::SameLine();
@@ -162,9 +170,17 @@ void DrawMemoryEditor(DebuggerView& view, Console& console)
                                          ImGuiInputTextFlags_CharsHexadecimal | ImGuiInputTextFlags_EnterReturnsTrue |
                                              ImGuiInputTextFlags_AutoSelectAll)) {
                         unsigned typed = 0;
-                        if (std::sscanf(state.ByteText, "%x", &typed) == 1 &&
-                            !DebugPoke(console, CoreMemory(state.Memory), address, static_cast<uint8_t>(typed))) {
-                            state.MemoryNote = "the console keeps that byte read-only";
+                        if (std::sscanf(state.ByteText, "%x", &typed) == 1) {
+                            if (DebugPoke(console, CoreMemory(state.Memory), address, static_cast<uint8_t>(typed))) {
+                                // Read back: what the console holds now, not what was typed.
+                                char note[48];
+                                std::snprintf(note, sizeof note, "%s%04X now %02X",
+                                              ShortNames[static_cast<int>(state.Memory)], address,
+                                              ByteOf(console, state.Memory, address));
+                                view.Note = note;
+                            } else {
+                                state.MemoryNote = "the console keeps that byte read-only";
+                            }
                         }
                         state.EditingByte = -1;
                     } else if (ImGui::IsItemDeactivated() && !state.FocusByte) {

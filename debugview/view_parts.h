@@ -8,6 +8,7 @@
 #include "chip_views.h"
 #include "debugger.h"
 #include "debugger_view.h"
+#include "watch_list.h"
 
 enum class DebugTab : int { Memory, Trace, Video, Sprites, Sound, Breakpoints, Count };
 
@@ -16,8 +17,13 @@ enum class EditorMemory : int { Cpu, ConsoleRam, ModuleRam, Cartridge, Video, Co
 
 struct DebuggerViewState {
     Console* Attached = nullptr;
-    // Execution breakpoints set by click, by address: the console's numbers.
-    std::map<uint16_t, int> Breakpoints;
+    // The breakpoints and watches, set by a click on the disassembly or in the Breakpoints tab.
+    WatchList Watches;
+    // The Breakpoints tab's entry line.
+    int WatchKindChosen = 0;
+    char WatchWhere[64] = {};
+    char WatchCondition[64] = {};
+    std::string WatchError;
     // The disassembly: its first line, whether it follows PC, the line clicked last.
     uint16_t DisassemblyTop = 0;
     bool FollowPc = true;
@@ -49,8 +55,9 @@ struct DebuggerViewState {
 // cpu_views.cpp
 void DrawRegisters(DebuggerView& view, Console& console);
 void DrawDisassembly(DebuggerView& view, Console& console);
-void DrawBreakpointList(DebuggerView& view, Console& console);
 void ToggleBreakpoint(DebuggerView& view, Console& console, uint16_t address);
+// breakpoints_tab.cpp
+void DrawBreakpointsTab(DebuggerView& view, Console& console);
 // memory_view.cpp
 void DrawMemoryEditor(DebuggerView& view, Console& console);
 // chip_tabs.cpp
