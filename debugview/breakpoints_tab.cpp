@@ -36,7 +36,8 @@ void DrawBreakpointsTab(DebuggerView& view, Console& console)
 {
     DebuggerViewState& state = *view.State;
     ImGui::SetNextItemWidth(190);
-    ImGui::Combo("##kind", &state.WatchKindChosen, KindLabel, nullptr, static_cast<int>(WatchKind::Count));
+    ImGui::Combo("##kind", &state.WatchKindChosen, KindLabel, nullptr, static_cast<int>(WatchKind::Count),
+                 static_cast<int>(WatchKind::Count));
     ImGui::SameLine();
     ImGui::TextUnformatted("at");
     ImGui::SameLine();

@@ -39,9 +39,7 @@ struct DebuggerViewState {
     EditorMemory Memory = EditorMemory::Cpu;
     uint32_t MemoryCursor = 0;
     bool ScrollToCursor = false;
-    int32_t EditingByte = -1;
-    bool FocusByte = false;
-    char ByteText[4] = {};
+    int PendingNibble = -1;  // the first digit typed of the cursor's byte
     char MemoryGoto[64] = {};
     char Search[96] = {};
     std::string MemoryNote;
@@ -60,6 +58,10 @@ void ToggleBreakpoint(DebuggerView& view, Console& console, uint16_t address);
 void DrawBreakpointsTab(DebuggerView& view, Console& console);
 // memory_view.cpp
 void DrawMemoryEditor(DebuggerView& view, Console& console);
+// A character typed at the memory editor's cursor: a hex digit first kept as the byte's high half
+// (in pending, -1 when none), the second completing it; true with the byte once it is whole.
+// Anything else forgets a half typed.
+bool TypeHexDigit(int& pending, char ch, uint8_t& byte);
 // chip_tabs.cpp
 void DrawTrace(DebuggerView& view, Console& console);
 void DrawVideoTab(DebuggerView& view, Console& console, const DebugTextures& textures);

@@ -310,3 +310,34 @@ TEST(WatchList, AClickOnALineFindsOnlyItsOwnExecutionBreakpoint)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MemoryEditorTyping, TwoHexDigitsMakeAByte)
+{
+    struct Case {
+        const char* Typed;
+        const char* Written;  // the bytes completed, as hex pairs
+        int Pending;          // the half left over
+    };
+    const Case cases[] = {
+        {"5A", "5A", -1}, {"5a", "5A", -1}, {"0", "", 0}, {"fF1", "FF", 1}, {"12 34", "1234", -1},
+        {"1 2", "", 2},   {"g", "", -1},    {"", "", -1}, {"a\r", "", -1},
+    };
+    for (const Case& test : cases) {
+        int pending = -1;
+        std::string written;
+        for (const char* p = test.Typed; *p != '\0'; ++p) {
+            uint8_t byte = 0;
+            if (TypeHexDigit(pending, *p, byte)) {
+                char hex[3];
+                std::snprintf(hex, sizeof hex, "%02X", byte);
+                written += hex;
+            }
+        }
+        EXPECT_EQ(written, test.Written) << '"' << test.Typed << '"';
+        EXPECT_EQ(pending, test.Pending) << '"' << test.Typed << '"';
+    }
+}
+
+}  // namespace
