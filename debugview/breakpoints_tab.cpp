@@ -69,7 +69,10 @@ void DrawBreakpointsTab(DebuggerView& view, Console& console)
     }
     int removed = -1;
     constexpr ImGuiTableFlags Flags = ImGuiTableFlags_RowBg | ImGuiTableFlags_SizingFixedFit | ImGuiTableFlags_ScrollX;
-    if (ImGui::BeginTable("##watches", 5, Flags, ImVec2(0, ImGui::GetContentRegionAvail().y - 32))) {
+    ImGui::PushStyleVar(ImGuiStyleVar_CellPadding, ImVec2(8, 2));
+    const bool table = ImGui::BeginTable("##watches", 5, Flags, ImVec2(0, ImGui::GetContentRegionAvail().y - 32));
+    ImGui::PopStyleVar();
+    if (table) {
         for (const char* heading : {"", "Kind", "At", "If", "Hits"}) ImGui::TableSetupColumn(heading);
         ImGui::TableHeadersRow();
         for (size_t i = 0; i < state.Watches.Entries.size(); ++i) {
