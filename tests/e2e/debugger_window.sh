@@ -2,8 +2,10 @@
 # The debugger's window: F10 opens it beside the running game; Shift+F5 there stops the console
 # inside a frame (the window's title says where); Ctrl+G and a symbol bring the disassembly to a
 # label of the benchmark cartridge, a click on its first line sets a breakpoint there, and F5
-# runs on until the console stops at it, the title naming the label. A screenshot of each of the
-# window's views is kept for a person to look at (debugger-*.png in this case's folder).
+# runs on until the console stops at it, the title naming the label. Reopened: a RAM byte typed in
+# the memory editor, a breakpoint with a condition on it and a watch on the checksum added in the
+# Breakpoints tab, the hex search in the cartridge, each seen in the title. A screenshot of each
+# of the window's views is kept for a person to look at (debugger-*.png in this case's folder).
 source "$(dirname "$0")/lib.sh"
 
 start_pelkor "$CARTS/bench.rom"
