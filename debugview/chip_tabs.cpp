@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "disassembler.h"
 #include "view_parts.h"
@@ -25,6 +27,25 @@ void ShowImage(const DebugTextures& textures, int slot, const ViewImage& image, 
     }
     ImGui::Image(reinterpret_cast<ImTextureID>(texture),
                  ImVec2(static_cast<float>(image.Width) * scale, static_cast<float>(image.Height) * scale));
+}
+
+// Decoded registers wrapped at the pane's edge, the lines after a line's first indented under its
+// text so that the register names stay a column of their own.
+void WrappedLines(const std::vector<std::string>& lines)
+{
+    for (const std::string& line : lines) {
+        const size_t colon = line.find(": ");
+        if (colon == std::string::npos) {
+            ImGui::TextWrapped("%s", line.c_str());
+            continue;
+        }
+        const std::string head = line.substr(0, colon + 2);
+        ImGui::TextUnformatted(head.c_str());
+        ImGui::SameLine(0, 0);
+        ImGui::PushTextWrapPos(0.0f);
+        ImGui::TextUnformatted(line.c_str() + colon + 2);
+        ImGui::PopTextWrapPos();
+    }
 }
 
 }  // namespace
@@ -56,7 +77,7 @@ void DrawTrace(DebuggerView& view, Console& console)
 void DrawVideoTab(DebuggerView& view, Console& console, const DebugTextures& textures)
 {
     ViewImage& image = view.State->Image;
-    for (const std::string& line : DescribeVideoRegisters(console)) ImGui::TextUnformatted(line.c_str());
+    WrappedLines(DescribeVideoRegisters(console));
     ImGui::Separator();
     // Side by side, as large as the pane lets them be, up to twice their size.
     constexpr float Gap = 8.0f;
@@ -153,5 +174,5 @@ void DrawSoundTab(DebuggerView&, Console& console)
         ImGui::EndTable();
     }
     ImGui::Separator();
-    for (const std::string& line : DescribeSoundRegisters(console)) ImGui::TextUnformatted(line.c_str());
+    WrappedLines(DescribeSoundRegisters(console));
 }

@@ -1,5 +1,4 @@
-// The processor's views: registers and flags, the disassembly with its breakpoints, and the list
-// of breakpoints set from the window.
+// The processor's views: registers and flags, and the disassembly with its breakpoints.
 #include <imgui.h>
 
 #include <cstdio>
@@ -112,19 +111,16 @@ void DrawRegisters(DebuggerView& view, Console& console)
 
 void ToggleBreakpoint(DebuggerView& view, Console& console, uint16_t address)
 {
-    auto& points = view.State->Breakpoints;
-    const auto found = points.find(address);
-    if (found != points.end()) {
-        RemoveBreakpoint(console, found->second);
-        points.erase(found);
+    WatchList& list = view.State->Watches;
+    const int found = FindExecuteAt(list, address);
+    if (found >= 0) {
+        RemoveWatch(list, console, static_cast<size_t>(found));
         return;
     }
-    const int number = AddBreakpoint(console, {BreakKind::Execute, address, address, {}});
-    if (number < 0) {
-        view.Note = "no room for another breakpoint";
-        return;
-    }
-    points[address] = number;
+    WatchEntry entry;
+    entry.Address = entry.Last = address;
+    std::string error;
+    if (!AddWatch(list, console, entry, error)) view.Note = error;
 }
 
 void DrawDisassembly(DebuggerView& view, Console& console)
@@ -172,7 +168,7 @@ void DrawDisassembly(DebuggerView& view, Console& console)
     for (int line = 0; line < DisassemblyLines; ++line) {
         const Disassembly text = DisassembleAt(console, address, &view.Symbols);
         const bool isPc = address == pc;
-        const bool isBreak = state.Breakpoints.count(address) != 0;
+        const bool isBreak = ExecuteCovers(state.Watches, address);
         char row[160];
         const char* name = view.Symbols.NameAt(address);
         char bytes[16] = {};
@@ -208,30 +204,4 @@ void DrawDisassembly(DebuggerView& view, Console& console)
         }
     }
     ImGui::EndChild();
-}
-
-void DrawBreakpointList(DebuggerView& view, Console& console)
-{
-    DebuggerViewState& state = *view.State;
-    if (state.Breakpoints.empty()) {
-        ImGui::TextUnformatted("No breakpoints: a click on a line of the disassembly sets one there.");
-        return;
-    }
-    uint16_t removed = 0;
-    bool remove = false;
-    for (const auto& [address, number] : state.Breakpoints) {
-        ImGui::PushID(address);
-        if (ImGui::SmallButton("Clear")) {
-            removed = address;
-            remove = true;
-        }
-        ImGui::SameLine();
-        ImGui::Text("#%d  %s", number, DescribeAddress(view.Symbols, address).c_str());
-        ImGui::PopID();
-    }
-    if (remove) ToggleBreakpoint(view, console, removed);
-    if (ImGui::Button("Clear all")) {
-        for (const auto& [address, number] : state.Breakpoints) RemoveBreakpoint(console, number);
-        state.Breakpoints.clear();
-    }
 }

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "break_text.h"
 #include "disassembler.h"
 #include "view_parts.h"
 
@@ -70,16 +71,12 @@ void AttachDebuggerView(DebuggerView& view, Console* console)
 
 std::string DescribeAddress(const SymbolTable& symbols, uint16_t address)
 {
-    char text[80];
-    const Symbol* near = symbols.Nearest(address, 0x100);
-    if (near == nullptr) {
-        std::snprintf(text, sizeof text, "%04X", address);
-    } else if (near->Address == address) {
-        std::snprintf(text, sizeof text, "%04X %.60s", address, near->Name.c_str());
-    } else {
-        std::snprintf(text, sizeof text, "%04X %.60s+%X", address, near->Name.c_str(), address - near->Address);
-    }
-    return text;
+    return AddressWithSymbol(symbols, address);
+}
+
+void NoteDebuggerStop(DebuggerView& view, const DebugStop& stop)
+{
+    CountWatchStop(view.State->Watches, stop);
 }
 
 bool ParseAddress(const SymbolTable& symbols, std::string_view text, uint32_t limit, uint32_t& address)
@@ -112,7 +109,13 @@ std::string DebuggerViewTitle(const DebuggerView& view, const Console* console)
     title += PlaceText(view.Place);
     if (view.Place != DebugPlace::Running) {
         title += " at " + DescribeAddress(view.Symbols, ConsoleCpu(*console).PC);
+        if (DebugStopped(*console)) {
+            const DebugStop& stop = DebugLastStop(*console);
+            const std::string watch = DescribeWatchStop(view.Symbols, stop);
+            if (!watch.empty()) title += " - watch #" + std::to_string(stop.Number) + ": " + watch;
+        }
     }
+    if (!view.Note.empty()) title += " - " + view.Note;
     return title;
 }
 
@@ -126,11 +129,15 @@ void DrawDebuggerView(DebuggerView& view, Console& console, const DebugTextures&
                                        ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus;
     ImGui::Begin("##debugger", nullptr, Flags);
     DrawToolbar(view);
+    // The status line is the title without the program's name; the note stands out in it.
+    const std::string note = view.Note;
+    view.Note.clear();
     const std::string where = DebuggerViewTitle(view, &console).substr(std::string("Pelkor debugger - ").size());
-    ImGui::Text("%s", where.c_str());
+    view.Note = note;
+    ImGui::TextUnformatted(where.c_str());
     if (!view.Note.empty()) {
         ImGui::SameLine();
-        ImGui::TextColored(ImVec4(0.6f, 0.1f, 0.1f, 1), "  %s", view.Note.c_str());
+        ImGui::TextColored(ImVec4(0.6f, 0.1f, 0.1f, 1), "- %s", view.Note.c_str());
     }
 
     const float leftWidth = 400.0f;
@@ -151,7 +158,7 @@ void DrawDebuggerView(DebuggerView& view, Console& console, const DebugTextures&
             case DebugTab::Video: DrawVideoTab(view, console, textures); break;
             case DebugTab::Sprites: DrawSpritesTab(view, console, textures); break;
             case DebugTab::Sound: DrawSoundTab(view, console); break;
-            case DebugTab::Breakpoints: DrawBreakpointList(view, console); break;
+            case DebugTab::Breakpoints: DrawBreakpointsTab(view, console); break;
             case DebugTab::Count: break;
             }
             ImGui::EndTabItem();

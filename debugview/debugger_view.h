@@ -10,9 +10,11 @@
 // cartridge's bytes are shown, never written). An execution breakpoint is set or cleared by a
 // click on its line.
 //
+// Breakpoints and watches of every kind the console has, each with a condition, are added in the
+// Breakpoints tab; the title names what a watch's stop touched.
+//
 // Deliberately not: the run itself, windows, textures, files (the owner loads the symbols and
-// hands pictures to the host through Textures), watches set from the window (pelkor-run's
-// scripts have them).
+// hands pictures to the host through Textures).
 //
 // How it is called: Attach when the console changes (or is gone), DrawDebuggerView inside an
 // ImGui frame that fills the host window, DebuggerViewKey with the window's keys; then the owner
@@ -59,8 +61,12 @@ void DrawDebuggerView(DebuggerView& view, Console& console, const DebugTextures&
 // frame back, F9 a breakpoint at the selected line, Ctrl+G the disassembly's go-to, Ctrl+1 to
 // Ctrl+6 the tabs. True when the key is one of these (pressed or released).
 bool DebuggerViewKey(DebuggerView& view, std::string_view name, bool down, bool shift, bool ctrl);
-// One line for a title: where the console stands, with the stop's address and symbol.
+// One line for a title: where the console stands, with the stop's address and symbol, what a
+// watch's stop touched ("- watch #2: write 7010 Checksum = 3F by 8067 StirNext+7"), and Note.
 std::string DebuggerViewTitle(const DebuggerView& view, const Console* console);
+// A stop of the console, told by the owner: counted to the breakpoint's entry in the list.
+struct DebugStop;
+void NoteDebuggerStop(DebuggerView& view, const DebugStop& stop);
 // An address as the debugger writes it, with the symbol at or just before it when there is one
 // ("8123 StirNext", "8125 StirNext+2").
 std::string DescribeAddress(const SymbolTable& symbols, uint16_t address);

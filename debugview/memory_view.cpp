@@ -1,9 +1,10 @@
 // The memory editor: sixteen bytes a row with their characters, a byte written by a click and
-// two hex digits, go-to by address or symbol, and a search for a run of hex bytes.
+// two hex digits typed, go-to by address or symbol, and a search for a run of hex bytes.
 #include <imgui.h>
 
 #include <cctype>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "view_parts.h"
@@ -15,6 +16,9 @@ constexpr int RowBytes = 16;
 const char* const MemoryNames[] = {"Processor space", "Console RAM", "Module RAM", "Cartridge (read-only)",
                                    "Video memory"};
 static_assert(std::size(MemoryNames) == static_cast<size_t>(EditorMemory::Count));
+// As the window's status line names them (the processor's space goes without).
+const char* const ShortNames[] = {"", "console RAM ", "module RAM ", "cartridge ", "video memory "};
+static_assert(std::size(ShortNames) == static_cast<size_t>(EditorMemory::Count));
 
 DebugMemory CoreMemory(EditorMemory memory)
 {
@@ -61,8 +65,9 @@ bool ParseHexBytes(const char* text, std::vector<uint8_t>& bytes)
     return digits == 0 && !bytes.empty();
 }
 
-void Search(DebuggerViewState& state, const Console& console, uint32_t size)
+void Search(DebuggerView& view, const Console& console, uint32_t size)
 {
+    DebuggerViewState& state = *view.State;
     std::vector<uint8_t> wanted;
     if (!ParseHexBytes(state.Search, wanted)) {
         state.MemoryNote = "search: hex bytes, as 3E 12";
@@ -80,10 +85,13 @@ void Search(DebuggerViewState& state, const Console& console, uint32_t size)
             char note[48];
             std::snprintf(note, sizeof note, "found at %04X", start);
             state.MemoryNote = note;
+            view.Note = std::string("found ") + state.Search + " at " + ShortNames[static_cast<int>(state.Memory)] +
+                        (note + 9);
             return;
         }
     }
     state.MemoryNote = "not found";
+    view.Note = std::string(state.Search) + " not found";
 }
 
 }  // namespace
@@ -96,7 +104,7 @@ void DrawMemoryEditor(DebuggerView& view, Console& console)
     if (ImGui::Combo("##memory", &memory, MemoryNames, static_cast<int>(EditorMemory::Count))) {
         state.Memory = static_cast<EditorMemory>(memory);
         state.MemoryCursor = 0;
-        state.EditingByte = -1;
+        state.PendingNibble = -1;
         state.ScrollToCursor = true;
     }
     const uint32_t size = SizeOf(console, state.Memory);
@@ -121,7 +129,7 @@ void DrawMemoryEditor(DebuggerView& view, Console& console)
     ImGui::SetNextItemWidth(140);
     if (ImGui::InputText("##search", state.Search, sizeof state.Search, ImGuiInputTextFlags_EnterReturnsTrue) &&
         size != 0) {
-        Search(state, console, size);
+        Search(view, console, size);
     }
     if (!state.MemoryNote.empty()) {
         ImGui::SameLine();
@@ -150,40 +158,17 @@ void DrawMemoryEditor(DebuggerView& view, Console& console)
                 characters[column] = value >= 0x20 && value < 0x7F ? static_cast<char>(value) : '.';
                 ImGui::SameLine(60 + column * byteWidth + (column >= 8 ? 6 : 0));
                 ImGui::PushID(static_cast<int>(address));
-                if (state.EditingByte == static_cast<int32_t>(address)) {
-                    ImGui::SetNextItemWidth(byteWidth);
-                    // Once: a field given the focus again every frame would select its text
-                    // again, and the second digit typed would replace the first.
-                    if (state.FocusByte) {
-                        ImGui::SetKeyboardFocusHere();
-                        state.FocusByte = false;
-                    }
-                    if (ImGui::InputText("##byte", state.ByteText, sizeof state.ByteText,
-                                         ImGuiInputTextFlags_CharsHexadecimal | ImGuiInputTextFlags_EnterReturnsTrue |
-                                             ImGuiInputTextFlags_AutoSelectAll)) {
-                        unsigned typed = 0;
-                        if (std::sscanf(state.ByteText, "%x", &typed) == 1 &&
-                            !DebugPoke(console, CoreMemory(state.Memory), address, static_cast<uint8_t>(typed))) {
-                            state.MemoryNote = "the console keeps that byte read-only";
-                        }
-                        state.EditingByte = -1;
-                    } else if (ImGui::IsItemDeactivated() && !state.FocusByte) {
-                        state.EditingByte = -1;
-                    }
+                char text[4];
+                const bool cursor = address == state.MemoryCursor;
+                if (cursor && state.PendingNibble >= 0) {
+                    std::snprintf(text, sizeof text, "%X_", state.PendingNibble);
                 } else {
-                    char text[4];
                     std::snprintf(text, sizeof text, "%02X", value);
-                    const bool cursor = address == state.MemoryCursor;
-                    if (ImGui::Selectable(text, cursor, 0, ImVec2(byteWidth - 4, 0))) {
-                        state.MemoryCursor = address;
-                        if (readOnly) {
-                            state.MemoryNote = "the cartridge's bytes are shown, not written";
-                        } else {
-                            state.EditingByte = static_cast<int32_t>(address);
-                            state.FocusByte = true;
-                            std::snprintf(state.ByteText, sizeof state.ByteText, "%02X", value);
-                        }
-                    }
+                }
+                if (ImGui::Selectable(text, cursor, 0, ImVec2(byteWidth - 4, 0))) {
+                    state.MemoryCursor = address;
+                    state.PendingNibble = -1;
+                    if (readOnly) state.MemoryNote = "the cartridge's bytes are shown, not written";
                 }
                 ImGui::PopID();
             }
@@ -191,5 +176,48 @@ void DrawMemoryEditor(DebuggerView& view, Console& console)
             ImGui::TextUnformatted(characters);
         }
     }
+    // Hex digits typed while the bytes have the focus write the cursor's byte, two to a byte, and
+    // move the cursor on. Read here rather than by a text field, which would take the keyboard
+    // only a frame after the click and lose a digit typed at once.
+    if (ImGui::IsWindowFocused() && !ImGui::IsAnyItemActive() && !readOnly) {
+        ImGuiIO& io = ImGui::GetIO();
+        for (int i = 0; i < io.InputQueueCharacters.Size; ++i) {
+            uint8_t typed = 0;
+            const ImWchar ch = io.InputQueueCharacters[i];
+            if (ch >= 0x80 || !TypeHexDigit(state.PendingNibble, static_cast<char>(ch), typed)) continue;
+            const uint32_t address = state.MemoryCursor;
+            if (!DebugPoke(console, CoreMemory(state.Memory), address, typed)) {
+                state.MemoryNote = "the console keeps that byte read-only";
+                continue;
+            }
+            // Read back: what the console holds now, not what was typed.
+            char note[48];
+            std::snprintf(note, sizeof note, "%s%04X now %02X", ShortNames[static_cast<int>(state.Memory)], address,
+                          ByteOf(console, state.Memory, address));
+            view.Note = note;
+            state.MemoryNote.clear();
+            if (address + 1 < size) state.MemoryCursor = address + 1;
+        }
+        io.InputQueueCharacters.resize(0);
+    }
     ImGui::EndChild();
+}
+
+bool TypeHexDigit(int& pending, char ch, uint8_t& byte)
+{
+    int digit = -1;
+    if (ch >= '0' && ch <= '9') digit = ch - '0';
+    if (ch >= 'a' && ch <= 'f') digit = ch - 'a' + 10;
+    if (ch >= 'A' && ch <= 'F') digit = ch - 'A' + 10;
+    if (digit < 0) {
+        pending = -1;
+        return false;
+    }
+    if (pending < 0) {
+        pending = digit;
+        return false;
+    }
+    byte = static_cast<uint8_t>(pending * 16 + digit);
+    pending = -1;
+    return true;
 }

@@ -8,6 +8,7 @@
 #include "chip_views.h"
 #include "debugger.h"
 #include "debugger_view.h"
+#include "watch_list.h"
 
 enum class DebugTab : int { Memory, Trace, Video, Sprites, Sound, Breakpoints, Count };
 
@@ -16,8 +17,13 @@ enum class EditorMemory : int { Cpu, ConsoleRam, ModuleRam, Cartridge, Video, Co
 
 struct DebuggerViewState {
     Console* Attached = nullptr;
-    // Execution breakpoints set by click, by address: the console's numbers.
-    std::map<uint16_t, int> Breakpoints;
+    // The breakpoints and watches, set by a click on the disassembly or in the Breakpoints tab.
+    WatchList Watches;
+    // The Breakpoints tab's entry line.
+    int WatchKindChosen = 0;
+    char WatchWhere[64] = {};
+    char WatchCondition[64] = {};
+    std::string WatchError;
     // The disassembly: its first line, whether it follows PC, the line clicked last.
     uint16_t DisassemblyTop = 0;
     bool FollowPc = true;
@@ -33,9 +39,7 @@ struct DebuggerViewState {
     EditorMemory Memory = EditorMemory::Cpu;
     uint32_t MemoryCursor = 0;
     bool ScrollToCursor = false;
-    int32_t EditingByte = -1;
-    bool FocusByte = false;
-    char ByteText[4] = {};
+    int PendingNibble = -1;  // the first digit typed of the cursor's byte
     char MemoryGoto[64] = {};
     char Search[96] = {};
     std::string MemoryNote;
@@ -49,10 +53,15 @@ struct DebuggerViewState {
 // cpu_views.cpp
 void DrawRegisters(DebuggerView& view, Console& console);
 void DrawDisassembly(DebuggerView& view, Console& console);
-void DrawBreakpointList(DebuggerView& view, Console& console);
 void ToggleBreakpoint(DebuggerView& view, Console& console, uint16_t address);
+// breakpoints_tab.cpp
+void DrawBreakpointsTab(DebuggerView& view, Console& console);
 // memory_view.cpp
 void DrawMemoryEditor(DebuggerView& view, Console& console);
+// A character typed at the memory editor's cursor: a hex digit first kept as the byte's high half
+// (in pending, -1 when none), the second completing it; true with the byte once it is whole.
+// Anything else forgets a half typed.
+bool TypeHexDigit(int& pending, char ch, uint8_t& byte);
 // chip_tabs.cpp
 void DrawTrace(DebuggerView& view, Console& console);
 void DrawVideoTab(DebuggerView& view, Console& console, const DebugTextures& textures);

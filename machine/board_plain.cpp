@@ -29,6 +29,8 @@ BoardLoad Load(Console& c, const RomImage& cartridge, uint32_t& size)
     }
     size = static_cast<uint32_t>(bytes.size() < CartridgeMaxSize ? bytes.size() : CartridgeMaxSize);
     std::memcpy(c.Memory + CartridgeBase, bytes.data(), size);
+    // Kept for the debugger, which shows the cartridge's bytes as the file has them.
+    c.Cartridge = bytes.first(size);
     c.Mapper = MapperState{};
     return size < CartridgeMinSize ? BoardLoad::ShortFile : BoardLoad::Loaded;
 }

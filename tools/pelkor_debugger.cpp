@@ -245,14 +245,12 @@ void Stopped(void*, Console& console, bool ending)
     Attach(&console);
     w.View.Symbols.SetBank(ConsoleShownBank(console));
     if (!DebugFrameUnfinished(console)) {
+        NoteDebuggerStop(w.View, DebugLastStop(console));
         // A watch hit by the frame's last instruction: the frame is done, the hold is between.
         HoldForDebugger(true);
         return;
     }
-    const DebugStop& stop = DebugLastStop(console);
-    if (stop.Reason == StopReason::Breakpoint && stop.Kind != BreakKind::Execute) {
-        w.View.Note = "a watch: the instruction at " + DescribeAddress(w.View.Symbols, stop.InstructionAddress);
-    }
+    NoteDebuggerStop(w.View, DebugLastStop(console));
     w.Resume = false;
     w.View.Place = DebugPlace::StoppedInFrame;
     UpdateTitle(&console);

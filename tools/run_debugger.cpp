@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "break_text.h"
 #include "debugger.h"
 #include "disassembler.h"
 #include "headless.h"
@@ -34,73 +35,14 @@ std::string NextWord(std::string& text)
     return word;
 }
 
-// A symbol, or a hex number (with or without $ or 0x).
 bool ReadValue(const std::string& word, uint32_t limit, uint16_t& value, std::string& error)
 {
-    uint16_t address = 0;
-    uint32_t number = 0;
-    if (Symbols.Find(word, address)) {
-        number = address;
-    } else if (!ParseSymbolNumber(word, true, number)) {
-        error = "'" + word + "' is neither a hex number nor a known symbol";
-        return false;
-    }
-    if (number > limit) {
-        error = "'" + word + "' is past " + std::to_string(limit);
-        return false;
-    }
-    value = static_cast<uint16_t>(number);
-    return true;
+    return ParseDebugValue(Symbols, word, limit, value, error);
 }
 
-bool ReadCondition(std::string text, DebugCondition& condition, std::string& error)
+bool ReadCondition(const std::string& text, DebugCondition& condition, std::string& error)
 {
-    std::string compact;
-    for (char ch : text) {
-        if (!std::isspace(static_cast<unsigned char>(ch))) compact += ch;
-    }
-    if (compact.empty()) return true;
-    static const std::pair<const char*, DebugCompare> Operators[] = {
-        {"==", DebugCompare::Equal},        {"!=", DebugCompare::NotEqual}, {"<=", DebugCompare::LessOrEqual},
-        {">=", DebugCompare::GreaterOrEqual}, {"<", DebugCompare::Less},    {">", DebugCompare::Greater},
-        {"=", DebugCompare::Equal}};
-    size_t at = std::string::npos;
-    size_t length = 0;
-    for (const auto& [symbol, compare] : Operators) {
-        const size_t found = compact.find(symbol);
-        if (found != std::string::npos) {
-            at = found;
-            length = std::char_traits<char>::length(symbol);
-            condition.Compare = compare;
-            break;
-        }
-    }
-    if (at == std::string::npos) {
-        error = "the condition '" + text + "' has no == != < <= > >=";
-        return false;
-    }
-    std::string left = compact.substr(0, at);
-    const std::string right = compact.substr(at + length);
-    if (!ReadValue(right, 0xFFFF, condition.Value, error)) return false;
-    if (left.size() > 2 && left.front() == '[' && left.back() == ']') {
-        condition.Operand = DebugOperand::Memory;
-        return ReadValue(left.substr(1, left.size() - 2), 0xFFFF, condition.Address, error);
-    }
-    static const std::pair<const char*, DebugOperand> Registers[] = {
-        {"A", DebugOperand::A},   {"F", DebugOperand::F},   {"B", DebugOperand::B},   {"C", DebugOperand::C},
-        {"D", DebugOperand::D},   {"E", DebugOperand::E},   {"H", DebugOperand::H},   {"L", DebugOperand::L},
-        {"I", DebugOperand::I},   {"R", DebugOperand::R},   {"AF", DebugOperand::AF}, {"BC", DebugOperand::BC},
-        {"DE", DebugOperand::DE}, {"HL", DebugOperand::HL}, {"IX", DebugOperand::IX}, {"IY", DebugOperand::IY},
-        {"SP", DebugOperand::SP}, {"PC", DebugOperand::PC}};
-    for (char& ch : left) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    for (const auto& [name, operand] : Registers) {
-        if (left == name) {
-            condition.Operand = operand;
-            return true;
-        }
-    }
-    error = "'" + left + "' is not a register or [ADDRESS]";
-    return false;
+    return ParseDebugCondition(Symbols, text, condition, error);
 }
 
 std::string Hex(unsigned value, int digits)

@@ -109,7 +109,7 @@ TEST(DebuggerViewBreakpoints, ALineClickedTwiceSetsAndClearsItsBreakpoint)
     ToggleBreakpoint(view, console, 0x0000);
     auto other = BuildConsoleOf(bios, BlankCartridge(), QuietOptions());
     AttachDebuggerView(view, other->Console.get());
-    EXPECT_TRUE(view.State->Breakpoints.empty());
+    EXPECT_TRUE(view.State->Watches.Entries.empty());
 }
 
 }  // namespace

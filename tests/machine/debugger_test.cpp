@@ -416,3 +416,21 @@ TEST_F(BenchLabels, AStopInAFrameRefusesSavesLoadsAndRewindAndLosesNothing)
 }
 
 }  // namespace
+
+namespace {
+
+// A plain cartridge's bytes are the debugger's to show as the file has them, its whole length
+// (not the 32 KB it is mapped into), as a MegaCart's are.
+TEST(DebuggerCartridge, APlainCartridgesBytesAreShownAsGiven)
+{
+    std::vector<uint8_t> image = BlankCartridge();
+    image.resize(image.size() + 5, 0x3C);
+    image.back() = 0xC9;
+    const auto built = BuildConsoleOf(BlankBios(), image, QuietOptions());
+    ASSERT_NE(built->Console, nullptr);
+    const std::span<const uint8_t> shown = ConsoleCartridge(*built->Console);
+    ASSERT_EQ(shown.size(), image.size());
+    EXPECT_TRUE(std::equal(shown.begin(), shown.end(), image.begin()));
+}
+
+}  // namespace
