@@ -47,7 +47,7 @@ for end in "leftx -32768" "leftx 32767" "lefty -32768" "lefty 32767"; do
   read -r x y <<<"$(balloon "before_swing_${axis}_$value")"
   pad axis first "$axis" "$value" || die "the stick could not be moved"
   wait_until "$ChangeTimeout" balloon_left "swing_${axis}_$value" ||
-    fail "the balloon did not move while the stick was swung to $axis $value"
+    die "the balloon did not move while the stick was swung to $axis $value"
 done
 pad axis first leftx 0 && pad axis first lefty 0 || die "the stick could not be centred"
 picture_stops swung || fail "the balloon did not come to rest with the stick in the centre"
