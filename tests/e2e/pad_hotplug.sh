@@ -41,17 +41,35 @@ pad plug first || die "no virtual pad could be plugged in"
 check "the status line notes 'pad 1 plugged in'" wait_until "$ChangeTimeout" status_shown "$mark" "pad 1 plugged in"
 # The joystick driver's calibration widens with the counts it sees, so the stick is first swung to
 # each end of both axes, as a player does with a new stick; each end is held until the balloon
-# moved, so that the driver has read it. Until then the centre is not yet the middle of the range.
-for end in "leftx -32768" "leftx 32767" "lefty -32768" "lefty 32767"; do
+# moved, so that the driver has read it. Until then the centre is not yet the middle of the range:
+# an axis not yet swung reads as up or left, so the balloon rises while X is swung, and Y is swung
+# down first.
+for end in "leftx -32768" "leftx 32767" "leftx 0" "lefty 32767" "lefty -32768" "lefty 0"; do
   read -r axis value <<<"$end"
   read -r x y <<<"$(balloon "before_swing_${axis}_$value")"
   pad axis first "$axis" "$value" || die "the stick could not be moved"
+  [ "$value" != 0 ] || continue
   wait_until "$ChangeTimeout" balloon_left "swing_${axis}_$value" ||
     die "the balloon did not move while the stick was swung to $axis $value"
 done
-pad axis first leftx 0 && pad axis first lefty 0 || die "the stick could not be centred"
 picture_stops swung || fail "the balloon did not come to rest with the stick in the centre"
 read -r x y <<<"$(balloon swung)"
+# The swing may have taken the balloon near an edge, where it could not go on: it is flown back
+# into the middle first, each axis held until the balloon is there.
+balloon_x_within() { read -r x y <<<"$(balloon steer)"; [ "${x:-0}" -ge 90 ] && [ "${x:-0}" -le 150 ]; }
+balloon_y_within() { read -r x y <<<"$(balloon steer)"; [ "${y:-0}" -ge 60 ] && [ "${y:-0}" -le 110 ]; }
+if ! balloon_x_within; then
+  pad axis first leftx "$([ "$x" -gt 150 ] && echo -32768 || echo 32767)" || die "the stick could not be moved"
+  wait_until "$ChangeTimeout" balloon_x_within || fail "the balloon could not be flown back to the middle"
+  pad axis first leftx 0 || die "the stick could not be centred"
+fi
+if ! balloon_y_within; then
+  pad axis first lefty "$([ "$y" -gt 110 ] && echo -32768 || echo 32767)" || die "the stick could not be moved"
+  wait_until "$ChangeTimeout" balloon_y_within || fail "the balloon could not be flown back to the middle"
+  pad axis first lefty 0 || die "the stick could not be centred"
+fi
+picture_stops steered || fail "the balloon did not come to rest in the middle"
+read -r x y <<<"$(balloon steered)"
 for move in "${moves[@]}"; do
   read -r axis value wantX wantY <<<"$move"
   pad axis first "$axis" "$value" || die "the stick could not be moved"
