@@ -9,7 +9,7 @@ source "$(dirname "$0")/pads.sh"
 SettingsTitle="Pelkor/2 Settings"
 ControlsTitle="Pelkor/2 Controls"
 Unit=2                    # window pixels per dialog unit
-SettingsHeight=198        # dialog units; controls are placed from the lower left
+SettingsHeight=228        # dialog units; controls are placed from the lower left
 ControlsHeight=200
 SettingsItem="53 18"      # the menu bar's second button
 # Controls used, as the dialog templates place them: x y cx cy in dialog units.
