@@ -242,8 +242,11 @@ void DrawMenuBar(const HostWindowInfo& frame, int width)
                                         ImVec2(0, 0), ImVec2(1, 1), 1);
         } else {
             // A text item; an empty one is a blank place on the bar that still sends its command.
+            // Narrow side padding, so that every item fits on the bar of a zoom-1 window.
             std::string label = item.Text.empty() ? std::string("   ") : item.Text;
+            ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(2.0f, ImGui::GetStyle().FramePadding.y));
             chosen = ImGui::Button(label.c_str(), ImVec2(0, height - 2.0f));
+            ImGui::PopStyleVar();
         }
         if (!item.Items.empty()) {
             // A drop-down: opened under its button, closed by a choice or a click elsewhere.
