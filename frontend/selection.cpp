@@ -308,6 +308,14 @@ void CommandNewCartridge()
     if (!AskForCartridge(chosen)) {
         return;
     }
+    // Read as the loader will read it first: a choice that cannot start is told in its box and
+    // the game that runs goes on, as after a cancel.
+    ConsoleFailure failure;
+    if (!CartridgeFileLoads(chosen, failure)) {
+        const bool other = failure.File != nullptr && failure.File[0] != '\0' && std::strcmp(failure.File, chosen) != 0;
+        ReportCartridgeFailure(other ? failure.File : chosen, failure.Reason != nullptr ? failure.Reason : "FAILED");
+        return;
+    }
     SetSlot(PendingCartridge, chosen);
     QuitRequested = true;
     ChangeCartridge = true;

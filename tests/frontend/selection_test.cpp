@@ -471,7 +471,8 @@ TEST(NameEndsWith, ComparesTheLastFourCharactersExactly)
 // second dialog; a cancel leaves the game running.
 TEST_F(SelectionTest, NewCartridgeCommandAsksWhileTheGameWaits)
 {
-    Restart("0 filedialog cancel\n0 filedialog /carts/next.rom\n");
+    const std::string next = Cartridge("next.rom");
+    Restart("0 filedialog cancel\n0 filedialog " + next + "\n");
     CommandNewCartridge();
     EXPECT_FALSE(QuitRequested);
     EXPECT_FALSE(ChangeCartridge);
@@ -482,8 +483,25 @@ TEST_F(SelectionTest, NewCartridgeCommandAsksWhileTheGameWaits)
     EXPECT_TRUE(ChangeCartridge);
     char path[CCHMAXPATH] = "";
     ASSERT_TRUE(SelectCartridge(path));
-    EXPECT_EQ(std::string(path), "/carts/next.rom");
+    EXPECT_EQ(std::string(path), next);
     EXPECT_EQ(PlatformReport().FileDialogs, 2u);
+}
+
+// A choice that cannot start is told in a box, and the game that runs goes on as after a cancel.
+TEST_F(SelectionTest, NewCartridgeThatCannotStartLeavesTheGameRunning)
+{
+    const std::string broken = Cartridge("broken.rom", "not a cartridge");
+    const std::string gone = (folder / "games" / "gone.rom").string();
+    for (const std::string& choice : {broken, gone}) {
+        Restart("0 filedialog " + choice + "\n");
+        CommandNewCartridge();
+        EXPECT_FALSE(QuitRequested) << choice;
+        EXPECT_FALSE(ChangeCartridge) << choice;
+        EXPECT_STREQ(PendingCartridge, "nada") << choice;
+        ASSERT_EQ(HeadlessMessageBoxes().size(), 1u) << choice;
+        EXPECT_EQ(HeadlessMessageBoxes()[0].Title, "Cartridge not loaded") << choice;
+        EXPECT_EQ(HeadlessMessageBoxes()[0].Text.rfind(choice + ": ", 0), 0u) << HeadlessMessageBoxes()[0].Text;
+    }
 }
 
 // A new cartridge starts running whatever paused the last one: the P key, or a focus that went

@@ -437,8 +437,9 @@ const PumpCase PumpCases[] = {
      false, 1},
     // Nothing more can come: the platform's quit message ends the pause.
     {"QuitWhilePaused", "2 key down P\n2 key up P\n", 2, 3, true, false},
-    // Menu command 1 asks while the game waits: a choice stops it, a cancel lets it run on.
-    {"MenuNewCartridge", "1 filedialog /carts/next.rom\n1 menu 1\n9 key down X\n", 1, 2, true, true},
+    // Menu command 1 asks while the game waits: a cancel, or a choice that cannot start (no such
+    // file here), lets it run on; the selection tests show a choice that starts stopping it.
+    {"MenuNewCartridgeThatCannotStart", "1 filedialog /carts/next.rom\n1 menu 1\n9 key down X\n", 1, 2, false, false},
     {"MenuNewCartridgeCancelled", "1 filedialog cancel\n1 menu 1\n9 key down X\n", 1, 2, false, false},
     {"MenuUnknownCommand", "1 menu 9\n9 key down X\n", 1, 2, false, false},
     {"CloseButton", "1 close\n9 key down X\n", 1, 2, true, false},
