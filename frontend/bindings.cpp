@@ -163,6 +163,32 @@ bool SplitWord(std::string_view word, const char* kind, Word& out, std::vector<s
     return true;
 }
 
+// Each word of a profile line that names an input: `read` takes its binding and answers why it
+// refuses one ("" when taken). Which inputs were named, and which had a word refused, are marked;
+// a word that is refused or cannot be split is kept for the line's rewrite, so nothing is lost.
+template <typename Read>
+void ReadBindingWords(std::string_view text, const char* kind, std::vector<std::string>& problems, std::string& kept,
+                      bool (&named)[InputCount], bool (&broken)[InputCount], Read read)
+{
+    for (std::string_view rest = text; !rest.empty();) {
+        const std::string_view word = NextWord(rest);
+        if (word.empty()) continue;
+        Word parsed;
+        if (!SplitWord(word, kind, parsed, problems)) {
+            Keep(kept, word);
+            continue;
+        }
+        named[parsed.Input] = true;
+        if (parsed.Binding == UnboundWord) continue;
+        const std::string refusal = read(parsed);
+        if (!refusal.empty()) {
+            problems.push_back("\"" + std::string(word) + "\": " + refusal);
+            broken[parsed.Input] = true;
+            Keep(kept, word);
+        }
+    }
+}
+
 }  // namespace
 
 InputAction ActionOfInput(int input)
@@ -434,37 +460,21 @@ void ParseKeyBindings(std::string_view text, ControlBindings& bindings, int port
     BoundKey read[InputCount][KeysPerInput] = {};
     bool named[InputCount] = {};
     bool broken[InputCount] = {};
-    for (std::string_view rest = text; !rest.empty();) {
-        const std::string_view word = NextWord(rest);
-        if (word.empty()) continue;
-        Word parsed;
-        if (!SplitWord(word, "key", parsed, problems)) {
-            Keep(kept, word);
-            continue;
-        }
-        named[parsed.Input] = true;
-        if (parsed.Binding == UnboundWord) continue;
+    ReadBindingWords(text, "key", problems, kept, named, broken, [&read](const Word& parsed) -> std::string {
         BoundKey key = NoBoundKey;
         if (!BoundKeyFromName(parsed.Binding, key)) {
-            const bool reserved = IsReservedKey(ScanCodeOfKeyName(parsed.Binding));
-            problems.push_back("\"" + std::string(word) + "\": " +
-                               (reserved ? "Esc, Tab and Backspace stay the emulator's" : "no key is named so"));
-            broken[parsed.Input] = true;
-            Keep(kept, word);
-            continue;
+            return IsReservedKey(ScanCodeOfKeyName(parsed.Binding)) ? "Esc, Tab and Backspace stay the emulator's"
+                                                                     : "no key is named so";
         }
         BoundKey* slots = read[parsed.Input];
         int used = 0;
         while (used < KeysPerInput && slots[used] != NoBoundKey && slots[used] != key) ++used;
         if (used == KeysPerInput) {
-            problems.push_back("\"" + std::string(word) + "\": an input takes at most " +
-                               std::to_string(KeysPerInput) + " keys");
-            broken[parsed.Input] = true;
-            Keep(kept, word);
-            continue;
+            return "an input takes at most " + std::to_string(KeysPerInput) + " keys";
         }
         slots[used] = key;
-    }
+        return {};
+    });
     for (int i = 0; i < InputCount; ++i) {
         // Only a bad word for an input: it keeps its binding. Good words beside one still count.
         if (!named[i] || (broken[i] && read[i][0] == NoBoundKey)) continue;
@@ -478,25 +488,12 @@ void ParsePadBindings(std::string_view text, ControlBindings& bindings, int port
     uint32_t read[InputCount] = {};
     bool named[InputCount] = {};
     bool broken[InputCount] = {};
-    for (std::string_view rest = text; !rest.empty();) {
-        const std::string_view word = NextWord(rest);
-        if (word.empty()) continue;
-        Word parsed;
-        if (!SplitWord(word, "button", parsed, problems)) {
-            Keep(kept, word);
-            continue;
-        }
-        named[parsed.Input] = true;
-        if (parsed.Binding == UnboundWord) continue;
+    ReadBindingWords(text, "button", problems, kept, named, broken, [&read](const Word& parsed) -> std::string {
         const int button = PadButtonFromName(parsed.Binding);
-        if (button < 0) {
-            problems.push_back("\"" + std::string(word) + "\": no pad button is named so");
-            broken[parsed.Input] = true;
-            Keep(kept, word);
-            continue;
-        }
+        if (button < 0) return "no pad button is named so";
         read[parsed.Input] |= 1u << button;
-    }
+        return {};
+    });
     for (int i = 0; i < InputCount; ++i) {
         if (broken[i] && read[i] == 0) named[i] = false;
     }
