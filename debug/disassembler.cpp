@@ -135,6 +135,7 @@ struct Decoder {
     }
 
     void Main(uint8_t op);
+    void BitsOperation(int x, int y);
     void Bits();
     void IndexedBits();
     void Extended();
@@ -323,12 +324,9 @@ void Decoder::Main(uint8_t op)
     }
 }
 
-void Decoder::Bits()
+// The CB table's operation: a rotation or shift, or BIT, RES or SET with its bit number.
+void Decoder::BitsOperation(int x, int y)
 {
-    const uint8_t op = Next();
-    const int x = op >> 6;
-    const int y = (op >> 3) & 7;
-    const int z = op & 7;
     if (x == 0) {
         Put(Rotations[y]);
         Put(" ");
@@ -338,6 +336,15 @@ void Decoder::Bits()
         char bit[4] = {static_cast<char>('0' + y), ',', '\0'};
         Put(bit);
     }
+}
+
+void Decoder::Bits()
+{
+    const uint8_t op = Next();
+    const int x = op >> 6;
+    const int y = (op >> 3) & 7;
+    const int z = op & 7;
+    BitsOperation(x, y);
     Put(Registers[z]);
 }
 
@@ -349,15 +356,7 @@ void Decoder::IndexedBits()
     const int x = op >> 6;
     const int y = (op >> 3) & 7;
     const int z = op & 7;
-    if (x == 0) {
-        Put(Rotations[y]);
-        Put(" ");
-    } else {
-        static const char* const Names[4] = {"", "BIT ", "RES ", "SET "};
-        Put(Names[x]);
-        char bit[4] = {static_cast<char>('0' + y), ',', '\0'};
-        Put(bit);
-    }
+    BitsOperation(x, y);
     IndexedMemory();
     ++Position;  // the opcode, read above
     if (x != 1 && z != 6) {
