@@ -21,6 +21,8 @@
 #include <filesystem>
 #include <string>
 
+#include "xdnd_message.h"
+
 namespace {
 
 constexpr long XdndVersion = 5;
@@ -93,19 +95,7 @@ std::string FileUri(const std::string& path)
 
 void SendMessage(Window target, Atom type, long l0, long l1, long l2, long l3, long l4)
 {
-    XEvent event;
-    std::memset(&event, 0, sizeof event);
-    event.xclient.type = ClientMessage;
-    event.xclient.display = Connection;
-    event.xclient.window = target;
-    event.xclient.message_type = type;
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = l0;
-    event.xclient.data.l[1] = l1;
-    event.xclient.data.l[2] = l2;
-    event.xclient.data.l[3] = l3;
-    event.xclient.data.l[4] = l4;
-    XSendEvent(Connection, target, False, NoEventMask, &event);
+    SendXdndMessage(Connection, target, type, l0, l1, l2, l3, l4);
     XFlush(Connection);
 }
 
